@@ -1,0 +1,25 @@
+#pragma once
+
+#include "receiver.h"
+
+#include <QDateTime>
+#include <QString>
+#include <QStringList>
+
+namespace tarvo {
+
+// Program-wide state that several parts of the program share; one instance,
+// owned by the Programm object.
+struct ProgramState {
+    Readiness readiness;          // bereit_abfrage_alt, bereit, bereit20
+    bool erster_start = false;    // no settings existed at start-up
+    QDateTime zeit_konf_anlage;   // null = base configuration never received
+    QDateTime zeit_konf_eg;       // null = terminal configuration never received
+    bool debuglog = false;
+    int firmware_version = 0;     // major * 100 + minor, 0 until known
+    QString firmware_text;
+    // One "Unbekannt" per unknown message, kept until the service window takes them.
+    QStringList unbekannt;
+};
+
+} // namespace tarvo

@@ -1,0 +1,177 @@
+#include "programm.h"
+
+#include "cla_registry.h"
+#include "clock.h"
+#include "prompts.h"
+#include "serial_device.h"
+#include "settings_store.h"
+#include "startup_ui.h"
+
+#include <QThread>
+
+namespace tarvo {
+
+namespace {
+constexpr int kMinuteMs = 60000;
+constexpr int kAfterQueryMs = 500;
+constexpr int kDrainSleepMs = 100;
+// An ended call stays in the grid until the minute part of its age passes this.
+constexpr qint64 kClearAfterMinutes = 5;
+} // namespace
+
+Programm::Programm(const Clock& clock, Prompts& prompts, SettingsBackend& settingsStore,
+                   SerialDevice& device, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_prompts(prompts)
+    , m_settingsStore(settingsStore)
+    , m_link(device, prompts)
+    , m_receiver(device, state.readiness)
+    , m_befehle(m_link, [this] { return state.firmware_version; })
+{
+    for (auto& path : m_tivb)
+        path = std::make_unique<cla_tivb>(m_clock);
+    m_timMinute.setInterval(kMinuteMs);
+    connect(&m_timMinute, &QTimer::timeout, this, &Programm::minute_housekeeping);
+    connect(&m_receiver, &Receiver::bereitschaftChanged, this, &Programm::lampsChanged);
+    connect(&m_receiver, &Receiver::unknownMessage, this, [this] {
+        state.unbekannt << QStringLiteral("Unbekannt");
+        emit unknownMessagesChanged();
+    });
+}
+
+Programm::~Programm() = default;
+
+void Programm::startup(StartupUi& ui)
+{
+    // 1, 2: the trackers.
+    for (int i = 0; i < kPaths; ++i) {
+        m_tivb[static_cast<std::size_t>(i)]->nummer = i;
+        m_tivb[static_cast<std::size_t>(i)]->reset();
+    }
+    for (int i = 0; i < kTerminals; ++i)
+        m_teg[static_cast<std::size_t>(i)].nr = static_cast<std::uint8_t>(i);
+
+    // 3: settings.
+    cla_Registry registry(m_settingsStore);
+    const SettingsLoadResult loaded = settings_load(registry, settings, m_teg);
+    state.erster_start = loaded.erster_start;
+    if (loaded.error)
+        settings_error_message(m_prompts, *loaded.error);
+
+    // 4
+    for (auto& terminal : m_teg)
+        terminal.Init();
+
+    // 5, 6
+    if (settings.start_info)
+        ui.showInformation();
+    if (state.erster_start) {
+        ui.showWelcome();
+        ui.showOptions();
+    }
+
+    // 7: open the port; an invalid number sends the user to the options.
+    m_link.port_open(settings.com_port, settings.com_device, [&ui] { return ui.showOptions(); });
+
+    // 8: whatever the PBX sent before we listened is no message start.
+    QThread::msleep(kDrainSleepMs);
+    m_link.device().clearInput();
+
+    // 9: readiness handshake; each answer arrives inside its query's wait.
+    state.readiness.bereit_abfrage_alt = false;
+    state.readiness.bereit20 = false;
+    m_befehle.frage_bereitschaft(false);
+    state.readiness.bereit_abfrage_alt = true;
+    state.readiness.bereit = false;
+    m_befehle.frage_bereitschaft(true);
+
+    // 11, 12
+    if (state.readiness.bereit20) {
+        m_befehle.diag_modus(true);
+        if (settings.start_konf_anlage) {
+            m_befehle.lies_konf_anlage();
+            wait_ms(kAfterQueryMs);
+            if (settings.start_kosten) {
+                m_befehle.lies_kosten();
+                wait_ms(kAfterQueryMs);
+            }
+        }
+        if (settings.start_konf_eg) {
+            m_befehle.lies_konf_eg();
+            wait_ms(kAfterQueryMs);
+        }
+    } else {
+        m_prompts.message(QStringLiteral("TK-Anlage nicht bereit."), PromptIcon::Error);
+    }
+
+    // 13, 14
+    ui.showMainWindow(settings.start_minimiert);
+    m_timMinute.start();
+}
+
+void Programm::shutdown()
+{
+    m_timMinute.stop();
+    m_befehle.diag_modus(false);
+    m_link.port_close();
+    cla_Registry registry(m_settingsStore);
+    settings_save(registry, settings, m_teg);
+    emit shutdownDone();
+}
+
+void Programm::minute_housekeeping()
+{
+    if (settings.diag_reaktivierung)
+        m_befehle.diag_modus(true);
+    const QDateTime now = m_clock.now();
+    for (auto& path : m_tivb) {
+        if (path->status != cla_tivb::Beendet)
+            continue;
+        // Only the minute field of the age counts, as on a clock face.
+        const qint64 age = path->endzeit.secsTo(now);
+        if ((age / 60) % 60 > kClearAfterMinutes)
+            path->reset();
+    }
+}
+
+void Programm::read_konf_anlage_if_never_read()
+{
+    if (!state.zeit_konf_anlage.isValid()) {
+        m_befehle.lies_konf_anlage();
+        wait_ms(kAfterQueryMs);
+    }
+}
+
+void Programm::read_konf_eg_if_never_read()
+{
+    read_konf_anlage_if_never_read();
+    if (!state.zeit_konf_eg.isValid()) {
+        m_befehle.lies_konf_eg();
+        wait_ms(kAfterQueryMs);
+    }
+}
+
+void Programm::button_konf_anlage()
+{
+    m_befehle.lies_konf_anlage();
+    wait_ms(kAfterQueryMs);
+}
+
+void Programm::button_konf_eg()
+{
+    m_befehle.lies_konf_anlage();
+    wait_ms(kAfterQueryMs);
+    m_befehle.lies_konf_eg();
+    wait_ms(kAfterQueryMs);
+}
+
+void Programm::schreibe_eeprom_nach_frage()
+{
+    if (m_prompts.ask(QStringLiteral("Dieses Verfahren verkürzt die Lebensdauer der TK-Anlage. "
+                                     "Verwenden Sie die Option deshalb nur, wenn unabdingbar. Fortfahren?"),
+                      PromptIcon::Question))
+        m_befehle.schreibe_eeprom();
+}
+
+} // namespace tarvo

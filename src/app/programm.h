@@ -1,0 +1,82 @@
+#pragma once
+
+#include "befehle.h"
+#include "cla_teg.h"
+#include "cla_tivb.h"
+#include "link.h"
+#include "program_state.h"
+#include "receiver.h"
+#include "settings.h"
+
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <memory>
+
+namespace tarvo {
+
+class Clock;
+class Prompts;
+class SerialDevice;
+class SettingsBackend;
+class StartupUi;
+
+// The program without its windows: owns the link, the trackers, the state and
+// the settings, and runs the start-up and shutdown sequences. The main window
+// and the headless monitor are two faces of the same object.
+class Programm : public QObject {
+    Q_OBJECT
+public:
+    // The paths in the order I0, I1, I2, A0, A1 (their nummer).
+    static constexpr int kPaths = 5;
+    static constexpr int kTerminals = 8;
+
+    Programm(const Clock& clock, Prompts& prompts, SettingsBackend& settingsStore,
+             SerialDevice& device, QObject* parent = nullptr);
+    ~Programm() override;
+
+    void startup(StartupUi& ui);
+    void shutdown();
+
+    // The minute timer's work: diagnostic mode again, clearing ended calls.
+    void minute_housekeeping();
+
+    // Menu and button actions that talk to the PBX.
+    void read_konf_anlage_if_never_read();
+    void read_konf_eg_if_never_read();
+    void button_konf_anlage();
+    void button_konf_eg();
+    void schreibe_eeprom_nach_frage();
+
+    const Clock& clock() const { return m_clock; }
+    Prompts& prompts() { return m_prompts; }
+    Link& link() { return m_link; }
+    Receiver& receiver() { return m_receiver; }
+    Befehle& befehle() { return m_befehle; }
+    cla_tivb& tivb(int nummer) { return *m_tivb.at(static_cast<std::size_t>(nummer)); }
+    std::array<cla_teg, kTerminals>& teg() { return m_teg; }
+    QTimer& tim_minute() { return m_timMinute; }
+
+    ProgramState state;
+    Settings settings;
+
+signals:
+    // A lamp's state may have changed (readiness, configuration received).
+    void lampsChanged();
+    void unknownMessagesChanged();
+    // The shutdown sequence has run; the process may end.
+    void shutdownDone();
+
+private:
+    const Clock& m_clock;
+    Prompts& m_prompts;
+    SettingsBackend& m_settingsStore;
+    Link m_link;
+    Receiver m_receiver;
+    Befehle m_befehle;
+    std::array<std::unique_ptr<cla_tivb>, kPaths> m_tivb;
+    std::array<cla_teg, kTerminals> m_teg;
+    QTimer m_timMinute;
+};
+
+} // namespace tarvo

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QString>
+#include <cstdint>
+
+namespace tarvo {
+
+// The user's settings in memory; aliases and cost factors live in the
+// terminal objects. Loaded once at start-up, saved once at shutdown.
+struct Settings {
+    std::uint8_t com_port = 0;
+    QString com_device; // device for users whose adapter is not COM 1..8
+    bool diag_reaktivierung = false;
+    bool protokoll = false;
+    QString protokolldatei;
+    std::int16_t mindestdauer = 0;
+    bool isdn_karte = false;
+    bool isdn_xp_warnung_done = false;
+    bool start_konf_anlage = false;
+    bool start_konf_eg = false;
+    bool start_kosten = false;
+    bool start_info = false;
+    bool start_minimiert = false;
+    bool screening = false;
+    bool zus_preset = false;
+};
+
+} // namespace tarvo

@@ -1,0 +1,49 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+#include <optional>
+
+class QSettings;
+
+namespace tarvo {
+
+// The platform edge of the settings store: text values below the program's
+// root key "HKCU\Software\Holmbrek\Tarvo". `key` is the sub key path below
+// the root ("" for the root itself, "Start", "Aliasnamen"), `name` the value
+// name. Sub keys may be separated with "\" or "/".
+class SettingsBackend {
+public:
+    virtual ~SettingsBackend() = default;
+
+    // Whether the store holds the root key at all (false before the first save).
+    virtual bool rootExists() = 0;
+    // Whether the sub key `key` can be opened; "" is the root.
+    virtual bool keyExists(const QString& key) = 0;
+    // The stored text, or nothing when the value is missing.
+    virtual std::optional<QString> read(const QString& key, const QString& name) = 0;
+    // Stores the text, creating the key path; false when the store failed.
+    virtual bool write(const QString& key, const QString& name, const QString& text) = 0;
+};
+
+// QSettings as the store: the native store of organisation "Holmbrek",
+// application "Tarvo" (on Windows the registry key
+// HKEY_CURRENT_USER\Software\Holmbrek\Tarvo, elsewhere Holmbrek/Tarvo.conf in
+// the user's configuration directory), or an INI file given with --settings.
+class QSettingsBackend final : public SettingsBackend {
+public:
+    QSettingsBackend();                             // native store
+    explicit QSettingsBackend(const QString& file); // INI file
+
+    bool rootExists() override;
+    bool keyExists(const QString& key) override;
+    std::optional<QString> read(const QString& key, const QString& name) override;
+    bool write(const QString& key, const QString& name, const QString& text) override;
+
+private:
+    std::unique_ptr<QSettings> open() const;
+
+    QString m_file; // empty: native store
+};
+
+} // namespace tarvo

@@ -1,0 +1,227 @@
+#include "settings_store.h"
+
+#include "cla_registry.h"
+#include "prompts.h"
+
+#include <QLocale>
+#include <cmath>
+#include <limits>
+
+namespace tarvo {
+
+namespace {
+
+// Conversion failures carry the Basic runtime numbers; neither has a text
+// of its own among the settings errors.
+constexpr std::uint32_t kTypUnvertraeglich = 13;
+constexpr std::uint32_t kUeberlauf = 6;
+
+struct ConversionFailure {
+    std::uint32_t number;
+};
+
+const QString kRoot = QStringLiteral("HKCU\\Software\\Holmbrek\\Tarvo\\");
+
+// Longest leading decimal number after leading blanks ("." as the point);
+// 0 when there is none.
+double leading_number(const QString& text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    auto isDigit = [&](qsizetype at) {
+        return at < text.size() && text.at(at) >= QLatin1Char('0') && text.at(at) <= QLatin1Char('9');
+    };
+    double whole = 0; // grows to infinity for absurdly long texts, which no range accepts
+    while (isDigit(i))
+        whole = whole * 10 + text.at(i++).digitValue();
+    QString frac;
+    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (isDigit(i))
+            frac += text.at(i++);
+    }
+    const double fraction = frac.isEmpty() ? 0.0 : QLocale::c().toDouble(QStringLiteral("0.") + frac);
+    const double value = whole + fraction;
+    return negative ? -value : value;
+}
+
+// Nearest integer, halves to the even neighbour.
+double round_half_even(double x)
+{
+    const double lower = std::floor(x);
+    const double diff = x - lower;
+    if (diff < 0.5)
+        return lower;
+    if (diff > 0.5)
+        return lower + 1;
+    return std::fmod(lower, 2.0) == 0.0 ? lower : lower + 1;
+}
+
+std::int64_t stored_integer(const QString& stored, std::int64_t min, std::int64_t max)
+{
+    const double value = round_half_even(leading_number(from_store_text(stored)));
+    if (!(value >= static_cast<double>(min) && value <= static_cast<double>(max)))
+        throw ConversionFailure{kUeberlauf};
+    return static_cast<std::int64_t>(value);
+}
+
+bool stored_boolean(const QString& stored)
+{
+    if (stored.isEmpty())
+        return false;
+    const QString text = stored.trimmed();
+    for (const char* yes : {"True", "Wahr"})
+        if (text.compare(QLatin1String(yes), Qt::CaseInsensitive) == 0)
+            return true;
+    for (const char* no : {"False", "Falsch"})
+        if (text.compare(QLatin1String(no), Qt::CaseInsensitive) == 0)
+            return false;
+    bool ok = false;
+    const double number = QLocale::c().toDouble(text, &ok);
+    if (!ok || !std::isfinite(number))
+        throw ConversionFailure{kTypUnvertraeglich};
+    return number != 0.0;
+}
+
+// Every stored value in its fixed order, handed to `visit(path, field)`;
+// the field's type selects the conversion. Loading and saving share it so
+// both keep the same order and paths.
+template <class S, class Teg, class Visit>
+void visit_values(S& s, Teg& teg, Visit&& visit)
+{
+    for (int i = 0; i < 8; ++i)
+        visit(QStringLiteral("Aliasnamen\\Endgerät %1").arg(21 + i), teg[i].alias);
+    visit(QStringLiteral("Start\\LoadKonf_Anlage"), s.start_konf_anlage);
+    visit(QStringLiteral("Start\\LoadKonf_EG"), s.start_konf_eg);
+    visit(QStringLiteral("Start\\LoadKosten"), s.start_kosten);
+    visit(QStringLiteral("Start\\ShowInfo"), s.start_info);
+    visit(QStringLiteral("Start\\Minimize"), s.start_minimiert);
+    for (int i = 0; i < 8; ++i)
+        visit(QStringLiteral("Kostenfaktoren\\Endgerät %1").arg(21 + i), teg[i].kfaktor);
+    visit(QStringLiteral("ComPort"), s.com_port);
+    visit(QStringLiteral("DiagReaktivierung"), s.diag_reaktivierung);
+    visit(QStringLiteral("Protokoll"), s.protokoll);
+    visit(QStringLiteral("Protokolldatei"), s.protokolldatei);
+    visit(QStringLiteral("Screening"), s.screening);
+    visit(QStringLiteral("ISDN-Karte"), s.isdn_karte);
+    visit(QStringLiteral("ISDN-XP-WarnungDone"), s.isdn_xp_warnung_done);
+    visit(QStringLiteral("ZusPreset"), s.zus_preset);
+    visit(QStringLiteral("Mindestgesprächsdauer"), s.mindestdauer);
+    visit(QStringLiteral("ComDevice"), s.com_device);
+}
+
+struct Loader {
+    cla_Registry& reg;
+
+    QString read(const QString& path) const
+    {
+        reg.setKey(kRoot + path);
+        return reg.getValue();
+    }
+    void operator()(const QString& path, QString& field) const { field = from_store_text(read(path)); }
+    void operator()(const QString& path, bool& field) const { field = stored_boolean(read(path)); }
+    void operator()(const QString& path, Currency& field) const { field = Currency::fromLenientText(read(path)); }
+    void operator()(const QString& path, std::uint8_t& field) const
+    {
+        field = static_cast<std::uint8_t>(stored_integer(read(path), 0, 255));
+    }
+    void operator()(const QString& path, std::int16_t& field) const
+    {
+        field = static_cast<std::int16_t>(stored_integer(read(path), std::numeric_limits<std::int16_t>::min(),
+                                                         std::numeric_limits<std::int16_t>::max()));
+    }
+};
+
+struct Saver {
+    cla_Registry& reg;
+    bool allWritten = true;
+
+    void write(const QString& path, const QString& text)
+    {
+        try {
+            reg.setKey(kRoot + path);
+            reg.setValue(text);
+        } catch (const RegistryError&) {
+            allWritten = false;
+        }
+    }
+    void operator()(const QString& path, const QString& field) { write(path, to_store_text(field)); }
+    void operator()(const QString& path, bool field)
+    {
+        write(path, field ? QStringLiteral("True") : QStringLiteral("False"));
+    }
+    void operator()(const QString& path, const Currency& field) { write(path, field.toStoreText()); }
+    void operator()(const QString& path, std::uint8_t field) { write(path, to_store_text(QString::number(field))); }
+    void operator()(const QString& path, std::int16_t field) { write(path, to_store_text(QString::number(field))); }
+};
+
+} // namespace
+
+QString to_store_text(const QString& text)
+{
+    return text.isEmpty() ? QStringLiteral(" ") : text;
+}
+
+QString from_store_text(const QString& text)
+{
+    return text == QLatin1String(" ") ? QString() : text;
+}
+
+bool settings_root_exists(cla_Registry& reg)
+{
+    reg.setKey(kRoot);
+    return reg.keyExists();
+}
+
+SettingsLoadResult settings_load(cla_Registry& reg, Settings& s, std::array<cla_teg, 8>& teg)
+{
+    SettingsLoadResult result;
+    if (!settings_root_exists(reg)) {
+        result.erster_start = true;
+        return result;
+    }
+    try {
+        visit_values(s, teg, Loader{reg});
+    } catch (const RegistryError& e) {
+        result.error = e.number;
+    } catch (const ConversionFailure& e) {
+        result.error = e.number;
+    }
+    return result;
+}
+
+bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_teg, 8>& teg)
+{
+    Saver saver{reg};
+    visit_values(s, teg, saver);
+    return saver.allWritten;
+}
+
+QString settings_error_text(std::uint32_t number)
+{
+    QString text;
+    switch (number) {
+    case 0x80040202: text = QStringLiteral("Ungültiger Schlüssel"); break;
+    case 0x80040203: text = QStringLiteral("Unbekannter Hauptschlüssel"); break;
+    case 0x80040205: text = QStringLiteral("Schlüssel wird nicht erstellt"); break;
+    case 0x80040207: text = QStringLiteral("Keine Zuweisung möglich"); break;
+    case 0x80040208: text = QStringLiteral("Fehler beim Lesen des Schlüssels"); break;
+    case 0x8004020C: text = QStringLiteral("Falsche Binärdaten"); break;
+    case 0x8004020F: text = QStringLiteral("Fehler beim Erstellen eines Schlüssels"); break;
+    default: text = QStringLiteral("Unbekannter Fehler"); break;
+    }
+    return QStringLiteral("Fehler: ") + text;
+}
+
+void settings_error_message(Prompts& prompts, std::uint32_t number)
+{
+    prompts.message(settings_error_text(number), PromptIcon::None);
+}
+
+} // namespace tarvo

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "cla_teg.h"
+#include "settings.h"
+
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <optional>
+
+namespace tarvo {
+
+class cla_Registry;
+class Prompts;
+
+// The store cannot hold an empty text, so empty is stored as a single blank.
+QString to_store_text(const QString& text);
+// A single blank read from the store is the empty text.
+QString from_store_text(const QString& text);
+
+// Whether "HKCU\Software\Holmbrek\Tarvo\" exists, i.e. settings were saved before.
+bool settings_root_exists(cla_Registry& reg);
+
+struct SettingsLoadResult {
+    bool erster_start = false;            // no settings stored yet; nothing was read
+    std::optional<std::uint32_t> error;   // reading stopped at this error
+};
+
+// Reads every setting into `s` and the terminals' aliases and cost factors.
+// Stops at the first value that cannot be read or converted: values read
+// before it are kept, the rest stay as they were.
+SettingsLoadResult settings_load(cla_Registry& reg, Settings& s, std::array<cla_teg, 8>& teg);
+
+// Writes every setting, changed or not. A value that fails does not stop
+// the others; false when any failed.
+bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_teg, 8>& teg);
+
+// "Fehler: " and the text for a load error number.
+QString settings_error_text(std::uint32_t number);
+void settings_error_message(Prompts& prompts, std::uint32_t number);
+
+} // namespace tarvo

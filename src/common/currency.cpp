@@ -1,0 +1,106 @@
+#include "currency.h"
+
+namespace tarvo {
+
+namespace {
+
+// Digits of "int[.frac]" into ten-thousandths, rounding half away from zero
+// at the fifth decimal.
+std::int64_t toRaw(const QString& intDigits, const QString& fracDigits, bool negative)
+{
+    std::int64_t whole = 0;
+    for (QChar c : intDigits) {
+        if (whole > INT64_MAX / 100000)
+            break; // beyond any amount the program meets; keep it finite
+        whole = whole * 10 + c.digitValue();
+    }
+    std::int64_t frac = 0;
+    for (int i = 0; i < 4; ++i)
+        frac = frac * 10 + (i < fracDigits.size() ? fracDigits.at(i).digitValue() : 0);
+    if (fracDigits.size() > 4 && fracDigits.at(4).digitValue() >= 5)
+        ++frac;
+    const std::int64_t raw = whole * 10000 + frac;
+    return negative ? -raw : raw;
+}
+
+} // namespace
+
+Currency Currency::fromLenientText(const QString& text)
+{
+    int i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('-') || text.at(i) == QLatin1Char('+'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    QString intDigits, fracDigits;
+    while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128)
+        intDigits += text.at(i++);
+    if (i < text.size() && text.at(i) == QLatin1Char('.')) {
+        ++i;
+        while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128)
+            fracDigits += text.at(i++);
+    }
+    return Currency(toRaw(intDigits, fracDigits, negative));
+}
+
+std::optional<Currency> Currency::parse(const QString& input)
+{
+    const QString text = input.trimmed();
+    int i = 0;
+    bool negative = false;
+    if (i < text.size() && text.at(i) == QLatin1Char('-')) {
+        negative = true;
+        ++i;
+    }
+    QString intDigits, fracDigits;
+    while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128)
+        intDigits += text.at(i++);
+    if (i < text.size() && (text.at(i) == QLatin1Char('.') || text.at(i) == QLatin1Char(','))) {
+        ++i;
+        while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128)
+            fracDigits += text.at(i++);
+    }
+    if (i != text.size() || (intDigits.isEmpty() && fracDigits.isEmpty()) || intDigits.size() > 12)
+        return std::nullopt;
+    return Currency(toRaw(intDigits, fracDigits, negative));
+}
+
+QString Currency::toStoreText() const
+{
+    const std::int64_t magnitude = m_raw < 0 ? -m_raw : m_raw;
+    QString text = m_raw < 0 ? QStringLiteral("-") : QString();
+    const std::int64_t whole = magnitude / 10000;
+    QString frac = QStringLiteral("%1").arg(magnitude % 10000, 4, 10, QLatin1Char('0'));
+    while (frac.endsWith(QLatin1Char('0')))
+        frac.chop(1);
+    if (whole != 0 || frac.isEmpty())
+        text += QString::number(whole);
+    if (!frac.isEmpty())
+        text += QLatin1Char('.') + frac;
+    return text;
+}
+
+QString Currency::format(int decimals, QChar separator, int minIntegerDigits) const
+{
+    decimals = qBound(0, decimals, 4);
+    std::int64_t scale = 1;
+    for (int i = decimals; i < 4; ++i)
+        scale *= 10;
+    const bool negative = m_raw < 0;
+    std::int64_t magnitude = negative ? -m_raw : m_raw;
+    magnitude = (magnitude + scale / 2) / scale; // round half away from zero
+    std::int64_t unit = 1;
+    for (int i = 0; i < decimals; ++i)
+        unit *= 10;
+    QString text = QStringLiteral("%1").arg(magnitude / unit, minIntegerDigits, 10, QLatin1Char('0'));
+    if (decimals > 0)
+        text += separator + QStringLiteral("%1").arg(magnitude % unit, decimals, 10, QLatin1Char('0'));
+    if (negative && magnitude != 0)
+        text.prepend(QLatin1Char('-'));
+    return text;
+}
+
+} // namespace tarvo

@@ -1,0 +1,79 @@
+#include "befehle.h"
+
+#include "link.h"
+#include "serial_device.h"
+
+#include <QElapsedTimer>
+
+namespace tarvo {
+
+namespace {
+// How long lies_konf_eg lets the receiver take what is still in the input.
+constexpr int kDrainLimitMs = 1000;
+constexpr int kDrainPollMs = 10;
+} // namespace
+
+Befehle::Befehle(Link& link, std::function<int()> firmwareVersion)
+    : m_link(link)
+    , m_firmwareVersion(std::move(firmwareVersion))
+{
+}
+
+void Befehle::frage_bereitschaft(bool alt)
+{
+    m_link.sendserial(alt ? Packet{131, 2, 2, 0} : Packet{129, 2, 255, 255});
+}
+
+void Befehle::diag_modus(bool ein)
+{
+    m_link.sendserial_long(ein ? std::array<std::uint8_t, 8>{3, 221, 0, 105, 131, 90, 150, 165}
+                               : std::array<std::uint8_t, 8>{3, 221, 1, 0, 131, 0, 0, 0});
+}
+
+void Befehle::led(bool ein)
+{
+    m_link.sendserial_long({3, 221, 7, 1, 131, 0, static_cast<std::uint8_t>(ein ? 1 : 0), 0});
+}
+
+void Befehle::lies_kosten()
+{
+    m_link.sendserial({129, 6, 0, 0});
+}
+
+void Befehle::schreibe_eeprom()
+{
+    m_link.sendserial({129, 12, 0, 0});
+}
+
+void Befehle::lies_konf_anlage()
+{
+    m_link.sendserial({129, 10, 255, 255});
+}
+
+void Befehle::lies_konf_eg()
+{
+    // The terminal answers need the firmware version from a base configuration.
+    if (m_firmwareVersion && m_firmwareVersion() == 0)
+        lies_konf_anlage();
+    // Let the receiver take what is still pending, so the answers that follow
+    // start on a packet boundary; a PBX that keeps talking does not hold us.
+    QElapsedTimer timer;
+    timer.start();
+    while (m_link.device().bytesAvailable() > 0 && timer.elapsed() < kDrainLimitMs)
+        wait_ms(kDrainPollMs);
+    m_link.sendserial({129, 8, 255, 255});
+}
+
+void Befehle::lies_tagnacht()
+{
+    // One message of two packets: nothing may go out between them.
+    m_link.send_message({SendStep{{3, 204, 6, 7}, 100}, SendStep{{129, 255, 0, 0}, 100}});
+}
+
+void Befehle::setze_tagnacht(bool nacht)
+{
+    m_link.send_message({SendStep{{3, 204, 5, 7}, 100},
+                         SendStep{{130, static_cast<std::uint8_t>(nacht ? 1 : 0), 255, 0}, 100}});
+}
+
+} // namespace tarvo

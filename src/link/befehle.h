@@ -1,0 +1,31 @@
+#pragma once
+
+#include <functional>
+
+namespace tarvo {
+
+class Link;
+
+// Every command the program sends to the PBX. None waits for or checks an
+// answer; answers come back through the receiver.
+class Befehle {
+public:
+    // firmwareVersion tells whether a base configuration has arrived yet.
+    Befehle(Link& link, std::function<int()> firmwareVersion);
+
+    void frage_bereitschaft(bool alt);
+    void diag_modus(bool ein);
+    void led(bool ein);
+    void lies_kosten();
+    void schreibe_eeprom();
+    void lies_konf_anlage();
+    void lies_konf_eg();
+    void lies_tagnacht();
+    void setze_tagnacht(bool nacht);
+
+private:
+    Link& m_link;
+    std::function<int()> m_firmwareVersion;
+};
+
+} // namespace tarvo

@@ -1,0 +1,147 @@
+#include "link.h"
+
+#include "prompts.h"
+#include "serial_device.h"
+
+#include <QEventLoop>
+#include <QTimer>
+#include <QtGlobal>
+
+namespace tarvo {
+
+QString comDevicePath(int n, const QString& comDevice)
+{
+    if (n < 1 || n > 8)
+        return QString();
+    const QByteArray fromEnv = qgetenv(QStringLiteral("TARVO_COM%1").arg(n).toLatin1().constData());
+    if (!fromEnv.isEmpty())
+        return QString::fromLocal8Bit(fromEnv);
+    if (!comDevice.trimmed().isEmpty())
+        return comDevice.trimmed();
+#ifdef Q_OS_WIN
+    return QStringLiteral("COM%1").arg(n);
+#else
+    return QStringLiteral("/dev/ttyS%1").arg(n - 1);
+#endif
+}
+
+void wait_ms(int ms)
+{
+    if (ms <= 0) {
+        QEventLoop loop;
+        loop.processEvents();
+        return;
+    }
+    QEventLoop loop;
+    QTimer timer;
+    timer.setSingleShot(true);
+    timer.setTimerType(Qt::PreciseTimer);
+    QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
+    timer.start(ms);
+    loop.exec();
+}
+
+Link::Link(SerialDevice& device, Prompts& prompts, QObject* parent)
+    : QObject(parent)
+    , m_device(device)
+    , m_prompts(prompts)
+{
+}
+
+bool Link::isOpen() const
+{
+    return m_device.isOpen();
+}
+
+void Link::port_open(std::uint8_t& com_port, const QString& comDevice,
+                     const std::function<bool()>& chooseAgain)
+{
+    for (;;) {
+        const QString path = comDevicePath(com_port, comDevice);
+        int error = 0;
+        QString description;
+        if (path.isEmpty()) {
+            error = kInvalidPort;
+            description = QStringLiteral("Ungültige Portnummer (COM %1)").arg(com_port);
+        } else {
+            const auto result = m_device.open(path);
+            for (const QString& n : result.notes)
+                emit note(n);
+            if (result.ok) {
+                emit note(QStringLiteral("Port geöffnet."));
+                emit portStateChanged(QStringLiteral("offen"));
+                return;
+            }
+            error = result.invalidPort ? kInvalidPort : kPortFailure;
+            description = result.description;
+            if (result.invalidPort)
+                description = QStringLiteral("Ungültige Portnummer (%1: %2)").arg(path, result.description);
+        }
+        m_prompts.message(QStringLiteral(" %1: %2").arg(error).arg(description), PromptIcon::Warning);
+        if (error != kInvalidPort)
+            return;
+        com_port = 1;
+        if (!chooseAgain || !chooseAgain())
+            return;
+    }
+}
+
+void Link::port_close()
+{
+    if (m_device.isOpen()) {
+        m_device.close();
+        emit note(QStringLiteral("Port geschlossen."));
+    } else {
+        emit note(QStringLiteral("Port bereits geschlossen."));
+        m_prompts.message(QStringLiteral("Port ist bereits geschlossen"), PromptIcon::None);
+    }
+    emit portStateChanged(QStringLiteral("geschlossen"));
+}
+
+void Link::sendserial(const Packet& p)
+{
+    send_message({SendStep{p, 100}});
+}
+
+void Link::sendserial_long(const std::array<std::uint8_t, 8>& b)
+{
+    send_message({SendStep{{b[0], b[1], b[2], b[3]}, 40}, SendStep{{b[4], b[5], b[6], b[7]}, 100}});
+}
+
+void Link::send_message(std::vector<SendStep> steps, std::function<void(int)> onStep)
+{
+    if (steps.empty())
+        return;
+    Pending message{std::move(steps), std::move(onStep)};
+    if (m_sending) {
+        m_queue.push_back(std::move(message));
+        return;
+    }
+    transmit(std::move(message));
+}
+
+void Link::transmit(Pending message)
+{
+    const int count = static_cast<int>(message.steps.size());
+    m_sending = count > 1;
+    for (int i = 0; i < count; ++i) {
+        const SendStep& step = message.steps[static_cast<std::size_t>(i)];
+        m_device.write(toByteArray(step.bytes));
+        const bool last = i == count - 1;
+        if (last) {
+            // The message is complete on the wire; what was held back goes
+            // out now, before this sender waits for its answer.
+            m_sending = false;
+            while (!m_queue.empty() && !m_sending) {
+                Pending next = std::move(m_queue.front());
+                m_queue.pop_front();
+                transmit(std::move(next));
+            }
+        }
+        wait_ms(step.waitAfterMs);
+        if (message.onStep)
+            message.onStep(i + 1);
+    }
+}
+
+} // namespace tarvo

@@ -1,0 +1,78 @@
+#pragma once
+
+#include "packet.h"
+
+#include <QObject>
+#include <QString>
+#include <cstdint>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace tarvo {
+
+class Prompts;
+class SerialDevice;
+
+// Serial error numbers the user sees; 8002 sends them to the options dialog.
+enum SerialError { kInvalidPort = 8002, kPortInUse = 8005, kPortFailure = 8010 };
+
+// The device behind "COM n": $TARVO_COM<n>, else the configured device,
+// else the platform's name for the n-th port. Empty for n outside 1..8.
+QString comDevicePath(int n, const QString& comDevice);
+
+// Runs the event loop for at least ms milliseconds without using the CPU;
+// for 0 it processes pending events once.
+void wait_ms(int ms);
+
+// One packet of a message and the pause after it.
+struct SendStep {
+    Packet bytes;
+    int waitAfterMs = 100;
+};
+
+// The serial link: opens and closes the port and sends messages with the
+// protocol's pauses. Only one message is on the wire at a time: a sender that
+// comes while another message is half sent is queued behind it and returns
+// at once, so the PBX never sees packets of two messages interleaved.
+class Link : public QObject {
+    Q_OBJECT
+public:
+    Link(SerialDevice& device, Prompts& prompts, QObject* parent = nullptr);
+
+    SerialDevice& device() { return m_device; }
+
+    // Opens COM com_port. An invalid port number sets com_port to 1 and asks
+    // chooseAgain (the options dialog) for another, then retries; when
+    // chooseAgain returns false (nobody to ask), it gives up.
+    void port_open(std::uint8_t& com_port, const QString& comDevice,
+                   const std::function<bool()>& chooseAgain);
+    void port_close();
+    bool isOpen() const;
+
+    void sendserial(const Packet& p);
+    void sendserial_long(const std::array<std::uint8_t, 8>& b);
+    // A message of several packets; onStep is told after each packet's pause.
+    void send_message(std::vector<SendStep> steps, std::function<void(int done)> onStep = {});
+
+    bool sending() const { return m_sending; }
+
+signals:
+    // Notes for the service window; it shows them while it is open.
+    void note(const QString& text);
+    void portStateChanged(const QString& state);
+
+private:
+    struct Pending {
+        std::vector<SendStep> steps;
+        std::function<void(int)> onStep;
+    };
+    void transmit(Pending message);
+
+    SerialDevice& m_device;
+    Prompts& m_prompts;
+    bool m_sending = false;
+    std::deque<Pending> m_queue;
+};
+
+} // namespace tarvo

@@ -1,0 +1,190 @@
+#include "receiver.h"
+
+#include "link.h"
+#include "serial_device.h"
+
+#include <QElapsedTimer>
+#include <QTimer>
+
+namespace tarvo {
+
+namespace {
+
+constexpr int kFirstPacketWaitMs = 50;
+// Receives may nest inside handlers that send and wait; beyond this depth a
+// communication event leaves its bytes to the receives already running.
+constexpr int kMaxDepth = 4;
+constexpr std::uint8_t kTypeDiagnostic = 221;
+
+} // namespace
+
+PacketReader::PacketReader(SerialDevice& device, int timeoutMs)
+    : m_device(device)
+    , m_timeoutMs(timeoutMs)
+{
+}
+
+bool PacketReader::next(Packet& p)
+{
+    if (m_failed)
+        return false;
+    QElapsedTimer timer;
+    timer.start();
+    while (m_device.bytesAvailable() < 4) {
+        const int remaining = m_timeoutMs - static_cast<int>(timer.elapsed());
+        if (remaining <= 0 || (!m_device.waitForReadyRead(remaining) && m_device.bytesAvailable() < 4)) {
+            m_failed = true;
+            return false;
+        }
+    }
+    const QByteArray bytes = m_device.read(4);
+    for (int i = 0; i < 4; ++i)
+        p[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bytes.at(i));
+    return true;
+}
+
+Receiver::Receiver(SerialDevice& device, Readiness& readiness, QObject* parent)
+    : QObject(parent)
+    , m_device(device)
+    , m_readiness(readiness)
+{
+    // Queued, so a receive never starts inside a call into the port itself.
+    connect(&m_device, &SerialDevice::readyRead, this, &Receiver::incomingserial, Qt::QueuedConnection);
+}
+
+void Receiver::setHandler(Answer answer, AnswerHandler handler)
+{
+    m_answers[answer] = std::move(handler);
+}
+
+void Receiver::setHandler(DiagEvent event, DiagHandler handler)
+{
+    m_diag[static_cast<std::uint8_t>(event)] = std::move(handler);
+}
+
+void Receiver::incomingserial()
+{
+    receive(true);
+}
+
+void Receiver::receive(bool fresh)
+{
+    if (m_waiting > 0)
+        return; // the receive that is waiting reads these bytes
+    if (m_depth >= kMaxDepth)
+        return; // a receive below picks them up when it finishes
+    if (fresh) {
+        // Gives the rest of the packet time to arrive.
+        ++m_waiting;
+        wait_ms(kFirstPacketWaitMs);
+        --m_waiting;
+    }
+    if (m_device.bytesAvailable() < 4)
+        return; // a partial packet waits for its next byte's event
+
+    ++m_depth;
+    m_maxDepthSeen = std::max(m_maxDepthSeen, m_depth);
+    Bytes8 b{};
+    PacketReader reader(m_device, kContinuationTimeoutMs);
+    Packet first;
+    reader.next(first);
+    std::copy(first.begin(), first.end(), b.begin());
+    emit packetRead(b);
+    dispatch(b, reader);
+    if (reader.failed()) {
+        // The PBX stopped mid-message: what is left is no message start.
+        m_device.clearInput();
+        emit messageDropped();
+    }
+    emit received(b);
+    --m_depth;
+
+    if (m_device.bytesAvailable() >= 4)
+        scheduleFollowUp();
+}
+
+void Receiver::scheduleFollowUp()
+{
+    if (m_followUpPending)
+        return;
+    m_followUpPending = true;
+    // Through the event loop, so timers and the user get their turn between
+    // messages of a burst, and the next message does not wait for new bytes.
+    QTimer::singleShot(0, this, [this] {
+        m_followUpPending = false;
+        receive(false);
+    });
+}
+
+void Receiver::dispatch(Bytes8& b, PacketReader& reader)
+{
+    const Packet first{b[0], b[1], b[2], b[3]};
+    auto answer = [&](Answer kind) {
+        const auto it = m_answers.find(kind);
+        if (it != m_answers.end() && it->second)
+            it->second(first, reader);
+    };
+    switch (b[1]) {
+    case 17: // charges write acknowledged
+    case 19: // PBX error report
+    case 25:
+        return;
+    case 18:
+        msg_bereitschaft(first);
+        return;
+    case 21:
+        return answer(Answer::Kosten);
+    case 22:
+        return answer(Answer::KonfigEg);
+    case 23:
+        return answer(Answer::KonfigAnl);
+    case 24:
+        return answer(Answer::KonfigAck);
+    case 204:
+        if (b[2] == 8 && b[3] == 7)
+            answer(Answer::TagNacht);
+        return;
+    case kTypeDiagnostic: {
+        Packet second;
+        if (!reader.next(second))
+            return;
+        std::copy(second.begin(), second.end(), b.begin() + 4);
+        emit packetRead(Bytes8{255, 0, 0, 0, b[4], b[5], b[6], b[7]});
+        dispatchDiag(b);
+        return;
+    }
+    default:
+        emit unknownMessage();
+        return;
+    }
+}
+
+void Receiver::dispatchDiag(const Bytes8& b)
+{
+    const auto it = m_diag.find(b[2]);
+    if (it == m_diag.end()) {
+        switch (static_cast<DiagEvent>(b[2])) {
+        case DiagEvent::Matrix: case DiagEvent::Ruf: case DiagEvent::Schleife:
+        case DiagEvent::Impulswahl: case DiagEvent::Tonwahl: case DiagEvent::Led:
+        case DiagEvent::Tfe: case DiagEvent::Tueroeffner: case DiagEvent::Schalter:
+            return; // known event, nobody listening yet
+        }
+        emit unknownMessage();
+        return;
+    }
+    if (it->second)
+        it->second(b);
+}
+
+void Receiver::msg_bereitschaft(const Packet& p)
+{
+    if (p[0] != 129 || p[1] != 18)
+        return;
+    if (m_readiness.bereit_abfrage_alt)
+        m_readiness.bereit = true;
+    else
+        m_readiness.bereit20 = true;
+    emit bereitschaftChanged();
+}
+
+} // namespace tarvo

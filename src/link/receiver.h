@@ -1,0 +1,98 @@
+#pragma once
+
+#include "packet.h"
+
+#include <QObject>
+#include <functional>
+#include <map>
+
+namespace tarvo {
+
+class SerialDevice;
+
+// How long a message may take to finish once it has begun: the rest of a
+// diagnostic message or a continuation packet that takes longer means the
+// PBX stopped mid-message.
+constexpr int kContinuationTimeoutMs = 1000;
+
+// Hands continuation packets to the handler of a multi-packet answer. It
+// never runs the event loop, so no other receive can take them.
+class PacketReader {
+public:
+    PacketReader(SerialDevice& device, int timeoutMs);
+    // False when the packet did not come in time; the receiver then drops the
+    // message and empties the input, so the handler should stop reading.
+    bool next(Packet& p);
+    bool failed() const { return m_failed; }
+
+private:
+    SerialDevice& m_device;
+    int m_timeoutMs;
+    bool m_failed = false;
+};
+
+// Readiness flags and which query an answer belongs to.
+struct Readiness {
+    bool bereit_abfrage_alt = false;
+    bool bereit = false;
+    bool bereit20 = false;
+};
+
+// Answers that take continuation packets or belong to a higher layer.
+enum class Answer { Kosten, KonfigEg, KonfigAnl, KonfigAck, TagNacht };
+
+// Diagnostic event codes that have a handler.
+enum class DiagEvent : std::uint8_t {
+    Matrix = 2, Ruf = 3, Schleife = 4, Impulswahl = 5, Tonwahl = 6,
+    Led = 7, Tfe = 9, Tueroeffner = 10, Schalter = 13
+};
+
+// incomingserial: cuts the input into packets and dispatches them by type.
+class Receiver : public QObject {
+    Q_OBJECT
+public:
+    using AnswerHandler = std::function<void(const Packet& first, PacketReader& more)>;
+    using DiagHandler = std::function<void(const Bytes8& message)>;
+
+    Receiver(SerialDevice& device, Readiness& readiness, QObject* parent = nullptr);
+
+    void setHandler(Answer answer, AnswerHandler handler);
+    void setHandler(DiagEvent event, DiagHandler handler);
+
+    // One receive as a communication event starts it.
+    void incomingserial();
+
+    void msg_bereitschaft(const Packet& p);
+
+    // Receives running inside each other's waits, for tests.
+    int depth() const { return m_depth; }
+    int maxDepthSeen() const { return m_maxDepthSeen; }
+
+signals:
+    void bereitschaftChanged();
+    void unknownMessage();
+    // Each packet as read: the first of a message, then (for diagnostic
+    // messages) the second, marked by a first byte of 255 in front of it.
+    void packetRead(const Bytes8& bytes);
+    // The bytes of one finished receive, for the debug log.
+    void received(const Bytes8& bytes);
+    void messageDropped();
+
+private:
+    void receive(bool fresh);
+    void dispatch(Bytes8& b, PacketReader& reader);
+    void dispatchDiag(const Bytes8& b);
+    void dropPartial();
+    void scheduleFollowUp();
+
+    SerialDevice& m_device;
+    Readiness& m_readiness;
+    std::map<Answer, AnswerHandler> m_answers;
+    std::map<std::uint8_t, DiagHandler> m_diag;
+    int m_waiting = 0;       // receives in their initial wait
+    int m_depth = 0;         // receives handling a message
+    int m_maxDepthSeen = 0;
+    bool m_followUpPending = false;
+};
+
+} // namespace tarvo

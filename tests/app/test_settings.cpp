@@ -1,0 +1,677 @@
+#include "cla_registry.h"
+#include "settings_backend.h"
+#include "settings_store.h"
+#include "prompts.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <memory>
+
+using namespace tarvo;
+
+namespace {
+
+using Tegs = std::array<cla_teg, 8>;
+
+const QString kRoot = QStringLiteral("HKCU\\Software\\Holmbrek\\Tarvo\\");
+
+// Every stored field as "name=value", so a comparison names the field that differs.
+QStringList describe(const Settings& s, const Tegs& teg)
+{
+    QStringList out;
+    for (int i = 0; i < 8; ++i) {
+        out << QStringLiteral("alias%1=%2").arg(21 + i).arg(teg[i].alias);
+        out << QStringLiteral("kfaktor%1=%2").arg(21 + i).arg(teg[i].kfaktor.raw());
+    }
+    out << QStringLiteral("com_port=%1").arg(s.com_port)
+        << QStringLiteral("com_device=%1").arg(s.com_device)
+        << QStringLiteral("diag_reaktivierung=%1").arg(s.diag_reaktivierung)
+        << QStringLiteral("protokoll=%1").arg(s.protokoll)
+        << QStringLiteral("protokolldatei=%1").arg(s.protokolldatei)
+        << QStringLiteral("mindestdauer=%1").arg(s.mindestdauer)
+        << QStringLiteral("isdn_karte=%1").arg(s.isdn_karte)
+        << QStringLiteral("isdn_xp_warnung_done=%1").arg(s.isdn_xp_warnung_done)
+        << QStringLiteral("start_konf_anlage=%1").arg(s.start_konf_anlage)
+        << QStringLiteral("start_konf_eg=%1").arg(s.start_konf_eg)
+        << QStringLiteral("start_kosten=%1").arg(s.start_kosten)
+        << QStringLiteral("start_info=%1").arg(s.start_info)
+        << QStringLiteral("start_minimiert=%1").arg(s.start_minimiert)
+        << QStringLiteral("screening=%1").arg(s.screening)
+        << QStringLiteral("zus_preset=%1").arg(s.zus_preset);
+    return out;
+}
+
+std::array<bool*, 11> booleans(Settings& s)
+{
+    return {&s.start_konf_anlage, &s.start_konf_eg, &s.start_kosten, &s.start_info,
+            &s.start_minimiert, &s.diag_reaktivierung, &s.protokoll, &s.screening,
+            &s.isdn_karte, &s.isdn_xp_warnung_done, &s.zus_preset};
+}
+
+// Settings that differ from the defaults and from terminal to terminal.
+void fill(Settings& s, Tegs& teg)
+{
+    for (int i = 0; i < 8; ++i) {
+        teg[i].alias = QStringLiteral("Büro %1").arg(21 + i);
+        teg[i].kfaktor = Currency::fromRaw((i + 1) * 1200 + 7);
+    }
+    for (bool* b : booleans(s))
+        *b = true;
+    s.com_port = 7;
+    s.com_device = QStringLiteral("/dev/ttyUSB0");
+    s.protokoll = true;
+    s.protokolldatei = QStringLiteral("C:\\Tarvo\\Protokoll.txt");
+    s.mindestdauer = -32768;
+}
+
+// Writes a raw stored text the way another program or a hand edit would.
+void writeRaw(const QString& file, const QString& path, const QString& text)
+{
+    QSettings raw(file, QSettings::IniFormat);
+    raw.setValue(path, text);
+    raw.sync();
+    QCOMPARE(raw.status(), QSettings::NoError);
+}
+
+QString readRaw(const QString& file, const QString& path)
+{
+    return QSettings(file, QSettings::IniFormat).value(path).toString();
+}
+
+// A store that refuses one value, for checking that one failure does not
+// stop the others.
+class RefusingBackend final : public SettingsBackend {
+public:
+    RefusingBackend(SettingsBackend& inner, QString key, QString name)
+        : m_inner(inner), m_key(std::move(key)), m_name(std::move(name)) {}
+    bool rootExists() override { return m_inner.rootExists(); }
+    bool keyExists(const QString& key) override { return m_inner.keyExists(key); }
+    std::optional<QString> read(const QString& key, const QString& name) override { return m_inner.read(key, name); }
+    bool write(const QString& key, const QString& name, const QString& text) override
+    {
+        if (key == m_key && name == m_name)
+            return false;
+        return m_inner.write(key, name, text);
+    }
+
+private:
+    SettingsBackend& m_inner;
+    QString m_key, m_name;
+};
+
+} // namespace
+
+class TestSettings : public QObject {
+    Q_OBJECT
+
+    std::unique_ptr<QTemporaryDir> m_dir;
+    QString m_file;
+
+    // A complete store written by the program itself, to alter afterwards.
+    void saveComplete(const Settings& s = {}, const Tegs& teg = {})
+    {
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        QVERIFY(settings_save(reg, s, teg));
+    }
+
+private slots:
+    void init()
+    {
+        m_dir = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_dir->isValid());
+        m_file = m_dir->filePath(QStringLiteral("tarvo.ini"));
+    }
+
+    // --- QSettingsBackend ---------------------------------------------
+
+    void backendKeepsTextExactly_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("True") << "Aliasnamen" << "True";
+        QTest::newRow("false lower") << "Aliasnamen" << "false";
+        QTest::newRow("single blank") << "Aliasnamen" << " ";
+        QTest::newRow("blanks around") << "Aliasnamen" << "  a b  ";
+        QTest::newRow("point fraction") << "Kostenfaktoren" << ".12";
+        QTest::newRow("comma") << "Kostenfaktoren" << "1,5";
+        QTest::newRow("at sign") << "Aliasnamen" << "@Variant(x)";
+        QTest::newRow("ini syntax") << "Aliasnamen" << "a=b;c #d [e]";
+        QTest::newRow("quotes backslash") << "Aliasnamen" << "\"C:\\x\"";
+        QTest::newRow("umlauts") << "Aliasnamen" << "Küche Öl ß";
+        QTest::newRow("under root") << "" << "3";
+        QTest::newRow("nested key") << "Start\\Unter" << "0";
+    }
+    void backendKeepsTextExactly()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, text);
+        const QString name = QStringLiteral("Endgerät 21");
+        QVERIFY(QSettingsBackend(m_file).write(key, name, text));
+        QCOMPARE(QSettingsBackend(m_file).read(key, name), std::optional<QString>(text));
+
+        // QSettings caches what this process wrote; a copy under a new name
+        // is parsed from the file, as at the next program start.
+        const QString copy = m_dir->filePath(QStringLiteral("copy.ini"));
+        QVERIFY(QFile::copy(m_file, copy));
+        QCOMPARE(QSettingsBackend(copy).read(key, name), std::optional<QString>(text));
+    }
+
+    void backendReadsHandEditedComma()
+    {
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("[General]\nComPort=1,5\n");
+        file.close();
+        QCOMPARE(QSettingsBackend(m_file).read(QString(), QStringLiteral("ComPort")),
+                 std::optional<QString>(QStringLiteral("1,5")));
+    }
+
+    void backendRootAndKeys()
+    {
+        QSettingsBackend backend(m_file);
+        QVERIFY(!backend.rootExists());
+        QVERIFY(!backend.keyExists(QString()));
+        QCOMPARE(backend.read(QStringLiteral("Start"), QStringLiteral("Minimize")), std::nullopt);
+
+        QVERIFY(backend.write(QStringLiteral("Start"), QStringLiteral("Minimize"), QStringLiteral("True")));
+        QVERIFY(backend.rootExists());
+        QVERIFY(backend.keyExists(QStringLiteral("Start")));
+        QVERIFY(!backend.keyExists(QStringLiteral("Aliasnamen")));
+        QCOMPARE(backend.read(QStringLiteral("Start"), QStringLiteral("ShowInfo")), std::nullopt);
+        QCOMPARE(backend.read(QString(), QStringLiteral("Minimize")), std::nullopt);
+    }
+
+    void backendReportsFailedWrite()
+    {
+        // A regular file where the settings directory would have to be.
+        const QString blocker = m_dir->filePath(QStringLiteral("blocker"));
+        QFile file(blocker);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QSettingsBackend backend(blocker + QStringLiteral("/tarvo.ini"));
+        QVERIFY(!backend.write(QStringLiteral("Start"), QStringLiteral("Minimize"), QStringLiteral("True")));
+    }
+
+    void nativeBackendUsesHolmbrekTarvo()
+    {
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, m_dir->path());
+        // Organisation-wide settings are not ours and must not fake a configured start.
+        QSettings organisation(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Holmbrek"));
+        organisation.setValue(QStringLiteral("ComPort"), QStringLiteral("9"));
+        organisation.sync();
+        QSettingsBackend backend;
+        QVERIFY(!backend.rootExists());
+        QCOMPARE(backend.read(QString(), QStringLiteral("ComPort")), std::nullopt);
+        QVERIFY(backend.write(QString(), QStringLiteral("ComPort"), QStringLiteral("2")));
+        QVERIFY(backend.rootExists());
+        QVERIFY(QFileInfo::exists(m_dir->filePath(QStringLiteral("Holmbrek/Tarvo.conf"))));
+        QCOMPARE(backend.read(QString(), QStringLiteral("ComPort")), std::optional<QString>(QStringLiteral("2")));
+    }
+
+    // --- cla_Registry ---------------------------------------------------
+
+    void registryErrors_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("operation");
+        QTest::addColumn<quint32>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("empty key") << "" << "setKey" << 0x80040202u << "Ungültiger Schlüssel";
+        QTest::newRow("lone backslash") << "\\" << "setKey" << 0x80040202u << "Ungültiger Schlüssel";
+        QTest::newRow("read without backslash")
+            << "Minimize" << "get" << 0x80040202u << "Ungültiger Schlüssel: \"Minimize\"";
+        QTest::newRow("write without backslash")
+            << "Minimize" << "set" << 0x80040202u << "Ungültiger Schlüssel: \"Minimize\"";
+        QTest::newRow("read unknown root") << "HKXX\\Software\\Holmbrek\\Tarvo\\ComPort" << "get"
+                                           << 0x80040203u << "Unbekannter Hauptschlüssel: \"HKXX\"";
+        QTest::newRow("write unknown root") << "HKEY_CURRENT\\Software\\Holmbrek\\Tarvo\\ComPort" << "set"
+                                            << 0x80040203u << "Unbekannter Hauptschlüssel: \"HKEY_CURRENT\"";
+        QTest::newRow("write other root")
+            << "HKLM\\Software\\Holmbrek\\Tarvo\\ComPort" << "set" << 0x8004020Fu
+            << "Fehler beim Erstellen/Zugriff auf Schlüssel \"HKLM\\Software\\Holmbrek\\Tarvo\\ComPort\" Error #: 5";
+        QTest::newRow("write outside our key")
+            << "HKCU\\Software\\Holmbrek\\Tarvo2\\ComPort" << "set" << 0x8004020Fu
+            << "Fehler beim Erstellen/Zugriff auf Schlüssel \"HKCU\\Software\\Holmbrek\\Tarvo2\\ComPort\" Error #: 5";
+    }
+    void registryErrors()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, operation);
+        QFETCH(quint32, number);
+        QFETCH(QString, text);
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        try {
+            reg.setKey(path);
+            QVERIFY(!reg.keyExists());
+            if (operation == QLatin1String("get"))
+                reg.getValue();
+            else if (operation == QLatin1String("set"))
+                reg.setValue(QStringLiteral("1"));
+            QFAIL("no RegistryError raised");
+        } catch (const RegistryError& e) {
+            QCOMPARE(e.number, number);
+            QCOMPARE(e.text, text);
+        }
+        QVERIFY(!backend.rootExists()); // nothing leaked into our store
+    }
+
+    void registryRoots_data()
+    {
+        QTest::addColumn<QString>("prefix");
+        QTest::addColumn<bool>("ours");
+        QTest::newRow("HKCU") << "HKCU\\Software\\Holmbrek\\Tarvo\\" << true;
+        QTest::newRow("hkcu any case") << "hkcu\\SOFTWARE\\holmbrek\\TARVO\\" << true;
+        QTest::newRow("HKEY_CURRENT_USER") << "Hkey_Current_User\\Software\\Holmbrek\\Tarvo\\" << true;
+        QTest::newRow("HKCU other program") << "HKCU\\Software\\Holmbrek\\Anders\\" << false;
+        for (const char* root : {"HKLM", "HKEY_LOCAL_MACHINE", "hku", "HKEY_USERS", "HKCC", "HKEY_CURRENT_CONFIG",
+                                 "HKCR", "HKEY_CLASSES_ROOT", "HKDD", "hkey_dyn_data"})
+            QTest::newRow(root) << QString::fromLatin1(root) + QStringLiteral("\\Software\\Holmbrek\\Tarvo\\") << false;
+    }
+    void registryRoots()
+    {
+        QFETCH(QString, prefix);
+        QFETCH(bool, ours);
+        QSettingsBackend backend(m_file);
+        QVERIFY(backend.write(QStringLiteral("Start"), QStringLiteral("Minimize"), QStringLiteral("True")));
+        cla_Registry reg(backend);
+        try {
+            reg.setKey(prefix + QStringLiteral("Start\\Minimize"));
+            QCOMPARE(reg.getValue(), ours ? QStringLiteral("True") : QString());
+            reg.setKey(prefix);
+            QCOMPARE(reg.keyExists(), ours);
+            reg.setKey(prefix + QStringLiteral("Start\\"));
+            QCOMPARE(reg.keyExists(), ours);
+        } catch (const RegistryError& e) {
+            QFAIL(qPrintable(e.text));
+        }
+    }
+
+    void registryKeyExists()
+    {
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        reg.setKey(kRoot);
+        QVERIFY(!reg.keyExists());
+        reg.setKey(kRoot + QStringLiteral("Start\\Minimize"));
+        QVERIFY(reg.setValue(QStringLiteral("False")));
+        QCOMPARE(reg.key(), kRoot + QStringLiteral("Start\\Minimize"));
+
+        reg.setKey(kRoot);
+        QVERIFY(reg.keyExists());
+        reg.setKey(kRoot + QStringLiteral("Start\\"));
+        QVERIFY(reg.keyExists());
+        reg.setKey(kRoot + QStringLiteral("Kostenfaktoren\\"));
+        QVERIFY(!reg.keyExists());
+        reg.setKey(kRoot + QStringLiteral("Start\\Minimize"));
+        QVERIFY(reg.keyExists());
+        // A missing value does not exist but still reads as empty text.
+        reg.setKey(kRoot + QStringLiteral("Start\\ShowInfo"));
+        QVERIFY(!reg.keyExists());
+        QCOMPARE(reg.getValue(), QString());
+    }
+
+    void registryAutoCreateOff()
+    {
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        QVERIFY(reg.autoCreate());
+        reg.setAutoCreate(false);
+        for (const QString& path : {kRoot + QStringLiteral("ComPort"), kRoot + QStringLiteral("Start\\Minimize")}) {
+            reg.setKey(path);
+            try {
+                reg.setValue(QStringLiteral("1"));
+                QFAIL(qPrintable(path + QStringLiteral(" written without its key")));
+            } catch (const RegistryError& e) {
+                QCOMPARE(e.number, 0x80040205u);
+                QCOMPARE(e.text, QStringLiteral("Schlüssel wird nicht angelegt"));
+            }
+        }
+        QVERIFY(!backend.rootExists());
+
+        QVERIFY(backend.write(QStringLiteral("Start"), QStringLiteral("ShowInfo"), QStringLiteral("True")));
+        reg.setKey(kRoot + QStringLiteral("Start\\Minimize"));
+        QVERIFY(reg.setValue(QStringLiteral("True")));
+        QCOMPARE(reg.getValue(), QStringLiteral("True"));
+        reg.setKey(kRoot + QStringLiteral("ComPort"));
+        QVERIFY(reg.setValue(QStringLiteral("4")));
+        QCOMPARE(reg.getValue(), QStringLiteral("4"));
+    }
+
+    // --- settings_save / settings_load ----------------------------------
+
+    void roundTrip_data()
+    {
+        // The Booleans of the rows are set by the bits of (index + 1), so any
+        // two swapped Booleans differ in some row.
+        QTest::addColumn<int>("bit");
+        QTest::newRow("all non-default") << -1;
+        for (int bit = 0; bit < 4; ++bit)
+            QTest::newRow(qPrintable(QStringLiteral("booleans of bit %1").arg(bit))) << bit;
+    }
+    void roundTrip()
+    {
+        QFETCH(int, bit);
+        Settings s;
+        Tegs teg;
+        fill(s, teg);
+        if (bit >= 0) {
+            const auto flags = booleans(s);
+            for (std::size_t i = 0; i < flags.size(); ++i)
+                *flags[i] = ((i + 1) >> bit) & 1;
+            s.com_port = static_cast<std::uint8_t>(250 + bit);
+            s.mindestdauer = static_cast<std::int16_t>(32767 - bit);
+            s.protokolldatei = QString();
+            s.com_device = QStringLiteral(" zwei  Blanks ");
+            teg[static_cast<std::size_t>(bit)].alias = QString();
+            teg[static_cast<std::size_t>(bit)].kfaktor = Currency::fromRaw(-12345 * (bit + 1));
+        }
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        QVERIFY(settings_save(reg, s, teg));
+
+        QSettingsBackend fresh(m_file);
+        cla_Registry reg2(fresh);
+        Settings loaded;
+        Tegs loadedTeg;
+        const SettingsLoadResult result = settings_load(reg2, loaded, loadedTeg);
+        QVERIFY(!result.erster_start);
+        QCOMPARE(result.error, std::nullopt);
+        QCOMPARE(describe(loaded, loadedTeg), describe(s, teg));
+    }
+
+    void savedTexts_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("cost factor 0.12") << "Kostenfaktoren/Endgerät 21" << ".12";
+        QTest::newRow("cost factor 1.5") << "Kostenfaktoren/Endgerät 22" << "1.5";
+        QTest::newRow("cost factor 0") << "Kostenfaktoren/Endgerät 23" << "0";
+        QTest::newRow("empty alias") << "Aliasnamen/Endgerät 21" << " ";
+        QTest::newRow("alias") << "Aliasnamen/Endgerät 28" << "Küche";
+        QTest::newRow("true") << "Start/LoadKosten" << "True";
+        QTest::newRow("false") << "Start/ShowInfo" << "False";
+        QTest::newRow("ComPort") << "ComPort" << "3";
+        QTest::newRow("negative minimum") << "Mindestgesprächsdauer" << "-12";
+        QTest::newRow("empty log file") << "Protokolldatei" << " ";
+        QTest::newRow("device") << "ComDevice" << "/dev/ttyUSB0";
+    }
+    void savedTexts()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, text);
+        Settings s;
+        Tegs teg;
+        teg[0].kfaktor = Currency::fromRaw(1200);
+        teg[1].kfaktor = Currency::fromRaw(15000);
+        teg[7].alias = QStringLiteral("Küche");
+        s.start_kosten = true;
+        s.com_port = 3;
+        s.mindestdauer = -12;
+        s.com_device = QStringLiteral("/dev/ttyUSB0");
+        saveComplete(s, teg);
+        QCOMPARE(readRaw(m_file, path), text);
+    }
+
+    void booleansRead_data()
+    {
+        QTest::addColumn<QString>("stored"); // null: value missing
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("missing") << QString() << false;
+        QTest::newRow("empty") << "" << false;
+        QTest::newRow("True") << "True" << true;
+        QTest::newRow("False") << "False" << false;
+        QTest::newRow("true lower") << "true" << true;
+        QTest::newRow("Wahr") << "Wahr" << true;
+        QTest::newRow("WAHR") << "WAHR" << true;
+        QTest::newRow("Falsch") << "Falsch" << false;
+        QTest::newRow("falsch") << "falsch" << false;
+        QTest::newRow("0") << "0" << false;
+        QTest::newRow("1") << "1" << true;
+        QTest::newRow("-1") << "-1" << true;
+        QTest::newRow("0.5") << "0.5" << true;
+        QTest::newRow("0.0") << "0.0" << false;
+    }
+    void booleansRead()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, expected);
+        saveComplete();
+        if (stored.isNull())
+            QSettings(m_file, QSettings::IniFormat).remove(QStringLiteral("Protokoll"));
+        else
+            writeRaw(m_file, QStringLiteral("Protokoll"), stored);
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        Settings s;
+        Tegs teg;
+        s.protokoll = !expected;
+        const SettingsLoadResult result = settings_load(reg, s, teg);
+        QCOMPARE(result.error, std::nullopt);
+        QCOMPARE(s.protokoll, expected);
+    }
+
+    void numbersRead_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<int>("expected"); // unused when out of range
+        QTest::addColumn<bool>("outOfRange");
+        const QString port = QStringLiteral("ComPort");
+        const QString min = QStringLiteral("Mindestgesprächsdauer");
+        QTest::newRow("port 3") << port << "3" << 3 << false;
+        QTest::newRow("port x") << port << "x" << 0 << false;
+        QTest::newRow("port 1,5") << port << "1,5" << 1 << false;
+        QTest::newRow("port leading blanks, trailing text") << port << "  12abc" << 12 << false;
+        QTest::newRow("port blank") << port << " " << 0 << false;
+        QTest::newRow("port 2.5 to even") << port << "2.5" << 2 << false;
+        QTest::newRow("port 3.5 to even") << port << "3.5" << 4 << false;
+        QTest::newRow("port 2.51") << port << "2.51" << 3 << false;
+        QTest::newRow("port -0.4") << port << "-0.4" << 0 << false;
+        QTest::newRow("port 255") << port << "255" << 255 << false;
+        QTest::newRow("port 255.5") << port << "255.5" << 0 << true;
+        QTest::newRow("port 300") << port << "300" << 0 << true;
+        QTest::newRow("port -1") << port << "-1" << 0 << true;
+        QTest::newRow("port huge") << port << QString(400, QLatin1Char('9')) << 0 << true;
+        QTest::newRow("min 1,5") << min << "1,5" << 1 << false;
+        QTest::newRow("min +15") << min << "+15" << 15 << false;
+        QTest::newRow("min 1e3") << min << "1e3" << 1 << false;
+        QTest::newRow("min 32767") << min << "32767" << 32767 << false;
+        QTest::newRow("min -32768.5 to even") << min << "-32768.5" << -32768 << false;
+        QTest::newRow("min 32767.5") << min << "32767.5" << 0 << true;
+        QTest::newRow("min 40000") << min << "40000" << 0 << true;
+        QTest::newRow("min -32769") << min << "-32769" << 0 << true;
+    }
+    void numbersRead()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, stored);
+        QFETCH(int, expected);
+        QFETCH(bool, outOfRange);
+        saveComplete();
+        writeRaw(m_file, name, stored);
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        Settings s;
+        Tegs teg;
+        s.com_port = 77;
+        s.mindestdauer = 77;
+        const SettingsLoadResult result = settings_load(reg, s, teg);
+        const int value = name == QLatin1String("ComPort") ? s.com_port : s.mindestdauer;
+        if (outOfRange) {
+            QVERIFY(result.error.has_value());
+            QCOMPARE(settings_error_text(*result.error), QStringLiteral("Fehler: Unbekannter Fehler"));
+            QCOMPARE(value, 77);
+        } else {
+            QCOMPARE(result.error, std::nullopt);
+            QCOMPARE(value, expected);
+        }
+    }
+
+    void costFactorsRead_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<qint64>("raw");
+        QTest::newRow(".12") << ".12" << qint64(1200);
+        QTest::newRow("1,5") << "1,5" << qint64(10000);
+        QTest::newRow("x") << "x" << qint64(0);
+        QTest::newRow("blank") << " " << qint64(0);
+    }
+    void costFactorsRead()
+    {
+        QFETCH(QString, stored);
+        QFETCH(qint64, raw);
+        saveComplete();
+        writeRaw(m_file, QStringLiteral("Kostenfaktoren/Endgerät 23"), stored);
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        Settings s;
+        Tegs teg;
+        for (cla_teg& t : teg)
+            t.kfaktor = Currency::fromRaw(99);
+        QCOMPARE(settings_load(reg, s, teg).error, std::nullopt);
+        QCOMPARE(teg[2].kfaktor.raw(), raw);
+        QCOMPARE(teg[1].kfaktor.raw(), 0);
+        QCOMPARE(teg[3].kfaktor.raw(), 0);
+    }
+
+    void textsRead_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("alias blank") << "Aliasnamen/Endgerät 25" << " " << "";
+        QTest::newRow("alias two blanks") << "Aliasnamen/Endgerät 25" << "  " << "  ";
+        QTest::newRow("alias padded") << "Aliasnamen/Endgerät 25" << " Flur " << " Flur ";
+        QTest::newRow("log file blank") << "Protokolldatei" << " " << "";
+        QTest::newRow("log file") << "Protokolldatei" << "C:\\log.txt" << "C:\\log.txt";
+        QTest::newRow("device blank") << "ComDevice" << " " << "";
+        QTest::newRow("device") << "ComDevice" << "/dev/ttyS1" << "/dev/ttyS1";
+    }
+    void textsRead()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, stored);
+        QFETCH(QString, expected);
+        saveComplete();
+        writeRaw(m_file, path, stored);
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        Settings s;
+        Tegs teg;
+        QCOMPARE(settings_load(reg, s, teg).error, std::nullopt);
+        const QString& field = path.startsWith(QLatin1String("Aliasnamen")) ? teg[4].alias
+                             : path == QLatin1String("Protokolldatei")     ? s.protokolldatei
+                                                                           : s.com_device;
+        QCOMPARE(field, expected);
+    }
+
+    void loadStopsAtFaultyValue()
+    {
+        Settings full;
+        Tegs fullTeg;
+        fill(full, fullTeg);
+        saveComplete(full, fullTeg);
+        writeRaw(m_file, QStringLiteral("Start/LoadKosten"), QStringLiteral("abc"));
+
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        Settings s;
+        Tegs teg;
+        const SettingsLoadResult result = settings_load(reg, s, teg);
+        QVERIFY(!result.erster_start);
+        QVERIFY(result.error.has_value());
+        ScriptedPrompts prompts;
+        settings_error_message(prompts, *result.error);
+        QCOMPARE(prompts.messages, QStringList{QStringLiteral("Fehler: Unbekannter Fehler")});
+        QCOMPARE(prompts.icons.front(), PromptIcon::None);
+
+        // Read before the fault: aliases and the first two start flags.
+        Settings expected;
+        Tegs expectedTeg;
+        for (int i = 0; i < 8; ++i)
+            expectedTeg[i].alias = fullTeg[i].alias;
+        expected.start_konf_anlage = true;
+        expected.start_konf_eg = true;
+        QCOMPARE(describe(s, teg), describe(expected, expectedTeg));
+    }
+
+    void firstStartKeepsDefaults()
+    {
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        QVERIFY(!settings_root_exists(reg));
+        Settings s;
+        Tegs teg;
+        fill(s, teg); // whatever the caller holds stays untouched
+        const QStringList before = describe(s, teg);
+        const SettingsLoadResult result = settings_load(reg, s, teg);
+        QVERIFY(result.erster_start);
+        QCOMPARE(result.error, std::nullopt);
+        QCOMPARE(describe(s, teg), before);
+        QVERIFY(!QFileInfo::exists(m_file));
+    }
+
+    void saveContinuesAfterFailedValue_data()
+    {
+        QTest::addColumn<QString>("key");
+        QTest::addColumn<QString>("name");
+        QTest::newRow("first") << "Aliasnamen" << "Endgerät 21";
+        QTest::newRow("middle") << "Start" << "ShowInfo";
+        QTest::newRow("last") << "" << "ComDevice";
+    }
+    void saveContinuesAfterFailedValue()
+    {
+        QFETCH(QString, key);
+        QFETCH(QString, name);
+        Settings s;
+        Tegs teg;
+        fill(s, teg);
+        QSettingsBackend file(m_file);
+        RefusingBackend refusing(file, key, name);
+        cla_Registry reg(refusing);
+        QVERIFY(!settings_save(reg, s, teg));
+
+        // Everything else arrived: restore the refused value and compare all.
+        QVERIFY(!file.read(key, name).has_value());
+        Settings loaded;
+        Tegs loadedTeg;
+        cla_Registry reg2(file);
+        QCOMPARE(settings_load(reg2, loaded, loadedTeg).error, std::nullopt);
+        if (key == QLatin1String("Aliasnamen"))
+            loadedTeg[0].alias = teg[0].alias;
+        else if (key == QLatin1String("Start"))
+            loaded.start_info = s.start_info;
+        else
+            loaded.com_device = s.com_device;
+        QCOMPARE(describe(loaded, loadedTeg), describe(s, teg));
+    }
+
+    void errorTexts_data()
+    {
+        QTest::addColumn<quint32>("number");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("202") << 0x80040202u << "Fehler: Ungültiger Schlüssel";
+        QTest::newRow("203") << 0x80040203u << "Fehler: Unbekannter Hauptschlüssel";
+        QTest::newRow("205") << 0x80040205u << "Fehler: Schlüssel wird nicht erstellt";
+        QTest::newRow("207") << 0x80040207u << "Fehler: Keine Zuweisung möglich";
+        QTest::newRow("208") << 0x80040208u << "Fehler: Fehler beim Lesen des Schlüssels";
+        QTest::newRow("20C") << 0x8004020Cu << "Fehler: Falsche Binärdaten";
+        QTest::newRow("20F") << 0x8004020Fu << "Fehler: Fehler beim Erstellen eines Schlüssels";
+        QTest::newRow("other") << 0x80040204u << "Fehler: Unbekannter Fehler";
+    }
+    void errorTexts()
+    {
+        QFETCH(quint32, number);
+        QFETCH(QString, text);
+        QCOMPARE(settings_error_text(number), text);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestSettings)
+#include "test_settings.moc"

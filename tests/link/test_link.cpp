@@ -1,0 +1,169 @@
+// Opening the port, the waits, and one message at a time on the wire.
+#include "fake_serial_device.h"
+#include "link.h"
+#include "prompts.h"
+
+#include <QTest>
+#include <QTimer>
+
+using namespace tarvo;
+using tarvo::test::bytes;
+
+class TestLink : public QObject {
+    Q_OBJECT
+
+private slots:
+    void comDeviceMapping()
+    {
+        qunsetenv("TARVO_COM2");
+        QCOMPARE(comDevicePath(0, QString()), QString());
+        QCOMPARE(comDevicePath(9, QStringLiteral("/dev/ttyUSB0")), QString());
+#ifndef Q_OS_WIN
+        QCOMPARE(comDevicePath(1, QString()), QStringLiteral("/dev/ttyS0"));
+        QCOMPARE(comDevicePath(8, QString()), QStringLiteral("/dev/ttyS7"));
+#endif
+        QCOMPARE(comDevicePath(2, QStringLiteral("/dev/ttyUSB0")), QStringLiteral("/dev/ttyUSB0"));
+        qputenv("TARVO_COM2", "/tmp/pbx");
+        QCOMPARE(comDevicePath(2, QStringLiteral("/dev/ttyUSB0")), QStringLiteral("/tmp/pbx"));
+        qunsetenv("TARVO_COM2");
+    }
+
+    // Port 0 is invalid: message 8002, the port becomes 1, the user is asked,
+    // and the retry opens what was chosen.
+    void invalidPortAsksAndRetries()
+    {
+        qputenv("TARVO_COM4", "/dev/pbx4");
+        test::FakeSerialDevice device;
+        ScriptedPrompts prompts;
+        Link link(device, prompts);
+        std::uint8_t port = 0;
+        int asked = 0;
+        std::uint8_t portWhenAsked = 0;
+        link.port_open(port, QString(), [&] {
+            ++asked;
+            portWhenAsked = port;
+            port = 4;
+            return true;
+        });
+        QCOMPARE(asked, 1);
+        QCOMPARE(portWhenAsked, std::uint8_t(1));
+        QVERIFY(device.isOpen());
+        QCOMPARE(device.openedAs, QStringLiteral("/dev/pbx4"));
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY(prompts.messages[0].startsWith(QStringLiteral(" 8002: ")));
+        qunsetenv("TARVO_COM4");
+    }
+
+    void missingDeviceCountsAsInvalidPort()
+    {
+        test::FakeSerialDevice device;
+        device.openResult = {false, true, QStringLiteral("No such file or directory"), {}};
+        ScriptedPrompts prompts;
+        Link link(device, prompts);
+        std::uint8_t port = 3;
+        int asked = 0;
+        link.port_open(port, QStringLiteral("/dev/none"), [&] { return ++asked < 2; });
+        QCOMPARE(asked, 2); // asked again while the choice stays unusable
+        QCOMPARE(prompts.messages.size(), 2);
+        QVERIFY(prompts.messages[0].startsWith(QStringLiteral(" 8002: ")));
+        QVERIFY(!device.isOpen());
+    }
+
+    void otherOpenErrorLeavesPortClosed()
+    {
+        test::FakeSerialDevice device;
+        device.openResult = {false, false, QStringLiteral("Permission denied"), {}};
+        ScriptedPrompts prompts;
+        Link link(device, prompts);
+        std::uint8_t port = 1;
+        bool asked = false;
+        link.port_open(port, QStringLiteral("/dev/busy"), [&] { return asked = true; });
+        QVERIFY(!asked);
+        QCOMPARE(port, std::uint8_t(1));
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY(prompts.messages[0].endsWith(QStringLiteral(": Permission denied")));
+        QCOMPARE(prompts.icons.front(), PromptIcon::Warning);
+        // Commands to a closed port are dropped and the program goes on.
+        link.sendserial({129, 6, 0, 0});
+        QVERIFY(device.written.isEmpty());
+    }
+
+    void closeTwiceSaysSo()
+    {
+        test::FakeSerialDevice device;
+        ScriptedPrompts prompts;
+        Link link(device, prompts);
+        std::uint8_t port = 1;
+        link.port_open(port, QStringLiteral("/dev/x"), {});
+        QStringList notes;
+        connect(&link, &Link::note, this, [&](const QString& n) { notes << n; });
+        link.port_close();
+        QVERIFY(prompts.messages.isEmpty());
+        link.port_close();
+        QCOMPARE(notes, QStringList({QStringLiteral("Port geschlossen."), QStringLiteral("Port bereits geschlossen.")}));
+        QCOMPARE(prompts.messages, QStringList{QStringLiteral("Port ist bereits geschlossen")});
+    }
+
+    void waitRunsEventsWithoutSpinning()
+    {
+        bool fired = false;
+        QTimer::singleShot(0, this, [&] { fired = true; });
+        wait_ms(0);
+        QVERIFY(fired);
+
+        // A timer that falls inside a send's wait is handled before it returns.
+        test::FakeSerialDevice device;
+        device.open(QStringLiteral("fake"));
+        ScriptedPrompts prompts;
+        Link link(device, prompts);
+        bool tick = false;
+        QTimer::singleShot(30, this, [&] { tick = true; });
+        const std::clock_t cpuBefore = std::clock();
+        QElapsedTimer wall;
+        wall.start();
+        link.sendserial({129, 6, 0, 0});
+        QVERIFY(tick);
+        QVERIFY(wall.elapsed() >= 99);
+        // A spinning wait would burn the whole 100 ms of CPU.
+        const double cpuMs = 1000.0 * double(std::clock() - cpuBefore) / CLOCKS_PER_SEC;
+        QVERIFY2(cpuMs < 50.0, qPrintable(QStringLiteral("CPU used: %1 ms").arg(cpuMs)));
+    }
+
+    // A timer that sends while an 8-byte command is half out must not put its
+    // packet between the halves; it goes right after, and that sender does not wait.
+    void senderDuringLongWriteIsHeldBack()
+    {
+        test::FakeSerialDevice device;
+        device.open(QStringLiteral("fake"));
+        ScriptedPrompts prompts;
+        Link link(device, prompts);
+        qint64 timerSendTook = -1;
+        QTimer::singleShot(10, this, [&] {
+            QElapsedTimer t;
+            t.start();
+            link.sendserial({129, 6, 0, 0});
+            timerSendTook = t.elapsed();
+        });
+        link.sendserial_long({3, 221, 0, 105, 131, 90, 150, 165});
+        QVERIFY(timerSendTook >= 0);
+        QVERIFY2(timerSendTook < 20, "the held-back sender must not wait for its turn");
+        QCOMPARE(device.written, bytes({3, 221, 0, 105, 131, 90, 150, 165, 129, 6, 0, 0}));
+    }
+
+    void multiPacketMessageStaysTogether()
+    {
+        test::FakeSerialDevice device;
+        device.open(QStringLiteral("fake"));
+        ScriptedPrompts prompts;
+        Link link(device, prompts);
+        QTimer::singleShot(50, this, [&] { link.sendserial_long({3, 221, 1, 0, 131, 0, 0, 0}); });
+        std::vector<int> progress;
+        link.send_message({SendStep{{3, 9, 1, 2}, 100}, SendStep{{3, 3, 4, 5}, 100}, SendStep{{130, 6, 7, 255}, 100}},
+                          [&](int done) { progress.push_back(done); });
+        QCOMPARE(device.written, bytes({3, 9, 1, 2, 3, 3, 4, 5, 130, 6, 7, 255, 3, 221, 1, 0, 131, 0, 0, 0}));
+        QCOMPARE(progress, (std::vector<int>{1, 2, 3}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestLink)
+#include "test_link.moc"

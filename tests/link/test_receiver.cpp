@@ -1,0 +1,216 @@
+// Framing and dispatch of what the PBX sends.
+#include "fake_serial_device.h"
+#include "link.h"
+#include "receiver.h"
+
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using namespace tarvo;
+using tarvo::test::bytes;
+
+namespace {
+
+struct Fixture {
+    test::FakeSerialDevice device;
+    Readiness readiness;
+    Receiver receiver{device, readiness};
+    std::vector<Bytes8> diag;     // every diagnostic message handled, in order
+    int unknown = 0;
+
+    Fixture()
+    {
+        device.open(QStringLiteral("fake"));
+        for (DiagEvent e : {DiagEvent::Matrix, DiagEvent::Ruf, DiagEvent::Schleife})
+            receiver.setHandler(e, [this](const Bytes8& b) { diag.push_back(b); });
+        QObject::connect(&receiver, &Receiver::unknownMessage, [this] { ++unknown; });
+    }
+};
+
+// A diagnostic message with a running number in its parameter byte.
+QByteArray diagMessage(int code, int terminal, int value)
+{
+    return bytes({16, 221, code, terminal, 129, terminal, value, 0});
+}
+
+} // namespace
+
+class TestReceiver : public QObject {
+    Q_OBJECT
+
+private slots:
+    void partialPacketWaitsForItsLastByte()
+    {
+        Fixture f;
+        f.device.feed(bytes({129, 18, 0}));
+        QTest::qWait(120);
+        QVERIFY(!f.readiness.bereit20);
+        QCOMPARE(f.device.bytesAvailable(), qint64(3));
+        f.device.feed(bytes({0}));
+        QTRY_VERIFY_WITH_TIMEOUT(f.readiness.bereit20, 1000);
+        QCOMPARE(f.device.bytesAvailable(), qint64(0));
+    }
+
+    void readinessAnswerLightsTheQueryItBelongsTo_data()
+    {
+        QTest::addColumn<QByteArray>("packet");
+        QTest::addColumn<bool>("alt");
+        QTest::addColumn<bool>("bereit");
+        QTest::addColumn<bool>("bereit20");
+        QTest::newRow("answer to the new query") << bytes({129, 18, 7, 9}) << false << false << true;
+        QTest::newRow("answer to the old query") << bytes({129, 18, 0, 0}) << true << true << false;
+        QTest::newRow("control byte not 129") << bytes({3, 18, 0, 0}) << false << false << false;
+    }
+
+    void readinessAnswerLightsTheQueryItBelongsTo()
+    {
+        QFETCH(QByteArray, packet);
+        QFETCH(bool, alt);
+        QFETCH(bool, bereit);
+        QFETCH(bool, bereit20);
+        Fixture f;
+        f.readiness.bereit_abfrage_alt = alt;
+        QSignalSpy received(&f.receiver, &Receiver::received);
+        f.device.feed(packet);
+        QVERIFY(received.wait(1000));
+        QCOMPARE(f.readiness.bereit, bereit);
+        QCOMPARE(f.readiness.bereit20, bereit20);
+        QCOMPARE(f.unknown, 0);
+    }
+
+    // Two messages in one event: one receive handles the first, and the
+    // second follows without waiting for unrelated traffic.
+    void secondBufferedMessageIsHandledWithoutNewTraffic()
+    {
+        Fixture f;
+        f.device.feed(diagMessage(4, 1, 1) + diagMessage(3, 2, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(f.diag.size(), std::size_t(2), 1000);
+        QCOMPARE(f.diag[0][2], std::uint8_t(4));
+        QCOMPARE(f.diag[1][2], std::uint8_t(3));
+    }
+
+    // The second packet of a diagnostic message comes while the receiver
+    // blocks on the port; the handler sees all eight bytes.
+    void diagnosticMessageCompletedWhileBlocked()
+    {
+        Fixture f;
+        f.device.arriveWhileBlocked(bytes({129, 4, 1, 0}));
+        f.device.feed(bytes({16, 221, 2, 3}));
+        QTRY_COMPARE_WITH_TIMEOUT(f.diag.size(), std::size_t(1), 1000);
+        QCOMPARE(f.diag[0], (Bytes8{16, 221, 2, 3, 129, 4, 1, 0}));
+    }
+
+    void stalledSecondPacketIsDropped()
+    {
+        Fixture f;
+        QSignalSpy dropped(&f.receiver, &Receiver::messageDropped);
+        f.device.feed(bytes({16, 221, 2, 3, 129}));
+        QVERIFY(dropped.wait(2000));
+        QVERIFY(f.diag.empty());
+        QCOMPARE(f.device.bytesAvailable(), qint64(0));
+        // The link recovers for the next message.
+        f.device.feed(diagMessage(4, 0, 1));
+        QTRY_COMPARE_WITH_TIMEOUT(f.diag.size(), std::size_t(1), 1000);
+    }
+
+    void unknownTypesAndEvents_data()
+    {
+        QTest::addColumn<QByteArray>("message");
+        QTest::addColumn<int>("unknown");
+        QTest::newRow("unknown type") << bytes({129, 99, 0, 0}) << 1;
+        QTest::newRow("diagnostic event 8") << diagMessage(8, 1, 5) << 1;
+        QTest::newRow("diagnostic event 0") << diagMessage(0, 1, 5) << 1;
+        QTest::newRow("PBX error report") << bytes({130, 19, 4, 0}) << 0;
+        QTest::newRow("known event without listener") << diagMessage(7, 0, 1) << 0;
+    }
+
+    void unknownTypesAndEvents()
+    {
+        QFETCH(QByteArray, message);
+        QFETCH(int, unknown);
+        Fixture f;
+        QSignalSpy received(&f.receiver, &Receiver::received);
+        f.device.feed(message);
+        QVERIFY(received.wait(1000));
+        QCOMPARE(f.unknown, unknown);
+        QCOMPARE(f.device.bytesAvailable(), qint64(0));
+    }
+
+    // Type 204 with 8, 7 is the day/night answer and takes one continuation
+    // packet; with 8, 5 it takes none, so the next packet is a message of its own.
+    void dayNightAnswerTakesOneContinuation_data()
+    {
+        QTest::addColumn<int>("byte3");
+        QTest::addColumn<int>("continuations");
+        QTest::addColumn<int>("unknownAfter");
+        QTest::newRow("8, 7") << 7 << 1 << 0;
+        QTest::newRow("8, 5") << 5 << 0 << 1;
+    }
+
+    void dayNightAnswerTakesOneContinuation()
+    {
+        QFETCH(int, byte3);
+        QFETCH(int, continuations);
+        QFETCH(int, unknownAfter);
+        Fixture f;
+        std::vector<Packet> read;
+        f.receiver.setHandler(Answer::TagNacht, [&](const Packet&, PacketReader& more) {
+            Packet p;
+            if (more.next(p))
+                read.push_back(p);
+        });
+        // The packet after the answer has an unknown type, so it counts when
+        // it is taken for a message of its own.
+        f.device.feed(bytes({3, 204, 8, byte3, 129, 77, 0, 0}));
+        QTest::qWait(300);
+        QCOMPARE(int(read.size()), continuations);
+        if (continuations)
+            QCOMPARE(read[0], (Packet{129, 77, 0, 0}));
+        QCOMPARE(f.unknown, unknownAfter);
+    }
+
+    void answerWithoutItsContinuationIsDropped()
+    {
+        Fixture f;
+        bool sawTimeout = false;
+        f.receiver.setHandler(Answer::TagNacht, [&](const Packet&, PacketReader& more) {
+            Packet p;
+            sawTimeout = !more.next(p);
+        });
+        QSignalSpy dropped(&f.receiver, &Receiver::messageDropped);
+        f.device.feed(bytes({3, 204, 8, 7, 129}));
+        QVERIFY(dropped.wait(2000));
+        QVERIFY(sawTimeout);
+        QCOMPARE(f.device.bytesAvailable(), qint64(0));
+    }
+
+    // A PBX sending at the line's full rate while handlers sometimes wait (as
+    // the end of a call does): every message is handled, in order, and
+    // receives do not nest without bound.
+    void burstIsHandledInOrderWithBoundedNesting()
+    {
+        Fixture f;
+        f.receiver.setHandler(DiagEvent::Schleife, [&](const Bytes8& b) {
+            f.diag.push_back(b);
+            if (b[6] % 10 == 0)
+                wait_ms(100); // a handler that sends and waits for an answer
+        });
+        constexpr int kMessages = 120;
+        int sent = 0;
+        QTimer feeder;
+        feeder.setTimerType(Qt::PreciseTimer);
+        connect(&feeder, &QTimer::timeout, this, [&] {
+            if (sent < kMessages)
+                f.device.feed(diagMessage(4, 1, sent++));
+        });
+        feeder.start(8); // one 8-byte message every 8 ms is 9600 baud
+        QTRY_COMPARE_WITH_TIMEOUT(f.diag.size(), std::size_t(kMessages), 20000);
+        for (int i = 0; i < kMessages; ++i)
+            QCOMPARE(int(f.diag[std::size_t(i)][6]), i);
+        QVERIFY2(f.receiver.maxDepthSeen() <= 4, qPrintable(QString::number(f.receiver.maxDepthSeen())));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestReceiver)
+#include "test_receiver.moc"
