@@ -5,7 +5,7 @@
 #include "programm.h"
 #include "prompts.h"
 #include "settings_backend.h"
-#include "startup_ui.h"
+#include "recording_startup_ui.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -16,26 +16,6 @@ using namespace tarvo;
 using tarvo::test::bytes;
 
 namespace {
-
-// Records what the start-up asked of the windows, and whether the port was
-// open at that moment.
-struct RecordingUi : StartupUi {
-    explicit RecordingUi(test::FakeSerialDevice& d) : device(d) {}
-    void showInformation() override { log << (device.isOpen() ? "info+open" : "info"); }
-    void showWelcome() override { log << (device.isOpen() ? "welcome+open" : "welcome"); }
-    bool showOptions() override
-    {
-        log << (device.isOpen() ? "options+open" : "options");
-        if (onOptions)
-            onOptions();
-        return true;
-    }
-    void showMainWindow(bool minimised) override { log << (minimised ? "main minimised" : "main"); }
-
-    test::FakeSerialDevice& device;
-    std::function<void()> onOptions;
-    QStringList log;
-};
 
 struct Fixture {
     Fixture()
@@ -82,7 +62,7 @@ struct Fixture {
     ManualClock clock;
     ScriptedPrompts prompts;
     test::FakeSerialDevice device;
-    RecordingUi ui{device};
+    test::RecordingStartupUi ui{device};
     std::unique_ptr<Programm> programm;
 };
 

@@ -1,0 +1,113 @@
+// Start-up and shutdown over a real pseudo-terminal, with the simulated PBX
+// on the other end.
+#include "clock.h"
+#include "pbxsim/PbxSimulator.h"
+#include "programm.h"
+#include "prompts.h"
+#include "qt_serial_device.h"
+#include "recording_startup_ui.h"
+#include "settings_backend.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvo;
+
+namespace {
+
+QByteArray packet(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(static_cast<char>(v));
+    return out;
+}
+
+struct Rig {
+    explicit Rig(bool silent = false)
+    {
+        link = dir.filePath(QStringLiteral("pbx"));
+        settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
+        sim.setSilent(silent);
+        started = sim.start(link);
+        QSettings s(settingsFile, QSettings::IniFormat);
+        s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
+        s.setValue(QStringLiteral("ComDevice"), link);
+        s.setValue(QStringLiteral("Start/LoadKonf_Anlage"), QStringLiteral("True"));
+        s.setValue(QStringLiteral("Start/LoadKosten"), QStringLiteral("True"));
+        s.setValue(QStringLiteral("Start/LoadKonf_EG"), QStringLiteral("True"));
+        backend = std::make_unique<QSettingsBackend>(settingsFile);
+        programm = std::make_unique<Programm>(clock, prompts, *backend, serial);
+    }
+
+    QTemporaryDir dir;
+    QString link;
+    QString settingsFile;
+    pbxsim::PbxSimulator sim;
+    bool started = false;
+    SystemClock clock;
+    ScriptedPrompts prompts;
+    QtSerialDevice serial;
+    std::unique_ptr<QSettingsBackend> backend;
+    std::unique_ptr<Programm> programm;
+    test::RecordingStartupUi ui{serial};
+};
+
+} // namespace
+
+class TestE2eStartup : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { qunsetenv("TARVO_COM1"); }
+
+    void readyPbx()
+    {
+        Rig rig;
+        QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
+        rig.programm->startup(rig.ui);
+
+        QVERIFY(rig.programm->state.readiness.bereit);
+        QVERIFY(rig.programm->state.readiness.bereit20);
+        QVERIFY(rig.sim.diagnosticMode());
+        QVERIFY(rig.prompts.messages.isEmpty());
+        QCOMPARE(rig.ui.log, QStringList{QStringLiteral("main")});
+        // The simulated PBX does not answer configuration queries yet, so
+        // the terminal read asks for the base configuration once more.
+        const QList<QByteArray> expected{
+            packet({129, 2, 255, 255}), packet({131, 2, 2, 0}),
+            packet({3, 221, 0, 105, 131, 90, 150, 165}),
+            packet({129, 10, 255, 255}), packet({129, 6, 0, 0}),
+            packet({129, 10, 255, 255}), packet({129, 8, 255, 255})};
+        QCOMPARE(rig.sim.received(), expected);
+
+        rig.sim.clearRecord();
+        rig.programm->settings.mindestdauer = 17;
+        rig.programm->shutdown();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.sim.diagnosticMode(), 2000);
+        QCOMPARE(rig.sim.received(), QList<QByteArray>{packet({3, 221, 1, 0, 131, 0, 0, 0})});
+        QVERIFY(!rig.serial.isOpen());
+        QSettings stored(rig.settingsFile, QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("Mindestgesprächsdauer")).toString(), QStringLiteral("17"));
+        QCOMPARE(stored.value(QStringLiteral("ComDevice")).toString(), rig.link);
+    }
+
+    void silentPbx()
+    {
+        Rig rig(true);
+        QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
+        rig.programm->startup(rig.ui);
+        QTest::qWait(200);
+
+        QCOMPARE(rig.prompts.messages, QStringList{QStringLiteral("TK-Anlage nicht bereit.")});
+        QVERIFY(!rig.programm->state.readiness.bereit20);
+        QVERIFY(!rig.programm->state.readiness.bereit);
+        // Only the two queries: no diagnostic mode, no reads.
+        QCOMPARE(rig.sim.received(), (QList<QByteArray>{packet({129, 2, 255, 255}), packet({131, 2, 2, 0})}));
+        QVERIFY(!rig.sim.diagnosticMode());
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2eStartup)
+#include "test_e2e_startup.moc"

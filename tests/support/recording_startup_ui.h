@@ -1,0 +1,37 @@
+#pragma once
+
+#include "serial_device.h"
+#include "startup_ui.h"
+
+#include <QStringList>
+#include <functional>
+
+namespace tarvo::test {
+
+// Stands in for the windows during start-up: records what was shown and
+// whether the port was open at that moment.
+struct RecordingStartupUi : StartupUi {
+    explicit RecordingStartupUi(SerialDevice& d) : device(d) {}
+    void showInformation() override { record(QStringLiteral("info")); }
+    void showWelcome() override { record(QStringLiteral("welcome")); }
+    bool showOptions() override
+    {
+        record(QStringLiteral("options"));
+        if (onOptions)
+            onOptions();
+        return true;
+    }
+    void showMainWindow(bool minimised) override
+    {
+        log << (minimised ? QStringLiteral("main minimised") : QStringLiteral("main"));
+    }
+
+    SerialDevice& device;
+    std::function<void()> onOptions;
+    QStringList log;
+
+private:
+    void record(const QString& what) { log << (device.isOpen() ? what + QStringLiteral("+open") : what); }
+};
+
+} // namespace tarvo::test
