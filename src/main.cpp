@@ -38,6 +38,7 @@ int main(int argc, char* argv[])
     tarvo::QtSerialDevice serial;
     tarvo::Programm programm(clock, prompts, *settingsStore, serial);
     tarvo::FrmMain window(programm);
+    prompts.setParentWidget(&window);
     tarvo::TerminationSignals termination;
     QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &window, &QWidget::close);
     QObject::connect(&programm, &tarvo::Programm::shutdownDone, &app, &QCoreApplication::quit, Qt::QueuedConnection);

@@ -1,0 +1,221 @@
+#include "frm_main.h"
+
+#include "frm_information.h"
+#include "frm_optionen.h"
+#include "frm_welcome.h"
+#include "lamp_frame.h"
+#include "main_lamps.h"
+#include "main_menu.h"
+#include "menu_commands.h"
+#include "pixmaps.h"
+#include "programm.h"
+#include "tivb_grid.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGridLayout>
+#include <QListWidget>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <array>
+
+namespace tarvo {
+
+namespace {
+
+constexpr int kEventListWidth = 300;
+
+QFont eventFont()
+{
+    QFont font(QStringLiteral("Courier New"));
+    font.setPointSizeF(8.25);
+    if (QFontInfo(font).family() == font.family())
+        return font;
+    QFont fallback = QFontDatabase::systemFont(QFontDatabase::FixedFont);
+    fallback.setPointSizeF(8.25);
+    return fallback;
+}
+
+} // namespace
+
+FrmMain::FrmMain(Programm& programm, QWidget* parent)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                      | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+    , m_programm(programm)
+{
+    // Hiding from the task bar while in the tray is a Windows matter; on
+    // Linux the window stays an ordinary one for now.
+    setWindowTitle(QStringLiteral("Tarvo"));
+    setWindowIcon(tarvoIcon());
+
+    auto* central = new QWidget(this);
+    auto* grid = new QGridLayout(central);
+    m_grid = new TivbGrid(m_programm, central);
+    grid->addWidget(m_grid, 0, 0, 1, 3);
+    m_statusLamps = new LampFrame(QStringLiteral("Status:"), statusLampRows(), central);
+    grid->addWidget(m_statusLamps, 1, 0);
+    m_lineLamps = new LampFrame(QStringLiteral("Amtsleitungen:"), lineLampRows(), central);
+    grid->addWidget(m_lineLamps, 1, 1);
+    grid->addWidget(buildButtons(central), 1, 2);
+
+    m_events = new QListWidget(central);
+    m_events->setObjectName(QStringLiteral("lis_event"));
+    m_events->setFont(eventFont());
+    m_events->setFixedWidth(kEventListWidth);
+    grid->addWidget(m_events, 0, 3, 2, 1);
+    setCentralWidget(central);
+    layout()->setSizeConstraint(QLayout::SetFixedSize);
+
+    const MainMenu menu = buildMainMenu(*this);
+    m_sysTray = menu.sysTray;
+    for (QAction* action : menu.actions) {
+        const QString name = action->objectName();
+        connect(action, &QAction::triggered, this, [this, name] { runMenuCommand(*this, name); });
+    }
+
+    connect(&m_programm, &Programm::lampsChanged, this, &FrmMain::refreshLamps);
+    refreshLamps();
+}
+
+FrmMain::~FrmMain() = default;
+
+QWidget* FrmMain::buildButtons(QWidget* parent)
+{
+    struct ButtonEntry {
+        const char* name;
+        const char* text;
+        void (*run)(FrmMain&);
+    };
+    // The configuration windows the first two open come later; for now the read is all.
+    static const std::array kButtons = {
+        ButtonEntry{"but_konf_anl", "Konfiguration Anlage", [](FrmMain& m) { m.m_programm.button_konf_anlage(); }},
+        ButtonEntry{"but_konf_eg", "Konfiguration Endgeräte", [](FrmMain& m) { m.m_programm.button_konf_eg(); }},
+        ButtonEntry{"but_event_clear", "Protokoll leeren", [](FrmMain& m) { m.m_events->clear(); }},
+    };
+    auto* box = new QWidget(parent);
+    auto* column = new QVBoxLayout(box);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->addStretch(1);
+    for (const ButtonEntry& entry : kButtons) {
+        auto* button = new QPushButton(QString::fromUtf8(entry.text), box);
+        button->setObjectName(QString::fromLatin1(entry.name));
+        column->addWidget(button);
+        connect(button, &QPushButton::clicked, this, [this, run = entry.run] { run(*this); });
+    }
+    return box;
+}
+
+void FrmMain::addEventLine(const QString& line)
+{
+    m_events->addItem(line);
+    m_events->scrollToBottom();
+}
+
+LampPair* FrmMain::lamp(const QString& name) const
+{
+    if (LampPair* status = m_statusLamps->lamp(name))
+        return status;
+    return m_lineLamps->lamp(name);
+}
+
+void FrmMain::refreshLamps()
+{
+    refreshStatusLamps(*m_statusLamps, m_programm.state);
+}
+
+QWidget* FrmMain::dialogOwner()
+{
+    return isVisible() ? this : nullptr;
+}
+
+void FrmMain::openOptions()
+{
+    if (!m_options) {
+        m_options = new FrmOptionen(m_programm.settings, m_programm.prompts(), this);
+        m_options->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_options->show();
+    m_options->raise();
+    m_options->activateWindow();
+}
+
+void FrmMain::openInformation()
+{
+    if (!m_information) {
+        m_information = new FrmInformation(m_programm.prompts(), this);
+        m_information->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    m_information->show();
+    m_information->raise();
+    m_information->activateWindow();
+}
+
+void FrmMain::restoreFromTray()
+{
+    showNormal();
+    raise();
+    activateWindow();
+}
+
+void FrmMain::showInformation()
+{
+    FrmInformation information(m_programm.prompts(), dialogOwner());
+    information.exec();
+}
+
+void FrmMain::showWelcome()
+{
+    FrmWelcome welcome(dialogOwner());
+    welcome.exec();
+}
+
+bool FrmMain::showOptions()
+{
+    FrmOptionen options(m_programm.settings, m_programm.prompts(), dialogOwner());
+    options.exec();
+    return true;
+}
+
+void FrmMain::showMainWindow(bool minimised)
+{
+    // Minimised start goes to the tray once there is one; until then it is
+    // an ordinary minimised window.
+    if (minimised)
+        showMinimized();
+    else
+        show();
+    repaint();
+}
+
+void FrmMain::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    if (const QScreen* s = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void FrmMain::closeEvent(QCloseEvent* event)
+{
+    // A second close (menu, tray, window manager) must not save or close twice.
+    if (!m_shutDown) {
+        m_shutDown = true;
+        m_programm.shutdown();
+    }
+    event->accept();
+    for (QWidget* child : findChildren<QWidget*>()) {
+        if (child != this && child->isWindow() && child->isVisible())
+            child->close();
+    }
+}
+
+} // namespace tarvo

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "startup_ui.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+class QListWidget;
+class QMenu;
+
+namespace tarvo {
+
+class FrmInformation;
+class FrmOptionen;
+class LampFrame;
+class LampPair;
+class Programm;
+class TivbGrid;
+
+// The main window: the connection paths, the lamps, the event list and the
+// menus. It shows the program's state and hands every action to it.
+class FrmMain : public QMainWindow, public StartupUi {
+    Q_OBJECT
+public:
+    explicit FrmMain(Programm& programm, QWidget* parent = nullptr);
+    ~FrmMain() override;
+
+    Programm& programm() { return m_programm; }
+
+    void addEventLine(const QString& line);
+    // A lamp of either frame by its name ("i_bereit", "i_a0"); null when unknown.
+    LampPair* lamp(const QString& name) const;
+    QMenu* sysTrayMenu() const { return m_sysTray; }
+
+    // Modeless and only once: a second call brings the open one forward.
+    void openOptions();
+    void openInformation();
+    void restoreFromTray();
+
+    // StartupUi
+    void showInformation() override;
+    void showWelcome() override;
+    bool showOptions() override;
+    void showMainWindow(bool minimised) override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
+private:
+    QWidget* buildButtons(QWidget* parent);
+    void refreshLamps();
+    // Dialogs opened before the main window shows are centred on the screen.
+    QWidget* dialogOwner();
+
+    Programm& m_programm;
+    TivbGrid* m_grid = nullptr;
+    LampFrame* m_statusLamps = nullptr;
+    LampFrame* m_lineLamps = nullptr;
+    QListWidget* m_events = nullptr;
+    QMenu* m_sysTray = nullptr;
+    QPointer<FrmOptionen> m_options;
+    QPointer<FrmInformation> m_information;
+    bool m_shutDown = false;
+    bool m_placed = false;
+};
+
+} // namespace tarvo

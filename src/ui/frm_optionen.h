@@ -1,0 +1,49 @@
+#pragma once
+
+#include "os_version.h"
+
+#include <QDialog>
+#include <functional>
+#include <utility>
+#include <vector>
+
+class QButtonGroup;
+class QCheckBox;
+class QLineEdit;
+class QTabWidget;
+
+namespace tarvo {
+
+class Prompts;
+struct Settings;
+
+// "Optionen": edits the settings in memory; OK stores, Abbrechen leaves them
+// as they were (except the ISDN card switched off after the XP warning).
+class FrmOptionen : public QDialog {
+    Q_OBJECT
+public:
+    FrmOptionen(Settings& settings, Prompts& prompts, QWidget* parent = nullptr,
+                std::function<bool()> isWindowsXp = isWindowsXpOrLater);
+
+private:
+    QWidget* buildComPage();
+    QWidget* buildLogPage();
+    void fill();
+    void clearPorts();
+    void store();
+    void isdnToggled(bool on);
+
+    Settings& m_settings;
+    Prompts& m_prompts;
+    std::function<bool()> m_isWindowsXp;
+
+    QTabWidget* m_tabs = nullptr;
+    QButtonGroup* m_ports = nullptr;
+    QLineEdit* m_comDevice = nullptr;
+    QLineEdit* m_protokolldatei = nullptr;
+    QLineEdit* m_mindauer = nullptr;
+    QCheckBox* m_isdn = nullptr;
+    std::vector<std::pair<QCheckBox*, bool Settings::*>> m_bound;
+};
+
+} // namespace tarvo

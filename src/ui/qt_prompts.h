@@ -1,0 +1,25 @@
+#pragma once
+
+#include "prompts.h"
+
+#include <QPointer>
+#include <QWidget>
+
+namespace tarvo {
+
+// The windowed program's prompts: a modal message box titled "Tarvo".
+class QtPrompts final : public Prompts {
+public:
+    explicit QtPrompts(QWidget* parent = nullptr);
+
+    // The window the boxes sit over; may be set once the main window exists.
+    void setParentWidget(QWidget* parent);
+
+    void message(const QString& text, PromptIcon icon) override;
+    bool ask(const QString& text, PromptIcon icon) override;
+
+private:
+    QPointer<QWidget> m_parent;
+};
+
+} // namespace tarvo

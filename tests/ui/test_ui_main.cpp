@@ -1,0 +1,383 @@
+// The main window against a real Programm on a fake port: its controls,
+// what it shows of the model, and what its menus and buttons make the model do.
+#include "clock.h"
+#include "fake_serial_device.h"
+#include "frm_main.h"
+#include "frm_optionen.h"
+#include "programm.h"
+#include "prompts.h"
+#include "settings_backend.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <memory>
+
+using namespace tarvo;
+
+using Reference = void (*)(Programm&);
+using StateChange = void (*)(ProgramState&);
+Q_DECLARE_METATYPE(Reference)
+Q_DECLARE_METATYPE(StateChange)
+
+namespace {
+
+const QStringList kRowPrefixes = {"g_", "r_", "w_", "d_", "b_", "e_", "dau_"};
+const QStringList kColumnSuffixes = {"i0", "i1", "i2", "a0", "a1"};
+
+struct Fixture {
+    QTemporaryDir dir;
+    ManualClock clock;
+    ScriptedPrompts prompts;
+    QSettingsBackend store{dir.filePath(QStringLiteral("tarvo.ini"))};
+    test::FakeSerialDevice device;
+    Programm programm{clock, prompts, store, device};
+    FrmMain window{programm};
+
+    Fixture() { device.open(QStringLiteral("fake")); }
+
+    template <typename T> T* child(const QString& name)
+    {
+        T* found = window.findChild<T*>(name);
+        if (!found)
+            qFatal("no %s", qPrintable(name));
+        return found;
+    }
+};
+
+} // namespace
+
+class TestMain : public QObject {
+    Q_OBJECT
+private slots:
+    void menuEntries_data();
+    void menuEntries();
+    void menusPlaced();
+    void gridLabelsExist();
+    void gridColumnFollowsPath_data();
+    void gridColumnFollowsPath();
+    void lampsFollowState_data();
+    void lampsFollowState();
+    void eventListClears();
+    void menuCommand_data();
+    void menuCommand();
+    void buttonsRead_data();
+    void buttonsRead();
+    void optionsOpenOnce();
+    void shownCentredAndFixed();
+    void shownMinimisedAndRestored();
+    void closeShutsDownOnceAndClosesOurWindows();
+    // Last: QCoreApplication::exit leaves later event loops of this process stopped.
+    void endEntryClosesAndShutsDown();
+};
+
+void TestMain::menuEntries_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("enabled");
+    for (const char* name :
+         {"mnue_optionen", "mnue_info", "mnue_ende", "mnue_konfig_anlage_read", "mnue_konfig_anlage_write",
+          "mnue_konfig_eg_read", "mnue_konfig_eg_write", "mnue_kosten_read", "mnue_eeprom", "mnue_cli",
+          "mnue_konfig_anlage", "mnue_konfig_eg", "mnue_konfig_uml", "mnue_konfig_anklopfen", "mnue_konfig_tagnacht",
+          "mnue_kosten", "mnue_debugraw", "mnue_debugklar", "mnue_protokoll", "mnue_endgeraete", "mPopRestore",
+          "mPopExit"})
+        QTest::newRow(name) << QString::fromLatin1(name) << true;
+    QTest::newRow("mnue_service") << QStringLiteral("mnue_service") << false;
+}
+
+void TestMain::menuEntries()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, enabled);
+    Fixture fx;
+    QAction* action = fx.child<QAction>(name);
+    QCOMPARE(action->isEnabled(), enabled);
+    QVERIFY(!action->text().isEmpty());
+}
+
+void TestMain::menusPlaced()
+{
+    Fixture fx;
+    QStringList inBar;
+    for (QAction* a : fx.window.menuBar()->actions())
+        inBar << a->menu()->objectName();
+    QCOMPARE(inBar, (QStringList{"mnu_tarvo", "mnu_anlage", "mnu_fenster"}));
+
+    auto* anlage = fx.child<QMenu>(QStringLiteral("mnu_anlage"));
+    auto* direkt = fx.child<QMenu>(QStringLiteral("mnu_anlage_direkt"));
+    QCOMPARE(anlage->actions().front()->menu(), direkt);
+    QVERIFY(direkt->actions().contains(fx.child<QAction>(QStringLiteral("mnue_cli"))));
+
+    QMenu* tray = fx.window.sysTrayMenu();
+    QCOMPARE(tray->objectName(), QStringLiteral("mPopupSys"));
+    QCOMPARE(tray->actions(), (QList<QAction*>{fx.child<QAction>(QStringLiteral("mPopRestore")),
+                                               fx.child<QAction>(QStringLiteral("mPopExit"))}));
+}
+
+void TestMain::gridLabelsExist()
+{
+    Fixture fx;
+    for (const QString& prefix : kRowPrefixes) {
+        for (const QString& suffix : kColumnSuffixes) {
+            QLabel* cell = fx.window.findChild<QLabel*>(prefix + suffix);
+            QVERIFY2(cell, qPrintable(prefix + suffix));
+            QVERIFY(cell->text().isEmpty());
+        }
+    }
+    QCOMPARE(fx.child<QLabel>(QStringLiteral("g_a1"))->alignment(), Qt::AlignCenter);
+}
+
+void TestMain::gridColumnFollowsPath_data()
+{
+    QTest::addColumn<int>("path");
+    for (int n = 0; n < kColumnSuffixes.size(); ++n)
+        QTest::newRow(qPrintable(kColumnSuffixes[n])) << n;
+}
+
+void TestMain::gridColumnFollowsPath()
+{
+    QFETCH(int, path);
+    Fixture fx;
+    for (int r = 0; r < kTivbRows; ++r)
+        fx.programm.tivb(path).setText(static_cast<TivbRow>(r), QStringLiteral("p%1 row%2").arg(path).arg(r));
+
+    for (int c = 0; c < kColumnSuffixes.size(); ++c) {
+        for (int r = 0; r < kTivbRows; ++r) {
+            const QString name = kRowPrefixes[r] + kColumnSuffixes[c];
+            const QString expected = c == path ? QStringLiteral("p%1 row%2").arg(path).arg(r) : QString();
+            QCOMPARE(fx.child<QLabel>(name)->text(), expected);
+        }
+    }
+
+    fx.programm.tivb(path).setText(TivbRow::Wahl, QString());
+    QVERIFY(fx.child<QLabel>(QStringLiteral("w_") + kColumnSuffixes[path])->text().isEmpty());
+}
+
+void TestMain::lampsFollowState_data()
+{
+    QTest::addColumn<QString>("lamp");
+    QTest::addColumn<StateChange>("change");
+    QTest::addColumn<bool>("green");
+
+    const StateChange none = [](ProgramState&) {};
+    const StateChange bereit = [](ProgramState& s) { s.readiness.bereit = true; };
+    const StateChange bereit20 = [](ProgramState& s) { s.readiness.bereit20 = true; };
+    const StateChange kanl = [](ProgramState& s) { s.zeit_konf_anlage = QDateTime(QDate(2003, 3, 1), QTime(9, 0)); };
+    const StateChange keg = [](ProgramState& s) { s.zeit_konf_eg = QDateTime(QDate(2003, 3, 1), QTime(9, 0)); };
+
+    QTest::newRow("bereit20 on") << "i_bereit20" << bereit20 << true;
+    QTest::newRow("bereit20 off") << "i_bereit20" << none << false;
+    QTest::newRow("bereit20 not from bereit") << "i_bereit20" << bereit << false;
+    QTest::newRow("bereit on") << "i_bereit" << bereit << true;
+    QTest::newRow("bereit not from bereit20") << "i_bereit" << bereit20 << false;
+    QTest::newRow("kanl received") << "i_kanl" << kanl << true;
+    QTest::newRow("kanl not from keg") << "i_kanl" << keg << false;
+    QTest::newRow("keg received") << "i_keg" << keg << true;
+    QTest::newRow("keg never") << "i_keg" << kanl << false;
+    QTest::newRow("Amt 1 free") << "i_a0" << bereit20 << true;
+    QTest::newRow("Amt 2 free") << "i_a1" << none << true;
+    QTest::newRow("no ISDN card") << "i_capi" << bereit20 << false;
+}
+
+void TestMain::lampsFollowState()
+{
+    QFETCH(QString, lamp);
+    QFETCH(StateChange, change);
+    QFETCH(bool, green);
+    Fixture fx;
+    fx.window.show();
+    change(fx.programm.state);
+    emit fx.programm.lampsChanged();
+    QCOMPARE(fx.child<QLabel>(lamp + "_g")->isVisible(), green);
+    QCOMPARE(fx.child<QLabel>(lamp + "_r")->isVisible(), !green);
+}
+
+void TestMain::eventListClears()
+{
+    Fixture fx;
+    fx.window.addEventLine(QStringLiteral("21 -> Amt 1"));
+    fx.window.addEventLine(QStringLiteral("22 <- Amt 2"));
+    auto* list = fx.child<QListWidget>(QStringLiteral("lis_event"));
+    QCOMPARE(list->count(), 2);
+    QCOMPARE(list->item(1)->text(), QStringLiteral("22 <- Amt 2"));
+    QTest::mouseClick(fx.child<QPushButton>(QStringLiteral("but_event_clear")), Qt::LeftButton);
+    QCOMPARE(list->count(), 0);
+}
+
+void TestMain::menuCommand_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QList<bool>>("answers");
+    QTest::addColumn<QString>("question"); // checked when not empty
+    QTest::addColumn<Reference>("reference"); // sends what the entry must send
+    QTest::addColumn<bool>("notYet");
+
+    const Reference none = nullptr;
+    const Reference anlage = [](Programm& p) { p.befehle().lies_konf_anlage(); };
+    const Reference eg = [](Programm& p) { p.befehle().lies_konf_eg(); };
+    const Reference kosten = [](Programm& p) { p.befehle().lies_kosten(); };
+    const Reference eeprom = [](Programm& p) { p.befehle().schreibe_eeprom(); };
+    const Reference anlageOnce = [](Programm& p) { p.read_konf_anlage_if_never_read(); };
+    const Reference egOnce = [](Programm& p) { p.read_konf_eg_if_never_read(); };
+    const QString writeAnlage = QStringLiteral("Anlagendaten zur TK-Anlage übertragen?");
+    const QString writeEg = QStringLiteral("Endgerätedaten zur TK-Anlage übertragen?");
+
+    QTest::newRow("direct base read") << "mnue_konfig_anlage_read" << QList<bool>{} << QString() << anlage << false;
+    QTest::newRow("direct terminal read") << "mnue_konfig_eg_read" << QList<bool>{} << QString() << eg << false;
+    QTest::newRow("direct charges read") << "mnue_kosten_read" << QList<bool>{} << QString() << kosten << false;
+    QTest::newRow("EEPROM yes") << "mnue_eeprom" << QList<bool>{true} << QString() << eeprom << false;
+    QTest::newRow("EEPROM no") << "mnue_eeprom" << QList<bool>{false} << QString() << none << false;
+    QTest::newRow("write base yes") << "mnue_konfig_anlage_write" << QList<bool>{true} << writeAnlage << none << true;
+    QTest::newRow("write base no") << "mnue_konfig_anlage_write" << QList<bool>{false} << writeAnlage << none << false;
+    QTest::newRow("write terminals yes") << "mnue_konfig_eg_write" << QList<bool>{true} << writeEg << none << true;
+    QTest::newRow("write terminals no") << "mnue_konfig_eg_write" << QList<bool>{false} << writeEg << none << false;
+    QTest::newRow("CLI") << "mnue_cli" << QList<bool>{} << QString() << none << true;
+    QTest::newRow("base dialog") << "mnue_konfig_anlage" << QList<bool>{} << QString() << anlageOnce << true;
+    QTest::newRow("terminal dialog") << "mnue_konfig_eg" << QList<bool>{} << QString() << egOnce << true;
+    QTest::newRow("diversions") << "mnue_konfig_uml" << QList<bool>{} << QString() << egOnce << true;
+    QTest::newRow("call waiting") << "mnue_konfig_anklopfen" << QList<bool>{} << QString() << egOnce << true;
+    QTest::newRow("day/night") << "mnue_konfig_tagnacht" << QList<bool>{} << QString() << none << true;
+    QTest::newRow("charges") << "mnue_kosten" << QList<bool>{} << QString() << kosten << true;
+    QTest::newRow("debug raw") << "mnue_debugraw" << QList<bool>{} << QString() << none << true;
+    QTest::newRow("debug text") << "mnue_debugklar" << QList<bool>{} << QString() << none << true;
+    QTest::newRow("log") << "mnue_protokoll" << QList<bool>{} << QString() << none << true;
+    QTest::newRow("terminals") << "mnue_endgeraete" << QList<bool>{} << QString() << none << true;
+}
+
+void TestMain::menuCommand()
+{
+    QFETCH(QString, name);
+    QFETCH(QList<bool>, answers);
+    QFETCH(QString, question);
+    QFETCH(Reference, reference);
+    QFETCH(bool, notYet);
+    Fixture fx;
+    for (bool a : answers)
+        fx.prompts.answers.push_back(a);
+
+    fx.child<QAction>(name)->trigger();
+    const QByteArray sent = fx.device.written;
+
+    if (answers.isEmpty()) {
+        QVERIFY(fx.prompts.questions.isEmpty());
+    } else {
+        QVERIFY2(fx.prompts.answers.empty(), "the entry did not ask");
+        if (!question.isEmpty())
+            QCOMPARE(fx.prompts.questions, QStringList{question});
+    }
+    if (notYet) {
+        QCOMPARE(fx.prompts.messages,
+                 QStringList{QStringLiteral("Dieses Fenster ist in dieser Version noch nicht enthalten.")});
+        QCOMPARE(fx.prompts.icons.back(), PromptIcon::Information);
+    } else {
+        QVERIFY(fx.prompts.messages.isEmpty());
+    }
+
+    QByteArray expected;
+    if (reference) {
+        fx.device.written.clear();
+        reference(fx.programm);
+        expected = fx.device.written;
+        QVERIFY(!expected.isEmpty());
+    }
+    QCOMPARE(sent.toHex(' '), expected.toHex(' '));
+}
+
+void TestMain::buttonsRead_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<Reference>("reference");
+    QTest::newRow("base") << "but_konf_anl" << Reference([](Programm& p) { p.button_konf_anlage(); });
+    QTest::newRow("terminals") << "but_konf_eg" << Reference([](Programm& p) { p.button_konf_eg(); });
+}
+
+void TestMain::buttonsRead()
+{
+    QFETCH(QString, button);
+    QFETCH(Reference, reference);
+    Fixture fx;
+    QTest::mouseClick(fx.child<QPushButton>(button), Qt::LeftButton);
+    const QByteArray sent = fx.device.written;
+    fx.device.written.clear();
+    reference(fx.programm);
+    QVERIFY(!sent.isEmpty());
+    QCOMPARE(sent.toHex(' '), fx.device.written.toHex(' '));
+}
+
+void TestMain::optionsOpenOnce()
+{
+    Fixture fx;
+    fx.window.show();
+    QAction* entry = fx.child<QAction>(QStringLiteral("mnue_optionen"));
+    entry->trigger();
+    entry->trigger();
+    const QList<FrmOptionen*> open = fx.window.findChildren<FrmOptionen*>();
+    QCOMPARE(open.size(), 1);
+    QVERIFY(open.front()->isVisible());
+    QVERIFY(!open.front()->isModal());
+}
+
+void TestMain::shownCentredAndFixed()
+{
+    Fixture fx;
+    fx.window.showMainWindow(false);
+    QVERIFY(fx.window.isVisible());
+    QVERIFY(!fx.window.isMinimized());
+    QCOMPARE(fx.window.minimumSize(), fx.window.maximumSize());
+    QVERIFY(!(fx.window.windowFlags() & Qt::WindowMaximizeButtonHint));
+    QCOMPARE(fx.window.windowTitle(), QStringLiteral("Tarvo"));
+    QVERIFY(!fx.window.windowIcon().isNull());
+    const QPoint offset = fx.window.frameGeometry().center() - fx.window.screen()->availableGeometry().center();
+    QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
+}
+
+void TestMain::shownMinimisedAndRestored()
+{
+    Fixture fx;
+    fx.window.showMainWindow(true);
+    QVERIFY(fx.window.isMinimized());
+    fx.child<QAction>(QStringLiteral("mPopRestore"))->trigger();
+    QVERIFY(fx.window.isVisible());
+    QVERIFY(!fx.window.isMinimized());
+}
+
+void TestMain::closeShutsDownOnceAndClosesOurWindows()
+{
+    Fixture fx;
+    fx.window.showMainWindow(false);
+    fx.child<QAction>(QStringLiteral("mnue_optionen"))->trigger();
+    QPointer<FrmOptionen> options = fx.window.findChild<FrmOptionen*>();
+    QVERIFY(options && options->isVisible());
+
+    QVERIFY(fx.window.close());
+    QVERIFY(!fx.window.isVisible());
+    QVERIFY(!options || !options->isVisible());
+    QVERIFY(!fx.device.isOpen());
+    const QByteArray afterFirst = fx.device.written;
+    QVERIFY(!afterFirst.isEmpty()); // shutdown left diagnostic mode
+
+    QCloseEvent again;
+    QCoreApplication::sendEvent(&fx.window, &again);
+    QVERIFY(again.isAccepted());
+    QCOMPARE(fx.device.written, afterFirst);
+    QVERIFY(fx.prompts.messages.isEmpty()); // a second port close would complain
+}
+
+void TestMain::endEntryClosesAndShutsDown()
+{
+    Fixture fx;
+    fx.window.showMainWindow(false);
+    fx.child<QAction>(QStringLiteral("mnue_ende"))->trigger();
+    QVERIFY(!fx.window.isVisible());
+    QVERIFY(!fx.device.isOpen());
+}
+
+QTEST_MAIN(TestMain)
+#include "test_ui_main.moc"
