@@ -18,6 +18,7 @@ struct ProgramState {
     bool debuglog = false;
     int firmware_version = 0;     // major * 100 + minor, 0 until known
     QString firmware_text;
+    QString capi_anrufer;         // caller of the last call the ISDN card saw
     // One "Unbekannt" per unknown message, kept until the service window takes them.
     QStringList unbekannt;
 };

@@ -28,9 +28,17 @@ Programm::Programm(const Clock& clock, Prompts& prompts, SettingsBackend& settin
     , m_link(device, prompts)
     , m_receiver(device, state.readiness)
     , m_befehle(m_link, [this] { return state.firmware_version; })
+    , m_tivb{std::make_unique<cla_tivb>(clock), std::make_unique<cla_tivb>(clock),
+             std::make_unique<cla_tivb>(clock), std::make_unique<cla_tivb>(clock),
+             std::make_unique<cla_tivb>(clock)}
+    , m_callLog(settings.protokoll, settings.protokolldatei, m_files, prompts)
+    , m_tegKontext{&clock, [this] { m_befehle.lies_kosten(); }, [this] { return settings.mindestdauer; },
+                   [this](const cla_teg& t) { m_callLog.log_call(t); }}
+    , m_diagnose(Diagnose::Ziele{{m_tivb[0].get(), m_tivb[1].get(), m_tivb[2].get(), m_tivb[3].get(),
+                                  m_tivb[4].get()},
+                                 &m_teg, &m_lineLamps, &settings.isdn_karte, &state.capi_anrufer})
 {
-    for (auto& path : m_tivb)
-        path = std::make_unique<cla_tivb>(m_clock);
+    m_diagnose.attach(m_receiver);
     m_timMinute.setInterval(kMinuteMs);
     connect(&m_timMinute, &QTimer::timeout, this, &Programm::minute_housekeeping);
     connect(&m_receiver, &Receiver::bereitschaftChanged, this, &Programm::lampsChanged);
@@ -42,15 +50,17 @@ Programm::Programm(const Clock& clock, Prompts& prompts, SettingsBackend& settin
 
 Programm::~Programm() = default;
 
-void Programm::startup(StartupUi& ui)
+bool Programm::startup(StartupUi& ui)
 {
     // 1, 2: the trackers.
     for (int i = 0; i < kPaths; ++i) {
         m_tivb[static_cast<std::size_t>(i)]->nummer = i;
         m_tivb[static_cast<std::size_t>(i)]->reset();
     }
-    for (int i = 0; i < kTerminals; ++i)
+    for (int i = 0; i < kTerminals; ++i) {
         m_teg[static_cast<std::size_t>(i)].nr = static_cast<std::uint8_t>(i);
+        m_teg[static_cast<std::size_t>(i)].bind(m_tegKontext);
+    }
 
     // 3: settings.
     cla_Registry registry(m_settingsStore);
@@ -68,11 +78,13 @@ void Programm::startup(StartupUi& ui)
         ui.showInformation();
     if (state.erster_start) {
         ui.showWelcome();
-        ui.showOptions();
+        if (!ui.showOptions())
+            return false;
     }
 
     // 7: open the port; an invalid number sends the user to the options.
-    m_link.port_open(settings.com_port, settings.com_device, [&ui] { return ui.showOptions(); });
+    if (!m_link.port_open(settings.com_port, settings.com_device, [&ui] { return ui.showOptions(); }))
+        return false;
 
     // 8: whatever the PBX sent before we listened is no message start.
     QThread::msleep(kDrainSleepMs);
@@ -108,6 +120,7 @@ void Programm::startup(StartupUi& ui)
     // 13, 14
     ui.showMainWindow(settings.start_minimiert);
     m_timMinute.start();
+    return true;
 }
 
 void Programm::shutdown()

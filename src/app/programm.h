@@ -1,8 +1,11 @@
 #pragma once
 
 #include "befehle.h"
+#include "call_log.h"
 #include "cla_teg.h"
 #include "cla_tivb.h"
+#include "diagnose.h"
+#include "line_lamps.h"
 #include "link.h"
 #include "program_state.h"
 #include "receiver.h"
@@ -35,7 +38,9 @@ public:
              SerialDevice& device, QObject* parent = nullptr);
     ~Programm() override;
 
-    void startup(StartupUi& ui);
+    // False when the options needed a user and there was none to ask
+    // (headless): then the program must end.
+    bool startup(StartupUi& ui);
     void shutdown();
 
     // The minute timer's work: diagnostic mode again, clearing ended calls.
@@ -56,6 +61,9 @@ public:
     cla_tivb& tivb(int nummer) { return *m_tivb.at(static_cast<std::size_t>(nummer)); }
     std::array<cla_teg, kTerminals>& teg() { return m_teg; }
     QTimer& tim_minute() { return m_timMinute; }
+    Diagnose& diagnose() { return m_diagnose; }
+    LineLamps& lineLamps() { return m_lineLamps; }
+    CallLog& callLog() { return m_callLog; }
 
     ProgramState state;
     Settings settings;
@@ -76,6 +84,11 @@ private:
     Befehle m_befehle;
     std::array<std::unique_ptr<cla_tivb>, kPaths> m_tivb;
     std::array<cla_teg, kTerminals> m_teg;
+    LineLamps m_lineLamps;
+    FileAppender m_files;
+    CallLog m_callLog;
+    TegKontext m_tegKontext;
+    Diagnose m_diagnose;
     QTimer m_timMinute;
 };
 

@@ -53,7 +53,7 @@ bool Link::isOpen() const
     return m_device.isOpen();
 }
 
-void Link::port_open(std::uint8_t& com_port, const QString& comDevice,
+bool Link::port_open(std::uint8_t& com_port, const QString& comDevice,
                      const std::function<bool()>& chooseAgain)
 {
     for (;;) {
@@ -70,7 +70,7 @@ void Link::port_open(std::uint8_t& com_port, const QString& comDevice,
             if (result.ok) {
                 emit note(QStringLiteral("Port geöffnet."));
                 emit portStateChanged(QStringLiteral("offen"));
-                return;
+                return true;
             }
             error = result.invalidPort ? kInvalidPort : kPortFailure;
             description = result.description;
@@ -79,10 +79,10 @@ void Link::port_open(std::uint8_t& com_port, const QString& comDevice,
         }
         m_prompts.message(QStringLiteral(" %1: %2").arg(error).arg(description), PromptIcon::Warning);
         if (error != kInvalidPort)
-            return;
+            return true;
         com_port = 1;
         if (!chooseAgain || !chooseAgain())
-            return;
+            return false;
     }
 }
 

@@ -44,8 +44,10 @@ public:
 
     // Opens COM com_port. An invalid port number sets com_port to 1 and asks
     // chooseAgain (the options dialog) for another, then retries; when
-    // chooseAgain returns false (nobody to ask), it gives up.
-    void port_open(std::uint8_t& com_port, const QString& comDevice,
+    // chooseAgain returns false (nobody to ask), it gives up and returns false.
+    // Any other failure is reported and leaves the port closed (returns true:
+    // the user has seen why, and the program runs on without a link).
+    bool port_open(std::uint8_t& com_port, const QString& comDevice,
                    const std::function<bool()>& chooseAgain);
     void port_close();
     bool isOpen() const;

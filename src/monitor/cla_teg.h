@@ -5,9 +5,23 @@
 #include <QDateTime>
 #include <QString>
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace tarvo {
+
+class Clock;
+
+// What a terminal needs from the rest of the program when its call ends.
+struct TegKontext {
+    const Clock* clock = nullptr;
+    // Sends the charge query; answers that arrive during its wait update kosten.
+    std::function<void()> lies_kosten;
+    // Shortest call that is logged, in seconds.
+    std::function<std::int16_t()> mindestdauer;
+    // Takes a call that passed the length filter.
+    std::function<void(const class cla_teg&)> protokolliere;
+};
 
 // One analogue terminal (21 to 28) followed through its calls.
 class cla_teg {
@@ -16,19 +30,32 @@ public:
     int status = 0;      // 0 idle, 1 call running, 2 call ended
     QString alias;
     QString wahl;
-    bool dir = false;
+    bool dir = false;    // a digit was dialled: the call is outgoing
     bool ivb0 = false, ivb1 = false, ivb2 = false;
     bool amt0 = false, amt1 = false;
     bool ruf = false;
     bool schleife = false;
     bool fton = false, iton = false, tfe = false;
-    std::int16_t kosten = 0;
-    std::int16_t kostensav = 0;
-    Currency kfaktor;
-    std::optional<QDateTime> beginn;  // empty before the first call and after reset
-    std::optional<qint64> dauer;      // seconds; empty while a call runs
+    std::int16_t kosten = 0;    // the PBX's unit counter, as last read
+    std::int16_t kostensav = 0; // kosten when the current call began
+    Currency kfaktor;           // cost per unit
+    std::optional<QDateTime> beginn; // empty before the first call and after reset
+    std::optional<qint64> dauer;     // seconds; empty while a call runs
+
+    void bind(const TegKontext& kontext) { m_kontext = &kontext; }
 
     void Init() { status = 0; }
+    void start();
+    void ende();
+    void reset();
+    void process();
+    QString returnstatus() const;
+
+    bool holdsPath() const { return ivb0 || ivb1 || ivb2 || amt0 || amt1; }
+
+private:
+    QDateTime now() const;
+    const TegKontext* m_kontext = nullptr;
 };
 
 } // namespace tarvo

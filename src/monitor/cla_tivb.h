@@ -29,12 +29,17 @@ public:
     int richtung = 2;        // 0 in, 1 out, 2 none
     QDateTime startzeit;     // null = none
     QDateTime endzeit;       // null = none
-    qint64 dauer = 0;        // seconds
+    qint64 dauer = 0;        // seconds, end minus start
 
     QString text(TivbRow row) const { return m_texts[static_cast<int>(row)]; }
     void setText(TivbRow row, const QString& text);
 
     void reset();
+    void start(std::uint8_t geraet);
+    void halt();
+    // Moves this path's call to the path with matrix column `destination`
+    // (0 = A0, 1 = A1, 2..4 = I0..I2); byColumn lists the paths in that order.
+    void transferto(int destination, const std::array<cla_tivb*, 5>& byColumn);
 
 signals:
     void textsChanged();

@@ -52,6 +52,7 @@ bool HostPort::waitForBytes(qsizetype count, int timeoutMs)
 
 void HostPort::readAvailable()
 {
+    const qsizetype before = m_data.size();
     char buffer[256];
     for (;;) {
         const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
@@ -62,4 +63,6 @@ void HostPort::readAvailable()
         else
             break;
     }
+    if (m_data.size() > before)
+        emit bytesArrived();
 }

@@ -26,6 +26,9 @@ public:
     const QByteArray& data() const { return m_data; }
     void clear() { m_data.clear(); }
 
+signals:
+    void bytesArrived();
+
 private:
     void readAvailable();
 

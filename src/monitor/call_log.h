@@ -1,0 +1,66 @@
+#pragma once
+
+#include "currency.h"
+
+#include <QLocale>
+#include <QObject>
+#include <QString>
+
+namespace tarvo {
+
+class cla_teg;
+class Prompts;
+
+// Appends one line to a text file, opening and closing it each time so the
+// file is complete after every line. The real one writes in the system's
+// encoding with CR LF line ends.
+class TextFileAppender {
+public:
+    virtual ~TextFileAppender() = default;
+    // False when the file could not be opened or written.
+    virtual bool append(const QString& path, const QString& line) = 0;
+};
+
+class FileAppender final : public TextFileAppender {
+public:
+    bool append(const QString& path, const QString& line) override;
+};
+
+// The locale dates and amounts are written in: the user's, or German where
+// none is set (C or POSIX), since German is the program's own language.
+QLocale call_log_locale();
+
+// Cost of the terminal's current or last call: units used times its factor.
+Currency call_cost(const cla_teg& terminal);
+
+// "22.02.2003 14:05:09 22: Büro            00:05:23 Out 00,36 123"
+QString call_log_line(const cla_teg& terminal, const QLocale& locale);
+
+// "14:05 22 Out 123"
+QString event_list_line(const cla_teg& terminal);
+
+// Where a finished call goes: the call-log file (when logging is on), the
+// log window and the main window's event list.
+class CallLog : public QObject {
+    Q_OBJECT
+public:
+    CallLog(const bool& protokoll, const QString& protokolldatei, TextFileAppender& files, Prompts& prompts,
+            QLocale locale = call_log_locale(), QObject* parent = nullptr);
+
+    // The call passed the length filter: write and announce its lines.
+    void log_call(const cla_teg& terminal);
+
+signals:
+    void callLogLine(const QString& line);
+    void eventLine(const QString& line);
+
+private:
+    const bool& m_protokoll;
+    const QString& m_protokolldatei;
+    TextFileAppender& m_files;
+    Prompts& m_prompts;
+    QLocale m_locale;
+    QString m_failedPath; // reported once until a write there succeeds again
+};
+
+} // namespace tarvo

@@ -1,0 +1,227 @@
+#include "diagnose.h"
+
+#include "receiver.h"
+
+namespace tarvo {
+
+namespace {
+
+constexpr int kLineColumns = 2;      // columns 0, 1: the exchange lines
+constexpr int kLastPathColumn = 4;   // columns 2..4: the internal paths
+constexpr int kPathA0 = 3;           // nummer of A0; A1 follows
+
+// Numbers in event lines stand where a sign would be: one blank in front.
+QString n(int value)
+{
+    return QLatin1Char(' ') + QString::number(value);
+}
+
+bool isTerminal(int t)
+{
+    return t >= 0 && t < Matrix::kTerminals;
+}
+
+} // namespace
+
+Diagnose::Diagnose(const Ziele& ziele, QObject* parent)
+    : QObject(parent)
+    , m_z(ziele)
+    , m_byColumn{ziele.pfade[3], ziele.pfade[4], ziele.pfade[0], ziele.pfade[1], ziele.pfade[2]}
+{
+}
+
+void Diagnose::attach(Receiver& receiver)
+{
+    receiver.setHandler(DiagEvent::Matrix, [this](const Bytes8& b) { msg_matrix(b[5], b[3], b[6]); });
+    receiver.setHandler(DiagEvent::Ruf, [this](const Bytes8& b) { msg_ruf(b[3], b[6]); });
+    receiver.setHandler(DiagEvent::Schleife, [this](const Bytes8& b) { msg_schleife(b[3], b[6]); });
+    receiver.setHandler(DiagEvent::Impulswahl, [this](const Bytes8& b) { msg_impulswahl(b[3], b[6]); });
+    receiver.setHandler(DiagEvent::Tonwahl, [this](const Bytes8& b) { msg_tonwahl(b[3], b[6]); });
+    receiver.setHandler(DiagEvent::Led, [this](const Bytes8& b) { msg_led(b[6]); });
+    receiver.setHandler(DiagEvent::Tfe, [this](const Bytes8& b) { msg_tfe(b[6]); });
+    receiver.setHandler(DiagEvent::Tueroeffner, [this](const Bytes8& b) { msg_tueroeffner(b[6]); });
+    receiver.setHandler(DiagEvent::Schalter, [this](const Bytes8& b) { msg_schalter(b[6]); });
+}
+
+void Diagnose::msg_matrix(int t, int c, int v)
+{
+    const QString line = QStringLiteral("Matrix EG ") + n(t) + QStringLiteral(", Spalte ") + n(c)
+        + QStringLiteral(": ") + n(v);
+    if (!isTerminal(t) || c < 0 || c >= Matrix::kColumns) {
+        emit debug_klar(line); // no place for it in the matrix
+        return;
+    }
+    const bool on = v != 0;
+    m_matrix.set(c, t, on);
+    cla_teg& terminal = teg(t);
+    if (c < kLineColumns) {
+        if (on)
+            lineOn(c, t);
+        else
+            lineOff(c, t);
+    } else if (c <= kLastPathColumn) {
+        bool& flag = c == 2 ? terminal.ivb0 : c == 3 ? terminal.ivb1 : terminal.ivb2;
+        cla_tivb& path = pfadOfColumn(c);
+        if (on) {
+            terminal.start();
+            flag = true;
+            path.start(static_cast<std::uint8_t>(t));
+        } else {
+            flag = false;
+            terminal.ende();
+            const int d = m_matrix.amt_of_eg(t);
+            if (d == 2)
+                path.halt();
+            else
+                path.transferto(d, m_byColumn);
+        }
+    } else {
+        bool& flag = c == 5 ? terminal.fton : c == 6 ? terminal.iton : terminal.tfe;
+        flag = on;
+    }
+    emit debug_klar(line);
+}
+
+void Diagnose::lineOn(int line, int t)
+{
+    cla_teg& terminal = teg(t);
+    cla_tivb& path = pfadOfColumn(line);
+    terminal.start();
+    (line == 0 ? terminal.amt0 : terminal.amt1) = true;
+    m_z.lamps->setColour(line, LineLamps::Colour::Red);
+    path.richtung = 1;
+    path.setText(TivbRow::Richtung, QStringLiteral("Out"));
+    // A call taken over from an internal path keeps its record; anything
+    // else on the line is a fresh incoming call.
+    if (path.status == cla_tivb::Uebernommen)
+        return;
+    path.reset();
+    path.start(static_cast<std::uint8_t>(t));
+    path.richtung = 0;
+    path.setText(TivbRow::Richtung, QStringLiteral("In"));
+    if (*m_z.isdn_karte) {
+        path.wahl = *m_z.capi_anrufer;
+        m_z.capi_anrufer->clear();
+    } else {
+        path.wahl = QStringLiteral("(ankommend)");
+    }
+    path.setText(TivbRow::Wahl, path.wahl);
+}
+
+void Diagnose::lineOff(int line, int t)
+{
+    cla_teg& terminal = teg(t);
+    (line == 0 ? terminal.amt0 : terminal.amt1) = false;
+    m_z.lamps->setColour(line, LineLamps::Colour::Green);
+    pfadOfColumn(line).halt();
+    terminal.ende();
+}
+
+void Diagnose::msg_ruf(int t, int v)
+{
+    if (isTerminal(t)) {
+        if (v == 1) {
+            teg(t).reset();
+            teg(t).ruf = true;
+            alert_start();
+        } else {
+            teg(t).ruf = false;
+            alert_stop();
+        }
+    }
+    emit debug_klar(QStringLiteral("Ruf an EG ") + n(t) + QLatin1Char(' ') + n(v));
+}
+
+void Diagnose::msg_schleife(int t, int v)
+{
+    if (isTerminal(t)) {
+        cla_teg& terminal = teg(t);
+        if (v == 1) {
+            terminal.schleife = true;
+            if (terminal.ruf) // answering a ringing call
+                terminal.wahl = m_z.capi_anrufer->isEmpty() ? QStringLiteral("Unbekannt") : *m_z.capi_anrufer;
+        } else {
+            terminal.schleife = false;
+        }
+    }
+    emit debug_klar(QStringLiteral("Schleife EG ") + n(t) + QLatin1Char(' ') + n(v));
+}
+
+void Diagnose::msg_impulswahl(int t, int d)
+{
+    const QString digit = d == 10 ? QStringLiteral("0") : d == 16 ? QStringLiteral("R") : QString::number(d);
+    if (isTerminal(t)) {
+        teg(t).wahl += digit;
+        teg(t).dir = true;
+        const int p = m_matrix.ivb_of_eg(t);
+        if (p <= 2)
+            appendDigit(p, digit);
+    }
+    emit debug_klar(QStringLiteral("Impulswahl an Gerät ") + n(t) + QStringLiteral(": ") + digit);
+}
+
+void Diagnose::msg_tonwahl(int p, int d)
+{
+    const QString digit = d == 10 ? QStringLiteral("0") : QString::number(d);
+    // Paths 3..5 only look at matrix columns 5..7; beyond that there is nothing.
+    if (p >= 0 && p + 2 < Matrix::kColumns) {
+        const int t = m_matrix.eg_of_ivb(p);
+        if (isTerminal(t)) {
+            teg(t).wahl += digit;
+            teg(t).dir = true;
+        }
+        if (p <= 2)
+            appendDigit(p, digit);
+    }
+    emit debug_klar(QStringLiteral("Tonwahl auf IVB ") + n(p) + QStringLiteral(": ") + digit);
+}
+
+void Diagnose::appendDigit(int p, const QString& digit)
+{
+    cla_tivb& path = *m_z.pfade[static_cast<std::size_t>(p)];
+    path.wahl += digit;
+    path.setText(TivbRow::Wahl, path.wahl);
+    path.richtung = 1;
+    path.setText(TivbRow::Richtung, QStringLiteral("Out"));
+}
+
+void Diagnose::msg_led(int v)
+{
+    emit debug_klar(QStringLiteral("LED: ") + n(v));
+}
+
+void Diagnose::msg_tfe(int v)
+{
+    emit debug_klar(QStringLiteral("TFE: ") + n(v));
+}
+
+void Diagnose::msg_tueroeffner(int v)
+{
+    emit debug_klar(QStringLiteral("Türöffner: ") + n(v));
+}
+
+void Diagnose::msg_schalter(int v)
+{
+    emit debug_klar(QStringLiteral("Schalter:") + n(v));
+}
+
+void Diagnose::alert_start()
+{
+    for (int line = 0; line < kLineColumns; ++line) {
+        const int status = m_z.pfade[static_cast<std::size_t>(kPathA0 + line)]->status;
+        if (status == cla_tivb::Frei || status == cla_tivb::Beendet)
+            m_z.lamps->setBlinking(line, true);
+    }
+}
+
+void Diagnose::alert_stop()
+{
+    for (int line = 0; line < kLineColumns; ++line) {
+        m_z.lamps->setBlinking(line, false);
+        const int status = m_z.pfade[static_cast<std::size_t>(kPathA0 + line)]->status;
+        const bool free = status == cla_tivb::Frei || status == cla_tivb::Beendet;
+        m_z.lamps->setColour(line, free ? LineLamps::Colour::Green : LineLamps::Colour::Red);
+    }
+}
+
+} // namespace tarvo
