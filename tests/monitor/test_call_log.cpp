@@ -1,0 +1,144 @@
+// The call-log line, the event-list line and the file they go to.
+#include "call_log.h"
+#include "cla_teg.h"
+#include "prompts.h"
+
+#include <QFile>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvo;
+
+namespace {
+
+const QLocale kGerman(QLocale::German, QLocale::Germany);
+
+// Terminal 22 "Büro", begun 22 Feb 2003 14:05:09, 5 min 23 s, outgoing,
+// 6 units at 0.06, dialled 123.
+cla_teg exampleCall()
+{
+    cla_teg t;
+    t.nr = 1;
+    t.alias = QStringLiteral("Büro");
+    t.beginn = QDateTime(QDate(2003, 2, 22), QTime(14, 5, 9));
+    t.dauer = 5 * 60 + 23;
+    t.dir = true;
+    t.kostensav = 130;
+    t.kosten = 136;
+    t.kfaktor = Currency::fromLenientText(QStringLiteral(".06"));
+    t.wahl = QStringLiteral("123");
+    return t;
+}
+
+} // namespace
+
+class TestCallLog : public QObject {
+    Q_OBJECT
+
+private slots:
+    void exampleLines()
+    {
+        const cla_teg t = exampleCall();
+        QCOMPARE(call_log_line(t, kGerman),
+                 QStringLiteral("22.02.2003 14:05:09 22: Büro") + QString(11, QLatin1Char(' '))
+                     + QStringLiteral(" 00:05:23 Out 00,36 123"));
+        QCOMPARE(event_list_line(t), QStringLiteral("14:05 22 Out 123"));
+    }
+
+    void aliasFill_data()
+    {
+        QTest::addColumn<QString>("alias");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("empty: 15 blanks") << "" << QString(15, QLatin1Char(' '));
+        QTest::newRow("15 characters: no fill") << "Empfang Vorne 1" << "Empfang Vorne 1";
+        QTest::newRow("20 characters: cut to 15") << "Konferenzraum Nord 2" << "Konferenzraum N";
+    }
+    void aliasFill()
+    {
+        QFETCH(QString, alias);
+        QFETCH(QString, shown);
+        cla_teg t = exampleCall();
+        t.alias = alias;
+        QVERIFY(call_log_line(t, kGerman).contains(QStringLiteral(" 22: ") + shown + QStringLiteral(" 00:05:23 ")));
+    }
+
+    void costs_data()
+    {
+        QTest::addColumn<int>("units");
+        QTest::addColumn<QString>("factor");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("nothing") << 0 << ".06" << "00,00";
+        QTest::newRow("123.456 rounds") << 1 << "123.456" << "123,46";
+        QTest::newRow("counter went down") << -2 << ".06" << "-00,12";
+    }
+    void costs()
+    {
+        QFETCH(int, units);
+        QFETCH(QString, factor);
+        QFETCH(QString, shown);
+        cla_teg t = exampleCall();
+        t.kosten = std::int16_t(t.kostensav + units);
+        t.kfaktor = Currency::fromLenientText(factor);
+        t.wahl.clear();
+        t.dir = false;
+        // An empty number leaves the direction, the cost and one blank.
+        QVERIFY2(call_log_line(t, kGerman).endsWith(QStringLiteral(" In  ") + shown + QLatin1Char(' ')),
+                 qPrintable(call_log_line(t, kGerman)));
+    }
+
+    void midnightShowsOnlyTheDate()
+    {
+        cla_teg t = exampleCall();
+        t.beginn = QDateTime(QDate(2003, 2, 22), QTime(0, 0));
+        QVERIFY(call_log_line(t, kGerman).startsWith(QStringLiteral("22.02.2003 22: ")));
+    }
+
+    void cLocaleUsesGermanFormats()
+    {
+        if (QLocale::system().language() == QLocale::C)
+            QCOMPARE(call_log_locale().decimalPoint(), QStringLiteral(","));
+        QVERIFY(call_log_locale().language() != QLocale::C);
+    }
+
+    // The file is created when missing, appended to, never truncated, one
+    // CR LF line per call; a file that cannot be written is reported once
+    // and the lines still reach the window and the event list.
+    void fileIsAppendedAndFailureReportedOnce()
+    {
+        QTemporaryDir dir;
+        bool protokoll = true;
+        QString path = dir.filePath(QStringLiteral("anrufe.log"));
+        FileAppender files;
+        ScriptedPrompts prompts;
+        CallLog log(protokoll, path, files, prompts, kGerman);
+        QSignalSpy logLines(&log, &CallLog::callLogLine);
+        QSignalSpy eventLines(&log, &CallLog::eventLine);
+
+        log.log_call(exampleCall());
+        log.log_call(exampleCall());
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray content = file.readAll();
+        file.close();
+        const QByteArray line = call_log_line(exampleCall(), kGerman).toUtf8() + "\r\n";
+        QCOMPARE(content, line + line);
+
+        path = dir.filePath(QStringLiteral("fehlt/anrufe.log"));
+        log.log_call(exampleCall());
+        log.log_call(exampleCall());
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY(prompts.messages[0].contains(path));
+        QCOMPARE(logLines.size(), 4);
+        QCOMPARE(eventLines.size(), 4);
+
+        protokoll = false;
+        path = dir.filePath(QStringLiteral("aus.log"));
+        log.log_call(exampleCall());
+        QVERIFY(!QFile::exists(path));
+        QCOMPARE(eventLines.size(), 5);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestCallLog)
+#include "test_call_log.moc"
