@@ -1,6 +1,7 @@
 // Tarvo: watches and configures a small ISDN PBX over a serial cable.
 #include "clock.h"
 #include "frm_main.h"
+#include "headless.h"
 #include "programm.h"
 #include "qt_prompts.h"
 #include "qt_serial_device.h"
@@ -9,40 +10,115 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QTextStream>
+#include <cstring>
 #include <memory>
 
-int main(int argc, char* argv[])
-{
-    QApplication app(argc, argv);
-    QApplication::setApplicationName(QStringLiteral("Tarvo"));
-    QApplication::setOrganizationName(QStringLiteral("Holmbrek"));
-    QApplication::setApplicationVersion(QStringLiteral("1.1"));
-    // The program ends when its main window is closed and the shutdown has run,
-    // not when a start-up dialog closes before the main window is shown.
-    QApplication::setQuitOnLastWindowClosed(false);
+namespace {
 
+struct Options {
+    QString settingsFile; // empty: the user's own settings
+    bool headless = false;
+};
+
+Options parseOptions(const QCoreApplication& app)
+{
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral("Konfiguration/Überwachung Emmerich TK-Anlagen u.ä."));
     parser.addHelpOption();
-    const QCommandLineOption settingsOption(QStringLiteral("settings"),
+    const QCommandLineOption settings(QStringLiteral("settings"),
         QStringLiteral("Einstellungen aus DATEI statt aus dem Benutzerprofil lesen und dorthin speichern."),
         QStringLiteral("DATEI"));
-    parser.addOption(settingsOption);
+    const QCommandLineOption headless(QStringLiteral("headless"),
+        QStringLiteral("Ohne Fenster überwachen: Anrufe als Zeilen auf der Standardausgabe, "
+                       "Meldungen auf der Standardfehlerausgabe; beenden mit SIGTERM oder Strg+C."));
+    parser.addOption(settings);
+    parser.addOption(headless);
     parser.process(app);
+    return {parser.value(settings), parser.isSet(headless)};
+}
 
+void describeApplication()
+{
+    QCoreApplication::setApplicationName(QStringLiteral("Tarvo"));
+    QCoreApplication::setOrganizationName(QStringLiteral("Holmbrek"));
+    QCoreApplication::setApplicationVersion(QStringLiteral("1.1"));
+}
+
+std::unique_ptr<tarvo::QSettingsBackend> settingsStore(const Options& options)
+{
+    return options.settingsFile.isEmpty() ? std::make_unique<tarvo::QSettingsBackend>()
+                                          : std::make_unique<tarvo::QSettingsBackend>(options.settingsFile);
+}
+
+bool hasArgument(int argc, char* argv[], std::initializer_list<const char*> names)
+{
+    for (int i = 1; i < argc; ++i)
+        for (const char* name : names)
+            if (std::strcmp(argv[i], name) == 0)
+                return true;
+    return false;
+}
+
+int runHeadless(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    describeApplication();
+    const Options options = parseOptions(app);
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    tarvo::SystemClock clock;
+    tarvo::StreamPrompts prompts(err);
+    const auto store = settingsStore(options);
+    tarvo::QtSerialDevice serial;
+    tarvo::Programm programm(clock, prompts, *store, serial);
+    QObject::connect(&programm.callLog(), &tarvo::CallLog::eventLine, &app,
+                     [&out](const QString& line) { out << line << Qt::endl; });
+    tarvo::TerminationSignals termination;
+    QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &programm,
+                     &tarvo::Programm::shutdown);
+    QObject::connect(&programm, &tarvo::Programm::shutdownDone, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
+    tarvo::HeadlessUi ui(out, err);
+    if (!programm.startup(ui))
+        return 2;
+    return app.exec();
+}
+
+int runWindowed(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    describeApplication();
+    // The program ends when its main window is closed and the shutdown has
+    // run, not when a start-up dialog closes before the main window is shown.
+    QApplication::setQuitOnLastWindowClosed(false);
+    const Options options = parseOptions(app);
     tarvo::SystemClock clock;
     tarvo::QtPrompts prompts;
-    const std::unique_ptr<tarvo::QSettingsBackend> settingsStore = parser.isSet(settingsOption)
-        ? std::make_unique<tarvo::QSettingsBackend>(parser.value(settingsOption))
-        : std::make_unique<tarvo::QSettingsBackend>();
+    const auto store = settingsStore(options);
     tarvo::QtSerialDevice serial;
-    tarvo::Programm programm(clock, prompts, *settingsStore, serial);
+    tarvo::Programm programm(clock, prompts, *store, serial);
     tarvo::FrmMain window(programm);
     prompts.setParentWidget(&window);
     tarvo::TerminationSignals termination;
     QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &window, &QWidget::close);
-    QObject::connect(&programm, &tarvo::Programm::shutdownDone, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-
+    QObject::connect(&programm, &tarvo::Programm::shutdownDone, &app, &QCoreApplication::quit,
+                     Qt::QueuedConnection);
     programm.startup(window);
     return app.exec();
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    // Decided before any application object exists: the headless monitor
+    // and the help text must not need a display.
+    if (hasArgument(argc, argv, {"--help", "-h", "--help-all", "-?"})) {
+        QCoreApplication app(argc, argv);
+        describeApplication();
+        parseOptions(app); // prints the help and ends the process
+        return 0;
+    }
+    return hasArgument(argc, argv, {"--headless"}) ? runHeadless(argc, argv) : runWindowed(argc, argv);
 }

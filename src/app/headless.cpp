@@ -1,0 +1,43 @@
+#include "headless.h"
+
+namespace tarvo {
+
+void StreamPrompts::message(const QString& text, PromptIcon icon)
+{
+    const char* prefix = icon == PromptIcon::Error ? "Fehler: " : icon == PromptIcon::Warning ? "Warnung: " : "";
+    m_err << prefix << text << Qt::endl;
+}
+
+bool StreamPrompts::ask(const QString& text, PromptIcon)
+{
+    m_err << text << QStringLiteral(" -> Nein") << Qt::endl;
+    return false;
+}
+
+void HeadlessUi::showInformation()
+{
+    m_out << QStringLiteral("Tarvo\nVersion 1.1 Rev. 01\nKonfiguration/Überwachung Emmerich TK-Anlagen u.ä.")
+          << Qt::endl;
+}
+
+void HeadlessUi::showWelcome()
+{
+    m_err << QStringLiteral("Tarvo wird zum ersten Mal gestartet: es gibt noch keine Einstellungen.") << Qt::endl;
+}
+
+bool HeadlessUi::showOptions()
+{
+    m_err << QStringLiteral("Keine gültige serielle Schnittstelle eingestellt. Bitte in den Einstellungen "
+                            "\"ComPort\" (1 bis 8) setzen, für einen anderen Anschluss zusätzlich \"ComDevice\" "
+                            "(z. B. /dev/ttyUSB0), oder Tarvo einmal mit Fenstern starten und unter "
+                            "Tarvo > Optionen > COM wählen.")
+          << Qt::endl;
+    return false;
+}
+
+void HeadlessUi::showMainWindow(bool)
+{
+    m_err << QStringLiteral("Tarvo überwacht die TK-Anlage. Beenden mit Strg+C.") << Qt::endl;
+}
+
+} // namespace tarvo

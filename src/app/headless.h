@@ -1,0 +1,38 @@
+#pragma once
+
+#include "prompts.h"
+#include "startup_ui.h"
+
+#include <QTextStream>
+
+namespace tarvo {
+
+// Messages go to standard error; every question takes the answer that sends
+// nothing to the PBX (No), since nobody is there to answer.
+class StreamPrompts final : public Prompts {
+public:
+    explicit StreamPrompts(QTextStream& err) : m_err(err) {}
+    void message(const QString& text, PromptIcon icon) override;
+    bool ask(const QString& text, PromptIcon icon) override;
+
+private:
+    QTextStream& m_err;
+};
+
+// The start-up's windows for a program without any: what would be a dialog
+// becomes a line on standard error.
+class HeadlessUi final : public StartupUi {
+public:
+    HeadlessUi(QTextStream& out, QTextStream& err) : m_out(out), m_err(err) {}
+    void showInformation() override;
+    void showWelcome() override;
+    // There is nobody to choose a port: says what to set and declines.
+    bool showOptions() override;
+    void showMainWindow(bool minimised) override;
+
+private:
+    QTextStream& m_out;
+    QTextStream& m_err;
+};
+
+} // namespace tarvo
