@@ -36,8 +36,8 @@ public:
     bool ruf = false;
     bool schleife = false;
     bool fton = false, iton = false, tfe = false;
-    std::int16_t kosten = 0;    // the PBX's unit counter, as last read
-    std::int16_t kostensav = 0; // kosten when the current call began
+    std::int32_t kosten = 0;    // the PBX's unit counter (0..65535, as the PBX holds it), as last read
+    std::int32_t kostensav = 0; // kosten when the current call began
     Currency kfaktor;           // cost per unit
     std::optional<QDateTime> beginn; // empty before the first call and after reset
     std::optional<qint64> dauer;     // seconds; empty while a call runs

@@ -78,7 +78,7 @@ private slots:
         QFETCH(QString, factor);
         QFETCH(QString, shown);
         cla_teg t = exampleCall();
-        t.kosten = std::int16_t(t.kostensav + units);
+        t.kosten = t.kostensav + units;
         t.kfaktor = Currency::fromLenientText(factor);
         t.wahl.clear();
         t.dir = false;

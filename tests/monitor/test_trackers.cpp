@@ -245,12 +245,12 @@ private slots:
         Terminal t(clock);
         t.teg.kosten = 130;
         t.teg.start();
-        QCOMPARE(t.teg.kostensav, std::int16_t(130));
+        QCOMPARE(t.teg.kostensav, 130);
         t.teg.ende();
         t.teg.kosten = 136;
         t.teg.wahl = QStringLiteral("99");
         t.teg.start();
-        QCOMPARE(t.teg.kostensav, std::int16_t(136));
+        QCOMPARE(t.teg.kostensav, 136);
         QCOMPARE(t.teg.wahl, QString()); // the ended call was reset first
     }
 };
