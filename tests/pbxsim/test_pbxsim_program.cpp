@@ -1,9 +1,11 @@
 // The tarvo-pbxsim program as users and scripts run it.
 
+#include "EventReader.h"
 #include "HostPort.h"
 
 #include "pbxsim/Bytes.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -13,6 +15,34 @@
 
 using pbxsim::bytes;
 
+namespace {
+
+const QByteArray kDiagnosticOn = bytes({3, 221, 0, 105, 131, 90, 150, 165});
+
+struct Finished
+{
+    int exitCode = -1;
+    QByteArray stderrText;
+};
+
+// For runs that end by themselves: bad arguments.
+Finished runToEnd(const QStringList& args)
+{
+    QProcess sim;
+    sim.start(QStringLiteral(TARVO_PBXSIM_PATH), args);
+    if (!sim.waitForFinished(10000) || sim.exitStatus() != QProcess::NormalExit)
+        return {};
+    return {sim.exitCode(), sim.readAllStandardError()};
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+} // namespace
+
 class TestProgram : public QObject
 {
     Q_OBJECT
@@ -21,6 +51,12 @@ private slots:
     void servesUntilSignalled_data();
     void servesUntilSignalled();
     void requiresLink();
+    void scriptMistakesNameFileAndLine_data();
+    void scriptMistakesNameFileAndLine();
+    void badOptionValues_data();
+    void badOptionValues();
+    void trafficWaitsForDiagnosticMode_data();
+    void trafficWaitsForDiagnosticMode();
 };
 
 void TestProgram::servesUntilSignalled_data()
@@ -78,6 +114,113 @@ void TestProgram::requiresLink()
     QCOMPARE(sim.exitStatus(), QProcess::NormalExit);
     QVERIFY(sim.exitCode() != 0);
     QVERIFY(sim.readAllStandardError().contains("--link"));
+}
+
+void TestProgram::scriptMistakesNameFileAndLine_data()
+{
+    QTest::addColumn<QByteArray>("script"); // none: the file is missing
+    QTest::addColumn<QByteArray>("expected");
+
+    QTest::newRow("unknown action") << QByteArray("# calls\n0 led 1\n2 dance 22\n") << QByteArray("calls.txt, Zeile 3: unbekannte Aktion „dance“");
+    QTest::newRow("bad terminal") << QByteArray("\n\n\n\n1 loop 29 on\n") << QByteArray("calls.txt, Zeile 5: Teilnehmer „29“");
+    QTest::newRow("missing file") << QByteArray() << QByteArray("calls.txt: kann nicht gelesen werden");
+}
+
+void TestProgram::scriptMistakesNameFileAndLine()
+{
+    QFETCH(QByteArray, script);
+    QFETCH(QByteArray, expected);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("calls.txt");
+    if (!script.isEmpty())
+        QVERIFY(writeFile(path, script));
+    const Finished run = runToEnd({"--link", dir.filePath("pbx"), "--script", path});
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.stderrText.contains(expected), run.stderrText.constData());
+    QVERIFY(!QFileInfo(dir.filePath("pbx")).isSymLink());
+}
+
+void TestProgram::badOptionValues_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("mentions");
+
+    QTest::newRow("random, none a minute") << QStringList {"--random", "0"} << QByteArray("--random");
+    QTest::newRow("random, not a number") << QStringList {"--random", "many"} << QByteArray("--random");
+    QTest::newRow("seed, negative") << QStringList {"--random", "5", "--seed", "-1"} << QByteArray("--seed");
+    QTest::newRow("flood, nothing") << QStringList {"--flood", "0"} << QByteArray("--flood");
+    QTest::newRow("unit, zero seconds") << QStringList {"--unit-seconds", "0"} << QByteArray("--unit-seconds");
+}
+
+void TestProgram::badOptionValues()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, mentions);
+
+    QTemporaryDir dir;
+    const Finished run = runToEnd(QStringList {"--link", dir.filePath("pbx")} + args);
+    QCOMPARE(run.exitCode, 2);
+    QVERIFY2(run.stderrText.contains(mentions), run.stderrText.constData());
+}
+
+void TestProgram::trafficWaitsForDiagnosticMode_data()
+{
+    using namespace ev;
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<QByteArray>("script"); // written to a file for --script
+    QTest::addColumn<Events>("expected"); // none: any call, within 3 s
+
+    QTest::newRow("script")
+        << QStringList {} << QByteArray("0 led 1\n0.3 ring 23 on\n0.3 ring 23 off\n")
+        << Events {value(7, 1), ring(23, true), ring(23, false)};
+    Events flood;
+    for (int i = 0; i < 6; ++i)
+        flood.append(loop(28, i % 2 == 0));
+    QTest::newRow("flood") << QStringList {"--flood", "6"} << QByteArray() << flood;
+    QTest::newRow("random") << QStringList {"--random", "30", "--seed", "5"} << QByteArray() << Events {};
+}
+
+void TestProgram::trafficWaitsForDiagnosticMode()
+{
+    QFETCH(QStringList, args);
+    QFETCH(QByteArray, script);
+    QFETCH(Events, expected);
+
+    QTemporaryDir dir;
+    const QString link = dir.filePath("pbx");
+    if (!script.isEmpty()) {
+        QVERIFY(writeFile(dir.filePath("calls.txt"), script));
+        args += QStringList {"--script", dir.filePath("calls.txt")};
+    }
+    QProcess sim;
+    sim.start(QStringLiteral(TARVO_PBXSIM_PATH), QStringList {"--link", link} + args);
+    QVERIFY(sim.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(link).isSymLink(), 10000);
+
+    HostPort host;
+    EventReader reader(host);
+    QVERIFY(host.open(link));
+    QTest::qWait(500);
+    QCOMPARE(host.data(), QByteArray());
+
+    reader.clear();
+    QVERIFY(host.write(kDiagnosticOn));
+    if (expected.isEmpty()) {
+        QVERIFY(reader.waitForEvents(1, 5000));
+        QVERIFY(reader.arrivalsMs().first() <= 3500);
+        const Event first = reader.events().first();
+        QVERIFY((first.code == 3 || first.code == 4) && first.third == 1);
+    } else {
+        QVERIFY(reader.waitForEvents(expected.size()));
+        QTest::qWait(300); // anything extra would be on its way by now
+        QCOMPARE(reader.events(), expected);
+    }
+    QVERIFY(reader.framingOk());
+
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitCode(), 0);
 }
 
 QTEST_GUILESS_MAIN(TestProgram)

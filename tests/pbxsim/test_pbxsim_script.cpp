@@ -110,8 +110,8 @@ void TestScript::mistakesNameTheirLine_data()
     QTest::newRow("letters in the number") << "0 out 22 dial 030x talk 1" << 1 << "„030x“";
     QTest::newRow("outgoing without number") << "0 out 22 talk 1" << 1 << "„dial“";
     QTest::newRow("outgoing without talk") << "0 out 22 dial 1" << 1 << "talk";
-    QTest::newRow("pulse and tone") << "0 out 22 dial 1 pulse tone talk 1" << 1 << "tone";
-    QTest::newRow("word given twice") << "0 out 22 dial 1 talk 1 talk 2" << 1 << "„talk“";
+    QTest::newRow("pulse and tone") << "0 out 22 dial 1 pulse tone talk 1" << 1 << "schließen sich aus";
+    QTest::newRow("word given twice") << "0 out 22 dial 1 talk 1 talk 2" << 1 << "„talk“ steht doppelt";
     QTest::newRow("value missing at the end") << "0 out 22 dial 1 talk" << 1 << "talk";
     QTest::newRow("unknown word in a call") << "0 out 22 dial 1 talk 1 loud" << 1 << "„loud“";
     QTest::newRow("negative talk") << "0 out 22 dial 1 talk -1" << 1 << "„-1“";

@@ -66,29 +66,35 @@ void TestTraffic::floodIsPacedAtLineRate()
         qPrintable(QStringLiteral("%1 messages over %2 ms, line rate %3 ms").arg(count).arg(spread).arg(nominal)));
 }
 
-// Two simulators with the same seed, watched from the same moment.
+// Each seed runs on two simulators watched from the same moment; all run
+// at once. Several seeds, so an early first call isn't one lucky draw.
 void TestTraffic::randomCallsStartSoonAndRepeatWithSeed()
 {
-    const quint32 seed = 20240611;
+    const quint32 seeds[] = {1, 2, 3, 77, 4242, 20240611};
     const int wanted = 4;
-    std::unique_ptr<TrafficRig> rigs[2];
-    for (auto& rig : rigs) {
-        rig = std::make_unique<TrafficRig>(false);
-        QVERIFY(rig->ok);
-        rig->traffic.startRandom(30, seed);
+    std::vector<std::unique_ptr<TrafficRig>> rigs;
+    for (quint32 seed : seeds) {
+        for (int twin = 0; twin < 2; ++twin) {
+            rigs.push_back(std::make_unique<TrafficRig>(false));
+            QVERIFY(rigs.back()->ok);
+            rigs.back()->traffic.startRandom(30, seed);
+        }
     }
     for (auto& rig : rigs) {
         rig->reader.clear();
         QVERIFY(rig->host.write(kDiagnosticOn));
     }
-    for (auto& rig : rigs) {
-        QVERIFY(rig->reader.waitForEvents(wanted, 20000));
-        QVERIFY2(rig->reader.arrivalsMs().first() <= 3500,
-            qPrintable(QStringLiteral("first call after %1 ms").arg(rig->reader.arrivalsMs().first())));
-        QVERIFY(isCallStart(rig->reader.events().first()));
-        QVERIFY(rig->reader.framingOk());
+    for (std::size_t i = 0; i < rigs.size(); ++i) {
+        const EventReader& reader = rigs[i]->reader;
+        const QString seed = QString::number(seeds[i / 2]);
+        QVERIFY2(rigs[i]->reader.waitForEvents(wanted, 20000), qPrintable(seed));
+        QVERIFY2(reader.arrivalsMs().first() <= 3500,
+            qPrintable(QStringLiteral("seed %1: first call after %2 ms").arg(seed).arg(reader.arrivalsMs().first())));
+        QVERIFY2(isCallStart(reader.events().first()), qPrintable(seed));
+        QVERIFY(reader.framingOk());
+        if (i % 2 == 1)
+            QCOMPARE(reader.events().first(wanted), rigs[i - 1]->reader.events().first(wanted));
     }
-    QCOMPARE(rigs[0]->reader.events().first(wanted), rigs[1]->reader.events().first(wanted));
 }
 
 QTEST_GUILESS_MAIN(TestTraffic)

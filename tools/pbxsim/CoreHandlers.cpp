@@ -61,11 +61,11 @@ void installCoreHandlers(PbxSimulator& sim)
 
     sim.addHandler(kTypeService, [&sim](const QByteArray& m) {
         if (m == bytes({3, 221, 0, 105, 131, 90, 150, 165})) {
-            sim.state().diagnosticMode = true;
+            sim.setDiagnosticMode(true);
             return true;
         }
         if (m == bytes({3, 221, 1, 0, 131, 0, 0, 0})) {
-            sim.state().diagnosticMode = false;
+            sim.setDiagnosticMode(false);
             return true;
         }
         for (bool on : {false, true}) {

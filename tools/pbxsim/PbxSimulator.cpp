@@ -31,6 +31,14 @@ void PbxSimulator::stop()
     m_pty.close();
 }
 
+void PbxSimulator::setDiagnosticMode(bool on)
+{
+    if (m_state.diagnosticMode == on)
+        return;
+    m_state.diagnosticMode = on;
+    emit diagnosticModeChanged(on);
+}
+
 void PbxSimulator::clearRecord()
 {
     m_received.clear();

@@ -41,6 +41,8 @@ public:
     QString errorString() const { return m_pty.errorString(); }
 
     bool diagnosticMode() const { return m_state.diagnosticMode; }
+    // For handlers: changes the mode and tells listeners when it changed.
+    void setDiagnosticMode(bool on);
     bool led() const { return m_state.led; }
     PbxState& state() { return m_state; }
     const PbxState& state() const { return m_state; }
@@ -66,6 +68,8 @@ signals:
     // Emitted after the message was recorded and handled.
     void messageReceived(const QByteArray& message, bool recognised);
     void strayBytesDropped(const QByteArray& bytes);
+    // Only for changes made through setDiagnosticMode(), not via state().
+    void diagnosticModeChanged(bool on);
 
 private:
     void onBytes(const QByteArray& data);

@@ -1,13 +1,15 @@
 // tarvo-pbxsim: plays the PBX's end of the serial link on a pseudo-terminal,
 // so Tarvo can be run and tested without the hardware.
 
+#include "pbxsim/CallTraffic.h"
+#include "pbxsim/CommandLine.h"
 #include "pbxsim/PbxSimulator.h"
 #include "pbxsim/ShutdownSignals.h"
 
-#include <QCommandLineParser>
 #include <QCoreApplication>
 
 #include <cstdio>
+#include <memory>
 
 namespace {
 
@@ -19,6 +21,23 @@ void printLine(const QByteArray& line)
     std::fflush(stdout);
 }
 
+void logTraffic(pbxsim::PbxSimulator& sim, pbxsim::CallTraffic& traffic)
+{
+    QObject::connect(&sim, &pbxsim::PbxSimulator::messageReceived, [](const QByteArray& message, bool recognised) {
+        printLine(message.toHex(' ') + (recognised ? "" : "  unknown"));
+    });
+    QObject::connect(&sim, &pbxsim::PbxSimulator::strayBytesDropped,
+        [](const QByteArray& stray) { printLine("dropped stray bytes: " + stray.toHex(' ')); });
+    QObject::connect(&traffic, &pbxsim::CallTraffic::eventReported,
+        [](const QByteArray& message) { printLine("sent " + message.toHex(' ')); });
+    QObject::connect(&traffic, &pbxsim::CallTraffic::callSkipped, [](int scriptLine) {
+        printLine(scriptLine > 0 ? QByteArray("call skipped, all busy: script line ") + QByteArray::number(scriptLine)
+                                 : QByteArray("call skipped, all busy"));
+    });
+    QObject::connect(&traffic, &pbxsim::CallTraffic::scriptFinished, [] { printLine("script finished"); });
+    QObject::connect(&traffic, &pbxsim::CallTraffic::floodFinished, [] { printLine("flood finished"); });
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -26,24 +45,10 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("tarvo-pbxsim"));
 
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral(
-        "Simulates the PBX's side of the serial link on a pseudo-terminal.\n"
-        "Runs until SIGTERM or SIGINT."));
-    parser.addHelpOption();
-    const QCommandLineOption linkOption(QStringLiteral("link"),
-        QStringLiteral("Publish the simulated serial device as a symlink at <path> (required)."),
-        QStringLiteral("path"));
-    const QCommandLineOption silentOption(QStringLiteral("silent"),
-        QStringLiteral("Act like a switched-off PBX: receive but never answer."));
-    const QCommandLineOption logOption(QStringLiteral("log"),
-        QStringLiteral("Print every received message as hex on stdout, one per line."));
-    parser.addOptions({linkOption, silentOption, logOption});
-    parser.process(app);
-
-    const QString linkPath = parser.value(linkOption);
-    if (linkPath.isEmpty()) {
-        std::fputs("tarvo-pbxsim: --link PATH is required (see --help)\n", stderr);
+    QString error;
+    const std::optional<pbxsim::RunOptions> options = pbxsim::parseCommandLine(app, &error);
+    if (!options) {
+        std::fprintf(stderr, "tarvo-pbxsim: %s\n", qPrintable(error));
         return 2;
     }
 
@@ -55,21 +60,36 @@ int main(int argc, char** argv)
     QObject::connect(&shutdown, &pbxsim::ShutdownSignals::shutdownRequested, &app, &QCoreApplication::quit);
 
     pbxsim::PbxSimulator sim;
-    sim.setSilent(parser.isSet(silentOption));
-    if (parser.isSet(logOption)) {
-        QObject::connect(&sim, &pbxsim::PbxSimulator::messageReceived,
-            [](const QByteArray& message, bool recognised) {
-                printLine(message.toHex(' ') + (recognised ? "" : "  unknown"));
-            });
-        QObject::connect(&sim, &pbxsim::PbxSimulator::strayBytesDropped,
-            [](const QByteArray& stray) { printLine("dropped stray bytes: " + stray.toHex(' ')); });
-    }
+    sim.setSilent(options->silent);
+    pbxsim::CallTraffic traffic(sim);
+    traffic.setUnitIntervalMs(options->unitIntervalMs);
+    if (options->log)
+        logTraffic(sim, traffic);
 
-    if (!sim.start(linkPath)) {
+    // Played once, when the program first watches: earlier its events
+    // would go nowhere.
+    if (options->script) {
+        auto played = std::make_shared<bool>(false);
+        QObject::connect(&sim, &pbxsim::PbxSimulator::diagnosticModeChanged, &traffic, [&, played](bool on) {
+            if (on && !*played) {
+                *played = true;
+                traffic.playScript(*options->script);
+            }
+        });
+    }
+    if (options->callsPerMinute) {
+        traffic.startRandom(*options->callsPerMinute, options->seed);
+        std::fprintf(stderr, "tarvo-pbxsim: random traffic, %g calls a minute, --seed %u\n",
+            *options->callsPerMinute, options->seed);
+    }
+    if (options->floodCount)
+        traffic.startFlood(*options->floodCount);
+
+    if (!sim.start(options->linkPath)) {
         std::fprintf(stderr, "tarvo-pbxsim: %s\n", qPrintable(sim.errorString()));
         return 1;
     }
-    std::fprintf(stderr, "tarvo-pbxsim: %s -> %s\n", qPrintable(linkPath), qPrintable(sim.devicePath()));
+    std::fprintf(stderr, "tarvo-pbxsim: %s -> %s\n", qPrintable(options->linkPath), qPrintable(sim.devicePath()));
 
     const int rc = QCoreApplication::exec();
     sim.stop();
