@@ -13,7 +13,10 @@ settings="$demo_dir/tarvo-demo.conf"
 calllog="$demo_dir/anrufe.log"
 
 export ASAN_OPTIONS=detect_leaks=0
-build/tarvo-pbxsim --link "$link" "$@" &
+# Without arguments the simulated PBX makes a few calls a minute.
+sim_args=("$@")
+[[ ${#sim_args[@]} -eq 0 ]] && sim_args=(--random 4)
+build/tarvo-pbxsim --link "$link" "${sim_args[@]}" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [[ -e "$link" ]] && break; sleep 0.1; done

@@ -1,0 +1,165 @@
+// Calls played by the simulated PBX over a real pseudo-terminal: what the
+// grid, the call log and the event list show, and the charge query after
+// the line is released.
+#include "clock.h"
+#include "pbxsim/CallTraffic.h"
+#include "pbxsim/PbxSimulator.h"
+#include "programm.h"
+#include "prompts.h"
+#include "qt_serial_device.h"
+#include "recording_startup_ui.h"
+#include "settings_backend.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSettings>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+
+using namespace tarvo;
+
+namespace {
+
+struct Rig {
+    Rig()
+    {
+        link = dir.filePath(QStringLiteral("pbx"));
+        callLog = dir.filePath(QStringLiteral("anrufe.log"));
+        started = sim.start(link);
+        // Quick users, so a call takes a few seconds.
+        traffic.setTiming(pbxsim::CallTiming{50, 100, 150, 50});
+        const QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
+        {
+            QSettings s(settingsFile, QSettings::IniFormat);
+            s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
+            s.setValue(QStringLiteral("ComDevice"), link);
+            s.setValue(QStringLiteral("Protokoll"), QStringLiteral("True"));
+            s.setValue(QStringLiteral("Protokolldatei"), callLog);
+            s.setValue(QStringLiteral("Aliasnamen/Endgerät 22"), QStringLiteral("Büro"));
+        }
+        backend = std::make_unique<QSettingsBackend>(settingsFile);
+        programm = std::make_unique<Programm>(clock, prompts, *backend, serial);
+        QObject::connect(&programm->callLog(), &CallLog::eventLine, [this](const QString& l) { events << l; });
+    }
+
+    // Plays a script and waits for the PBX to finish it.
+    bool play(const QString& script, int timeoutMs)
+    {
+        QSignalSpy finished(&traffic, &pbxsim::CallTraffic::scriptFinished);
+        if (traffic.playScript(script) == 0)
+            return false;
+        return finished.wait(timeoutMs);
+    }
+
+    QStringList callLogLines() const
+    {
+        QFile f(callLog);
+        if (!f.open(QIODevice::ReadOnly))
+            return {};
+        QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
+        lines.removeAll(QString());
+        return lines;
+    }
+
+    QTemporaryDir dir;
+    QString link;
+    QString callLog;
+    pbxsim::PbxSimulator sim;
+    pbxsim::CallTraffic traffic{sim};
+    bool started = false;
+    SystemClock clock;
+    ScriptedPrompts prompts;
+    QtSerialDevice serial;
+    std::unique_ptr<QSettingsBackend> backend;
+    std::unique_ptr<Programm> programm;
+    test::RecordingStartupUi ui{serial};
+    QStringList events;
+};
+
+const QByteArray kChargeQuery("\x81\x06\x00\x00", 4);
+
+QString column(Programm& p, int nummer)
+{
+    QStringList texts;
+    for (int row = 0; row < kTivbRows; ++row)
+        texts << p.tivb(nummer).text(static_cast<TivbRow>(row));
+    return texts.join(QLatin1Char('|'));
+}
+
+} // namespace
+
+class TestE2eCalls : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { qunsetenv("TARVO_COM1"); }
+
+    void outgoingCall()
+    {
+        Rig rig;
+        QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
+        QVERIFY(rig.programm->startup(rig.ui));
+        QVERIFY(rig.sim.diagnosticMode());
+        Programm& p = *rig.programm;
+
+        QSignalSpy reported(&rig.traffic, &pbxsim::CallTraffic::eventReported);
+        QVERIFY(rig.traffic.playScript(QStringLiteral("0 out 22 via 1 dial 0301 pulse talk 3")) != 0);
+        // During the call: the line carries the dialled call, marked Out.
+        QTRY_COMPARE_WITH_TIMEOUT(p.tivb(3).status, int(cla_tivb::Uebernommen), 5000);
+        QVERIFY2(QRegularExpression(QStringLiteral("^ 22\\|Out\\|0301\\|\\d\\d\\.\\d\\d\\.\\d{4}\\|\\d\\d:\\d\\d:\\d\\d\\|\\|$"))
+                     .match(column(p, 3)).hasMatch(),
+                 qPrintable(column(p, 3)));
+        QCOMPARE(column(p, 0), QStringLiteral("||||||")); // Kanal 1 handed its call over
+        QCOMPARE(p.lineLamps().lamp(0).colour, LineLamps::Colour::Red);
+        rig.sim.clearRecord();
+
+        QTRY_COMPARE_WITH_TIMEOUT(rig.events.size(), 1, 8000);
+        QCOMPARE(p.tivb(3).status, int(cla_tivb::Beendet));
+        QVERIFY(QRegularExpression(QStringLiteral("^ 22\\|Out\\|0301\\|[0-9.]{10}\\|[0-9:]{8}\\|[0-9:]{8}\\|00:00:0[3-5]$"))
+                    .match(column(p, 3)).hasMatch());
+        QCOMPARE(p.lineLamps().lamp(0).colour, LineLamps::Colour::Green);
+        // The charge query went out after the line was released.
+        QVERIFY(rig.sim.received().contains(kChargeQuery));
+
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d 22 Out 0301$")).match(rig.events[0]).hasMatch(),
+                 qPrintable(rig.events[0]));
+        const QStringList lines = rig.callLogLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d 22: Büro {11} "
+                                                   "00:00:0[3-5] Out 00,00 0301$"))
+                     .match(lines[0]).hasMatch(),
+                 qPrintable(lines[0]));
+        QVERIFY(reported.size() > 8);
+    }
+
+    void incomingCall()
+    {
+        Rig rig;
+        QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
+        QVERIFY(rig.programm->startup(rig.ui));
+        Programm& p = *rig.programm;
+
+        QVERIFY(rig.traffic.playScript(QStringLiteral("0 in 2 ring 23,24 after 1 answer 23 talk 2")) != 0);
+        // While it rings, the idle line lamps blink.
+        QTRY_VERIFY_WITH_TIMEOUT(p.lineLamps().lamp(1).blinking, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.tivb(4).status, int(cla_tivb::Laeuft), 5000);
+        QVERIFY(!p.lineLamps().lamp(1).blinking);
+        QVERIFY2(QRegularExpression(QStringLiteral("^ 23\\|In\\|\\(ankommend\\)\\|[0-9.]{10}\\|[0-9:]{8}\\|\\|$"))
+                     .match(column(p, 4)).hasMatch(),
+                 qPrintable(column(p, 4)));
+
+        QTRY_COMPARE_WITH_TIMEOUT(rig.events.size(), 1, 8000);
+        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d 23 In  Unbekannt$")).match(rig.events[0]).hasMatch(),
+                 qPrintable(rig.events[0]));
+        const QStringList lines = rig.callLogLines();
+        QCOMPARE(lines.size(), 1);
+        QVERIFY2(QRegularExpression(QStringLiteral(" 23: {17}00:00:0[1-3] In  00,00 Unbekannt$")).match(lines[0]).hasMatch(),
+                 qPrintable(lines[0]));
+        QCOMPARE(p.tivb(4).status, int(cla_tivb::Beendet));
+        QVERIFY(p.tivb(4).text(TivbRow::Dauer).startsWith(QStringLiteral("00:00:0")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2eCalls)
+#include "test_e2e_calls.moc"
