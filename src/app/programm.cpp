@@ -148,6 +148,19 @@ void Programm::minute_housekeeping()
     }
 }
 
+void Programm::clear_old_terminal_calls()
+{
+    constexpr qint64 kDaySecs = 24 * 60 * 60;
+    // An empty begin counts as the zero time, which is always long past.
+    const QDateTime zeroTime(QDate(1899, 12, 30), QTime(0, 0));
+    const QDateTime now = m_clock.now();
+    for (cla_teg& t : m_teg) {
+        const QDateTime ended = t.beginn ? t.beginn->addSecs(t.dauer.value_or(0)) : zeroTime;
+        if (ended.secsTo(now) > kDaySecs)
+            t.reset();
+    }
+}
+
 void Programm::read_konf_anlage_if_never_read()
 {
     if (!state.zeit_konf_anlage.isValid()) {

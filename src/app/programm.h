@@ -45,6 +45,9 @@ public:
 
     // The minute timer's work: diagnostic mode again, clearing ended calls.
     void minute_housekeeping();
+    // The terminal window's daily clearing: resets terminals whose call
+    // ended more than a day ago (a terminal in a call is never reset).
+    void clear_old_terminal_calls();
 
     // Menu and button actions that talk to the PBX.
     void read_konf_anlage_if_never_read();

@@ -5,12 +5,16 @@
 
 #include <QElapsedTimer>
 #include <QTimer>
+#include <algorithm>
 
 namespace tarvo {
 
 namespace {
 
 constexpr int kFirstPacketWaitMs = 50;
+// A gap this long ends a discarded message; within one message the PBX sends
+// its packets back to back.
+constexpr int kQuietLineMs = 100;
 // Receives may nest inside handlers that send and wait; beyond this depth a
 // communication event leaves its bytes to the receives already running.
 constexpr int kMaxDepth = 4;
@@ -41,6 +45,19 @@ bool PacketReader::next(Packet& p)
     for (int i = 0; i < 4; ++i)
         p[static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(bytes.at(i));
     return true;
+}
+
+void PacketReader::discardRest()
+{
+    QElapsedTimer timer;
+    timer.start();
+    m_device.clearInput();
+    for (;;) {
+        const int remaining = m_timeoutMs - static_cast<int>(timer.elapsed());
+        if (remaining <= 0 || !m_device.waitForReadyRead(std::min(kQuietLineMs, remaining)))
+            return;
+        m_device.clearInput();
+    }
 }
 
 Receiver::Receiver(SerialDevice& device, Readiness& readiness, QObject* parent)

@@ -24,6 +24,9 @@ public:
     // message and empties the input, so the handler should stop reading.
     bool next(Packet& p);
     bool failed() const { return m_failed; }
+    // For a message whose length cannot be known: drops the input and what
+    // keeps arriving until the line is quiet, within the reader's time-out.
+    void discardRest();
 
 private:
     SerialDevice& m_device;

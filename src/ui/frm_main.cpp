@@ -1,7 +1,10 @@
 #include "frm_main.h"
 
+#include "frm_eg.h"
+#include "frm_egstatus.h"
 #include "frm_information.h"
 #include "frm_optionen.h"
+#include "frm_protokoll.h"
 #include "frm_welcome.h"
 #include "lamp_frame.h"
 #include "main_lamps.h"
@@ -10,11 +13,10 @@
 #include "pixmaps.h"
 #include "programm.h"
 #include "tivb_grid.h"
+#include "ui_fonts.h"
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QFontDatabase>
-#include <QFontInfo>
 #include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -28,15 +30,19 @@ namespace {
 
 constexpr int kEventListWidth = 300;
 
-QFont eventFont()
+constexpr qreal kEventPointSize = 8.25;
+
+// Modeless windows exist once: the open one comes forward instead of a second.
+template <typename Window, typename Make> Window* bringForward(QPointer<Window>& open, Make make)
 {
-    QFont font(QStringLiteral("Courier New"));
-    font.setPointSizeF(8.25);
-    if (QFontInfo(font).family() == font.family())
-        return font;
-    QFont fallback = QFontDatabase::systemFont(QFontDatabase::FixedFont);
-    fallback.setPointSizeF(8.25);
-    return fallback;
+    if (!open) {
+        open = make();
+        open->setAttribute(Qt::WA_DeleteOnClose);
+    }
+    open->show();
+    open->raise();
+    open->activateWindow();
+    return open;
 }
 
 } // namespace
@@ -64,7 +70,7 @@ FrmMain::FrmMain(Programm& programm, QWidget* parent)
 
     m_events = new QListWidget(central);
     m_events->setObjectName(QStringLiteral("lis_event"));
-    m_events->setFont(eventFont());
+    m_events->setFont(fixedFont(kEventPointSize));
     m_events->setFixedWidth(kEventListWidth);
     grid->addWidget(m_events, 0, 3, 2, 1);
     setCentralWidget(central);
@@ -79,6 +85,10 @@ FrmMain::FrmMain(Programm& programm, QWidget* parent)
 
     connect(&m_programm, &Programm::lampsChanged, this, &FrmMain::refreshLamps);
     refreshLamps();
+    nameLineLampTimers(*m_lineLamps);
+    connect(&m_programm.lineLamps(), &LineLamps::changed, this, &FrmMain::refreshLineLamps);
+    refreshLineLamps();
+    connect(&m_programm.callLog(), &CallLog::eventLine, this, &FrmMain::addEventLine);
 }
 
 FrmMain::~FrmMain() = default;
@@ -127,6 +137,11 @@ void FrmMain::refreshLamps()
     refreshStatusLamps(*m_statusLamps, m_programm.state);
 }
 
+void FrmMain::refreshLineLamps()
+{
+    tarvo::refreshLineLamps(*m_lineLamps, m_programm.lineLamps());
+}
+
 QWidget* FrmMain::dialogOwner()
 {
     return isVisible() ? this : nullptr;
@@ -134,24 +149,27 @@ QWidget* FrmMain::dialogOwner()
 
 void FrmMain::openOptions()
 {
-    if (!m_options) {
-        m_options = new FrmOptionen(m_programm.settings, m_programm.prompts(), this);
-        m_options->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    m_options->show();
-    m_options->raise();
-    m_options->activateWindow();
+    bringForward(m_options, [this] { return new FrmOptionen(m_programm.settings, m_programm.prompts(), this); });
 }
 
 void FrmMain::openInformation()
 {
-    if (!m_information) {
-        m_information = new FrmInformation(m_programm.prompts(), this);
-        m_information->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    m_information->show();
-    m_information->raise();
-    m_information->activateWindow();
+    bringForward(m_information, [this] { return new FrmInformation(m_programm.prompts(), this); });
+}
+
+FrmProtokoll* FrmMain::openProtokoll()
+{
+    return bringForward(m_protokoll, [this] { return new FrmProtokoll(m_programm.callLog(), this); });
+}
+
+FrmEg* FrmMain::openEndgeraete()
+{
+    return bringForward(m_eg, [this] { return new FrmEg(m_programm, this); });
+}
+
+FrmEgStatus* FrmMain::openEgStatus()
+{
+    return bringForward(m_egStatus, [this] { return new FrmEgStatus(m_programm, this); });
 }
 
 void FrmMain::restoreFromTray()

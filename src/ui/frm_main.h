@@ -10,8 +10,11 @@ class QMenu;
 
 namespace tarvo {
 
+class FrmEg;
+class FrmEgStatus;
 class FrmInformation;
 class FrmOptionen;
+class FrmProtokoll;
 class LampFrame;
 class LampPair;
 class Programm;
@@ -35,6 +38,9 @@ public:
     // Modeless and only once: a second call brings the open one forward.
     void openOptions();
     void openInformation();
+    FrmProtokoll* openProtokoll();
+    FrmEg* openEndgeraete();
+    FrmEgStatus* openEgStatus();
     void restoreFromTray();
 
     // StartupUi
@@ -50,6 +56,7 @@ protected:
 private:
     QWidget* buildButtons(QWidget* parent);
     void refreshLamps();
+    void refreshLineLamps();
     // Dialogs opened before the main window shows are centred on the screen.
     QWidget* dialogOwner();
 
@@ -61,6 +68,9 @@ private:
     QMenu* m_sysTray = nullptr;
     QPointer<FrmOptionen> m_options;
     QPointer<FrmInformation> m_information;
+    QPointer<FrmProtokoll> m_protokoll;
+    QPointer<FrmEg> m_eg;
+    QPointer<FrmEgStatus> m_egStatus;
     bool m_shutDown = false;
     bool m_placed = false;
 };

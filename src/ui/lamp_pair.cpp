@@ -25,14 +25,15 @@ LampPair::LampPair(const QString& baseName, QWidget* parent)
     , m_green(lampLabel(baseName + QStringLiteral("_g"), lampGreen(), this))
     , m_red(lampLabel(baseName + QStringLiteral("_r"), lampRed(), this))
     , m_stack(new QStackedLayout(this))
+    , m_blink(new QTimer(this))
 {
     setObjectName(baseName);
     m_stack->setContentsMargins(0, 0, 0, 0);
     // The stack hides every page but the current one, so one lamp shows.
     m_stack->addWidget(m_green);
     m_stack->addWidget(m_red);
-    m_blink.setInterval(kBlinkMs);
-    connect(&m_blink, &QTimer::timeout, this,
+    m_blink->setInterval(kBlinkMs);
+    connect(m_blink, &QTimer::timeout, this,
             [this] { showGreen(m_stack->currentWidget() != m_green); });
     showGreen(false);
 }
@@ -41,11 +42,11 @@ void LampPair::setState(State state)
 {
     m_state = state;
     if (state == State::Blinking) {
-        if (!m_blink.isActive())
-            m_blink.start();
+        if (!m_blink->isActive())
+            m_blink->start();
         return;
     }
-    m_blink.stop();
+    m_blink->stop();
     showGreen(state == State::Green);
 }
 

@@ -10,7 +10,8 @@ namespace tarvo {
 
 // A green and a red lamp image at the same spot, exactly one of them shown.
 // The labels are named <base>_g and <base>_r. A line lamp is green when the
-// line is free, red when busy and alternates while it blinks.
+// line is free, red when busy and alternates while it blinks: each tick shows
+// the image that was hidden. Asking to blink while blinking keeps the phase.
 class LampPair : public QWidget {
     Q_OBJECT
 public:
@@ -21,6 +22,8 @@ public:
     void setGreen(bool green) { setState(green ? State::Green : State::Red); }
     void setState(State state);
     State state() const { return m_state; }
+    // The blink pace; a child of the pair, so a window may name it.
+    QTimer& blinkTimer() { return *m_blink; }
 
 private:
     void showGreen(bool green);
@@ -29,7 +32,7 @@ private:
     QLabel* m_red;
     QStackedLayout* m_stack;
     State m_state = State::Red;
-    QTimer m_blink;
+    QTimer* m_blink;
 };
 
 } // namespace tarvo

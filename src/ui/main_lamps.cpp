@@ -1,6 +1,7 @@
 #include "main_lamps.h"
 
 #include "lamp_pair.h"
+#include "line_lamps.h"
 #include "program_state.h"
 
 #include <array>
@@ -16,7 +17,7 @@ const std::array kStatusRows = {
     LampRow{"Endgerätekonf.:", "i_keg", false},
 };
 
-// The lines show free until line monitoring drives them; no ISDN card is used yet.
+// The lines start free; then the model's line lamps drive them. No ISDN card is used yet.
 const std::array kLineRows = {
     LampRow{"Amt 1:", "i_a0", true},
     LampRow{"Amt 2:", "i_a1", true},
@@ -33,6 +34,16 @@ const std::array kStatusRules = {
     StatusRule{"i_bereit20", [](const ProgramState& s) { return s.readiness.bereit20; }},
     StatusRule{"i_kanl", [](const ProgramState& s) { return s.zeit_konf_anlage.isValid(); }},
     StatusRule{"i_keg", [](const ProgramState& s) { return s.zeit_konf_eg.isValid(); }},
+};
+
+// In the model's line order.
+struct LineLampEntry {
+    const char* lamp;
+    const char* timer;
+};
+const std::array kLineLamps = {
+    LineLampEntry{"i_a0", "tim_anruf_a0"},
+    LineLampEntry{"i_a1", "tim_anruf_a1"},
 };
 
 } // namespace
@@ -52,6 +63,28 @@ void refreshStatusLamps(const LampFrame& frame, const ProgramState& state)
     for (const StatusRule& rule : kStatusRules) {
         if (LampPair* lamp = frame.lamp(QString::fromLatin1(rule.name)))
             lamp->setGreen(rule.green(state));
+    }
+}
+
+void nameLineLampTimers(const LampFrame& frame)
+{
+    for (const LineLampEntry& entry : kLineLamps) {
+        if (LampPair* lamp = frame.lamp(QString::fromLatin1(entry.lamp)))
+            lamp->blinkTimer().setObjectName(QString::fromLatin1(entry.timer));
+    }
+}
+
+void refreshLineLamps(const LampFrame& frame, const LineLamps& lamps)
+{
+    for (int line = 0; line < static_cast<int>(kLineLamps.size()); ++line) {
+        LampPair* pair = frame.lamp(QString::fromLatin1(kLineLamps[static_cast<std::size_t>(line)].lamp));
+        if (!pair)
+            continue;
+        const LineLamps::Lamp& model = lamps.lamp(line);
+        if (model.blinking)
+            pair->setState(LampPair::State::Blinking);
+        else
+            pair->setGreen(model.colour == LineLamps::Colour::Green);
     }
 }
 

@@ -56,8 +56,8 @@ const std::array kCommands = {
     Command{"mnue_debugraw", nothing},
     Command{"mnue_debugklar", nothing},
     Command{"mnue_service", nothing},
-    Command{"mnue_protokoll", nothing},
-    Command{"mnue_endgeraete", nothing},
+    Command{"mnue_protokoll", [](FrmMain& m) { m.openProtokoll(); return true; }},
+    Command{"mnue_endgeraete", [](FrmMain& m) { m.openEndgeraete(); return true; }},
 
     Command{"mPopRestore", [](FrmMain& m) { m.restoreFromTray(); return true; }},
     Command{"mPopExit", [](FrmMain& m) { m.close(); return true; }},
@@ -77,8 +77,6 @@ const std::array kWindowNotYet = {
     "mnue_debugraw",
     "mnue_debugklar",
     "mnue_service",
-    "mnue_protokoll",
-    "mnue_endgeraete",
 };
 
 bool windowNotYet(const QString& name)

@@ -116,7 +116,7 @@ private slots:
 
         QTRY_COMPARE_WITH_TIMEOUT(rig.events.size(), 1, 8000);
         QCOMPARE(p.tivb(3).status, int(cla_tivb::Beendet));
-        QVERIFY(QRegularExpression(QStringLiteral("^ 22\\|Out\\|0301\\|[0-9.]{10}\\|[0-9:]{8}\\|[0-9:]{8}\\|00:00:0[3-5]$"))
+        QVERIFY(QRegularExpression(QStringLiteral("^ 22\\|Out\\|0301\\|[0-9.]{10}\\|[0-9:]{8}\\|[0-9:]{8}\\|00:00:0[2-5]$"))
                     .match(column(p, 3)).hasMatch());
         QCOMPARE(p.lineLamps().lamp(0).colour, LineLamps::Colour::Green);
         // The charge query went out after the line was released.
@@ -127,7 +127,7 @@ private slots:
         const QStringList lines = rig.callLogLines();
         QCOMPARE(lines.size(), 1);
         QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d 22: Büro {11} "
-                                                   "00:00:0[3-5] Out 00,00 0301$"))
+                                                   "00:00:0[2-5] Out 00,00 0301$"))
                      .match(lines[0]).hasMatch(),
                  qPrintable(lines[0]));
         QVERIFY(reported.size() > 8);

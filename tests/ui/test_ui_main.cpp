@@ -1,14 +1,14 @@
 // The main window against a real Programm on a fake port: its controls,
 // what it shows of the model, and what its menus and buttons make the model do.
-#include "clock.h"
-#include "fake_serial_device.h"
-#include "frm_main.h"
+#include "call_log.h"
+#include "frm_eg.h"
+#include "frm_egstatus.h"
 #include "frm_optionen.h"
-#include "programm.h"
-#include "prompts.h"
-#include "settings_backend.h"
+#include "frm_protokoll.h"
+#include "ui_fixture.h"
 
 #include <QAction>
+#include <QFontMetricsF>
 #include <QLabel>
 #include <QListWidget>
 #include <QMenu>
@@ -16,41 +16,68 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
-#include <QTemporaryDir>
+#include <QSignalSpy>
 #include <QTest>
-#include <memory>
+#include <QTimer>
 
 using namespace tarvo;
+using tarvo::test::Fixture;
 
 using Reference = void (*)(Programm&);
 using StateChange = void (*)(ProgramState&);
+using Opener = void (*)(Fixture&);
 Q_DECLARE_METATYPE(Reference)
 Q_DECLARE_METATYPE(StateChange)
+Q_DECLARE_METATYPE(Opener)
+Q_DECLARE_METATYPE(tarvo::LineLamps::Colour)
 
 namespace {
 
 const QStringList kRowPrefixes = {"g_", "r_", "w_", "d_", "b_", "e_", "dau_"};
 const QStringList kColumnSuffixes = {"i0", "i1", "i2", "a0", "a1"};
+const QStringList kLineLamps = {"i_a0", "i_a1"};
 
-struct Fixture {
-    QTemporaryDir dir;
-    ManualClock clock;
-    ScriptedPrompts prompts;
-    QSettingsBackend store{dir.filePath(QStringLiteral("tarvo.ini"))};
-    test::FakeSerialDevice device;
-    Programm programm{clock, prompts, store, device};
-    FrmMain window{programm};
+void byMenu(Fixture& fx, const char* entry)
+{
+    fx.child<QAction>(QString::fromLatin1(entry))->trigger();
+}
 
-    Fixture() { device.open(QStringLiteral("fake")); }
+// Each opens its window the way the user (or, for the status, the command line) does.
+const Opener openOptions = [](Fixture& fx) { byMenu(fx, "mnue_optionen"); };
+const Opener openProtokoll = [](Fixture& fx) { byMenu(fx, "mnue_protokoll"); };
+const Opener openEg = [](Fixture& fx) { byMenu(fx, "mnue_endgeraete"); };
+const Opener openEgStatus = [](Fixture& fx) { fx.window.openEgStatus(); };
 
-    template <typename T> T* child(const QString& name)
-    {
-        T* found = window.findChild<T*>(name);
-        if (!found)
-            qFatal("no %s", qPrintable(name));
-        return found;
-    }
-};
+QList<QWidget*> openWindows(Fixture& fx, const char* className)
+{
+    QList<QWidget*> found;
+    for (QWidget* w : fx.window.findChildren<QWidget*>())
+        if (w->isWindow() && w->inherits(className))
+            found << w;
+    return found;
+}
+
+// Narrow and wide characters take the same room, so columns line up.
+// (Qt's fixedPitch() flag is false for some monospaced fonts.)
+bool linesUp(const QFont& font)
+{
+    const QFontMetricsF m(font);
+    return m.horizontalAdvance(QStringLiteral("i.: ")) == m.horizontalAdvance(QStringLiteral("MWü0"));
+}
+
+// A terminal whose call has just ended, ready for the call log.
+void prepareEndedCall(cla_teg& t, const QDateTime& begin, const QString& wahl)
+{
+    t.alias = QStringLiteral("Büro");
+    t.dir = true;
+    t.wahl = wahl;
+    t.status = 2;
+    t.beginn = begin;
+    t.dauer = 323;
+    t.kfaktor = Currency::fromLenientText(QStringLiteral(".06"));
+    t.kostensav = 130;
+    t.kosten = 136;
+}
 
 } // namespace
 
@@ -66,11 +93,20 @@ private slots:
     void lampsFollowState_data();
     void lampsFollowState();
     void eventListClears();
+    void eventListGetsCallLog();
+    void lineLampShowsColourAtOnce_data();
+    void lineLampShowsColourAtOnce();
+    void lineLampBlinks_data();
+    void lineLampBlinks();
+    void protokollShowsCallsWhileOpen();
     void menuCommand_data();
     void menuCommand();
     void buttonsRead_data();
     void buttonsRead();
-    void optionsOpenOnce();
+    void windowsOpenOnce_data();
+    void windowsOpenOnce();
+    void windowFrames_data();
+    void windowFrames();
     void shownCentredAndFixed();
     void shownMinimisedAndRestored();
     void closeShutsDownOnceAndClosesOurWindows();
@@ -211,6 +247,152 @@ void TestMain::eventListClears()
     QCOMPARE(list->count(), 0);
 }
 
+void TestMain::eventListGetsCallLog()
+{
+    Fixture fx;
+    fx.programm.settings.protokoll = false;
+    auto* list = fx.child<QListWidget>(QStringLiteral("lis_event"));
+    QStringList expected;
+    for (int i : {4, 1}) {
+        cla_teg& t = fx.programm.teg()[static_cast<std::size_t>(i)];
+        prepareEndedCall(t, QDateTime(QDate(2003, 3, 1), QTime(9 + i, 15, 0)), QStringLiteral("030%1").arg(i));
+        fx.programm.callLog().log_call(t);
+        expected << event_list_line(t);
+    }
+    QStringList shown;
+    for (int row = 0; row < list->count(); ++row)
+        shown << list->item(row)->text();
+    QCOMPARE(shown, expected);
+}
+
+void TestMain::lineLampShowsColourAtOnce_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::newRow("Amt 1") << 0;
+    QTest::newRow("Amt 2") << 1;
+}
+
+void TestMain::lineLampShowsColourAtOnce()
+{
+    QFETCH(int, line);
+    Fixture fx;
+    fx.window.show();
+    const QString lamp = kLineLamps[line];
+    const QString other = kLineLamps[1 - line];
+    for (const auto colour : {LineLamps::Colour::Red, LineLamps::Colour::Green, LineLamps::Colour::Red}) {
+        fx.programm.lineLamps().setColour(line, colour);
+        const bool green = colour == LineLamps::Colour::Green;
+        QCOMPARE(fx.child<QLabel>(lamp + "_g")->isVisible(), green);
+        QCOMPARE(fx.child<QLabel>(lamp + "_r")->isVisible(), !green);
+        QVERIFY(fx.child<QLabel>(other + "_g")->isVisible());
+        QVERIFY(!fx.child<QLabel>(other + "_r")->isVisible());
+    }
+}
+
+void TestMain::lineLampBlinks_data()
+{
+    QTest::addColumn<int>("line");
+    QTest::addColumn<LineLamps::Colour>("before");
+    QTest::addColumn<LineLamps::Colour>("after"); // set while it blinks, shown when it stops
+
+    QTest::newRow("Amt 1, free then busy") << 0 << LineLamps::Colour::Green << LineLamps::Colour::Red;
+    QTest::newRow("Amt 2, busy then free") << 1 << LineLamps::Colour::Red << LineLamps::Colour::Green;
+}
+
+void TestMain::lineLampBlinks()
+{
+    QFETCH(int, line);
+    QFETCH(LineLamps::Colour, before);
+    QFETCH(LineLamps::Colour, after);
+    Fixture fx;
+    fx.window.show();
+    LineLamps& model = fx.programm.lineLamps();
+    const QString lamp = kLineLamps[line];
+    const QString other = kLineLamps[1 - line];
+    QLabel* green = fx.child<QLabel>(lamp + "_g");
+    QLabel* red = fx.child<QLabel>(lamp + "_r");
+    QTimer* pace = fx.child<QTimer>(QStringLiteral("tim_anruf_a%1").arg(line));
+    QSignalSpy ticks(pace, &QTimer::timeout);
+
+    model.setColour(line, before);
+    model.setBlinking(line, true);
+    QCOMPARE(pace->interval(), 300);
+    // Each tick flips the green image; red shows exactly when green did before.
+    auto tick = [&] {
+        const bool greenBefore = green->isVisible();
+        QVERIFY(ticks.wait(2000));
+        QCOMPARE(green->isVisible(), !greenBefore);
+        QCOMPARE(red->isVisible(), greenBefore);
+    };
+    auto ticksOf = [&](int n) {
+        for (int i = 0; i < n && !QTest::currentTestFailed(); ++i)
+            tick();
+    };
+    const bool afterGreen = after == LineLamps::Colour::Green;
+
+    // After an even number of ticks the lamp shows `before`, so taking the
+    // new colour underneath the blink would show.
+    ticksOf(2);
+    if (QTest::currentTestFailed())
+        return;
+    model.setColour(line, after);
+    QCOMPARE(green->isVisible(), !afterGreen);
+    QCOMPARE(red->isVisible(), afterGreen);
+    QVERIFY(pace->isActive());
+
+    // Stopping where the blink shows `before` again: the model's colour must come.
+    ticksOf(2);
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(green->isVisible(), !afterGreen);
+    model.setBlinking(line, false);
+    QCOMPARE(green->isVisible(), afterGreen);
+    QCOMPARE(red->isVisible(), !afterGreen);
+    QVERIFY(!pace->isActive());
+    QVERIFY(fx.child<QLabel>(other + "_g")->isVisible());
+}
+
+void TestMain::protokollShowsCallsWhileOpen()
+{
+    Fixture fx;
+    fx.programm.settings.protokoll = false;
+    fx.window.show();
+    auto& calls = fx.programm.teg();
+    for (int i = 0; i < 3; ++i)
+        prepareEndedCall(calls[static_cast<std::size_t>(i)], QDateTime(QDate(2003, 3, 1), QTime(10, i, 0)),
+                         QStringLiteral("0%1").arg(i));
+    auto lines = [](QListWidget* list) {
+        QStringList shown;
+        for (int row = 0; row < list->count(); ++row)
+            shown << list->item(row)->text();
+        return shown;
+    };
+
+    fx.child<QAction>(QStringLiteral("mnue_protokoll"))->trigger();
+    QPointer<QWidget> window = fx.child<QWidget>(QStringLiteral("frm_protokoll"));
+    auto* heading = window->findChild<QLabel*>(QStringLiteral("lab_kopf"));
+    QVERIFY(heading);
+    QCOMPARE(heading->text(), QStringLiteral("  Datum      Start     Gerät  Dauer    Wahl"));
+    QVERIFY(linesUp(heading->font()));
+    auto* list = window->findChild<QListWidget*>(QStringLiteral("lis_protokoll"));
+    QVERIFY(list);
+    QVERIFY(linesUp(list->font()));
+    QVERIFY(lines(list).isEmpty());
+
+    fx.programm.callLog().log_call(calls[0]);
+    QCOMPARE(lines(list), QStringList{call_log_line(calls[0], call_log_locale())});
+
+    QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("but_close")), Qt::LeftButton);
+    QTRY_VERIFY(window.isNull());
+    fx.programm.callLog().log_call(calls[1]); // ends while closed: not shown later
+
+    fx.child<QAction>(QStringLiteral("mnue_protokoll"))->trigger();
+    list = fx.child<QListWidget>(QStringLiteral("lis_protokoll"));
+    QVERIFY(lines(list).isEmpty());
+    fx.programm.callLog().log_call(calls[2]);
+    QCOMPARE(lines(list), QStringList{call_log_line(calls[2], call_log_locale())});
+}
+
 void TestMain::menuCommand_data()
 {
     QTest::addColumn<QString>("name");
@@ -247,8 +429,8 @@ void TestMain::menuCommand_data()
     QTest::newRow("charges") << "mnue_kosten" << QList<bool>{} << QString() << kosten << true;
     QTest::newRow("debug raw") << "mnue_debugraw" << QList<bool>{} << QString() << none << true;
     QTest::newRow("debug text") << "mnue_debugklar" << QList<bool>{} << QString() << none << true;
-    QTest::newRow("log") << "mnue_protokoll" << QList<bool>{} << QString() << none << true;
-    QTest::newRow("terminals") << "mnue_endgeraete" << QList<bool>{} << QString() << none << true;
+    QTest::newRow("log") << "mnue_protokoll" << QList<bool>{} << QString() << none << false;
+    QTest::newRow("terminals") << "mnue_endgeraete" << QList<bool>{} << QString() << none << false;
 }
 
 void TestMain::menuCommand()
@@ -311,17 +493,79 @@ void TestMain::buttonsRead()
     QCOMPARE(sent.toHex(' '), fx.device.written.toHex(' '));
 }
 
-void TestMain::optionsOpenOnce()
+void TestMain::windowsOpenOnce_data()
 {
+    QTest::addColumn<Opener>("open");
+    QTest::addColumn<QString>("className");
+    QTest::newRow("options") << openOptions << "tarvo::FrmOptionen";
+    QTest::newRow("log") << openProtokoll << "tarvo::FrmProtokoll";
+    QTest::newRow("terminals") << openEg << "tarvo::FrmEg";
+    QTest::newRow("terminal status") << openEgStatus << "tarvo::FrmEgStatus";
+}
+
+void TestMain::windowsOpenOnce()
+{
+    QFETCH(Opener, open);
+    QFETCH(QString, className);
+    const QByteArray cls = className.toLatin1();
     Fixture fx;
     fx.window.show();
-    QAction* entry = fx.child<QAction>(QStringLiteral("mnue_optionen"));
-    entry->trigger();
-    entry->trigger();
-    const QList<FrmOptionen*> open = fx.window.findChildren<FrmOptionen*>();
-    QCOMPARE(open.size(), 1);
-    QVERIFY(open.front()->isVisible());
-    QVERIFY(!open.front()->isModal());
+    open(fx);
+    open(fx);
+    QList<QWidget*> windows = openWindows(fx, cls.constData());
+    QCOMPARE(windows.size(), 1);
+    QPointer<QWidget> first = windows.front();
+    QVERIFY(first->isVisible());
+    QVERIFY(!first->isModal());
+
+    // Closing discards it; the next opening makes a new, visible one.
+    first->close();
+    QTRY_VERIFY(first.isNull());
+    open(fx);
+    windows = openWindows(fx, cls.constData());
+    QCOMPARE(windows.size(), 1);
+    QVERIFY(windows.front()->isVisible());
+}
+
+void TestMain::windowFrames_data()
+{
+    QTest::addColumn<Opener>("open");
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QStringList>("timers"); // name=interval in ms, running while open
+
+    QTest::newRow("log") << openProtokoll << "frm_protokoll" << "Protokoll" << QSize(375, 547) << QStringList{};
+    QTest::newRow("terminals") << openEg << "frm_eg" << "Endgeräte" << QSize(753, 360)
+                               << QStringList{"tim_update=500", "tim_clear=60000"};
+    QTest::newRow("terminal status") << openEgStatus << "frm_egstatus" << "egt-Status" << QSize(168, 243)
+                                     << QStringList{"Timer1=500"};
+}
+
+void TestMain::windowFrames()
+{
+    QFETCH(Opener, open);
+    QFETCH(QString, name);
+    QFETCH(QString, title);
+    QFETCH(QSize, size);
+    QFETCH(QStringList, timers);
+    Fixture fx;
+    fx.window.show();
+    open(fx);
+    auto* w = fx.child<QWidget>(name);
+    QVERIFY(w->isWindow());
+    QVERIFY(w->isVisible());
+    QCOMPARE(w->windowTitle(), title);
+    QCOMPARE(w->size(), size);
+    QCOMPARE(w->minimumSize(), w->maximumSize());
+    QVERIFY(!(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    for (const QString& timer : timers) {
+        const QStringList parts = timer.split(QLatin1Char('='));
+        auto* t = w->findChild<QTimer*>(parts[0]);
+        QVERIFY2(t, qPrintable(parts[0]));
+        QVERIFY(t->isActive());
+        QCOMPARE(t->interval(), parts[1].toInt());
+    }
 }
 
 void TestMain::shownCentredAndFixed()

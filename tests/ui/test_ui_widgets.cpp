@@ -137,11 +137,11 @@ void TestWidgets::lampBlinks()
     QTRY_VERIFY_WITH_TIMEOUT(green->isVisible() == first, 2000);
     QCOMPARE(red->isVisible(), !green->isVisible());
 
-    // Busy after ringing stays red.
+    // Busy after ringing stays red: shown at once, and no tick is left to flip it.
     lamp->setState(LampPair::State::Red);
-    QTest::qWait(1200);
     QVERIFY(red->isVisible());
     QVERIFY(!green->isVisible());
+    QVERIFY(!lamp->blinkTimer().isActive());
 }
 
 void TestWidgets::systemInfo_data()

@@ -1,0 +1,108 @@
+#include "anlagen_konfig.h"
+
+#include "befehle.h"
+#include "clock.h"
+#include "link.h"
+#include "nachricht.h"
+#include "progress.h"
+#include "prompts.h"
+#include "receiver.h"
+
+#include <QElapsedTimer>
+
+namespace tarvo {
+
+namespace {
+
+constexpr int kAntwortMs = 1000;
+constexpr int kWarteschrittMs = 20;
+// Record bytes 3 and 4, the firmware, come with the first continuation packet.
+constexpr std::size_t kBisFirmware = 5;
+
+const char* const kNochNichtGelesen =
+    "Die Anlagenkonfiguration wurde noch nicht von der TK-Anlage gelesen. "
+    "Sie kann deshalb nicht geschrieben werden.";
+
+// The bar after `done` of `count` packets: the fixed part of every firmware
+// to 70, what longer records add to 98, the last packet 100.
+int fortschritt(int done, int count, int firmware)
+{
+    constexpr int kFest = 31; // first packet and the thirty that every firmware sends
+    if (done >= count)
+        return 100;
+    if (done <= kFest)
+        return 10 + 2 * (done - 1);
+    const int schritt = firmware <= 196 ? 7 : 4;
+    return 70 + schritt * (done - kFest);
+}
+
+} // namespace
+
+AnlagenKonfig::AnlagenKonfig(Link& link, Befehle& befehle, const Clock& clock, Prompts& prompts,
+                             Progress& progress, QObject* parent)
+    : QObject(parent)
+    , m_link(link)
+    , m_befehle(befehle)
+    , m_clock(clock)
+    , m_prompts(prompts)
+    , m_progress(progress)
+{
+}
+
+QString AnlagenKonfig::firmware_text() const
+{
+    return m_firmware == 0 ? QString() : tarvo::firmware_text(m_firmware);
+}
+
+void AnlagenKonfig::msg_konfig_anl(const Packet& first, PacketReader& more)
+{
+    std::vector<std::uint8_t> bytes{first[2], first[3]};
+    if (!lies_fortsetzungen(more, bytes, kBisFirmware))
+        return;
+    const int firmware = anl_firmware(bytes[3], bytes[4]);
+    if (!lies_fortsetzungen(more, bytes, anl_laenge(firmware)))
+        return;
+
+    AnlRoh record{};
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    anl_roh = record;
+    konfig_anl = decode_konfig_anl(record, firmware, konfig_anl);
+    m_firmware = firmware;
+    zeit_konf_anlage = m_clock.now();
+    emit basisKonfigurationEmpfangen(m_firmware);
+}
+
+bool AnlagenKonfig::lies_wenn_firmware_unbekannt()
+{
+    if (m_firmware == 0) {
+        m_befehle.lies_konf_anlage();
+        QElapsedTimer timer;
+        timer.start();
+        while (m_firmware == 0 && timer.elapsed() < kAntwortMs)
+            wait_ms(kWarteschrittMs);
+    }
+    return !zeit_konf_anlage.isNull();
+}
+
+void AnlagenKonfig::schreibe_konf_anlage()
+{
+    // Without a received record the bytes the program does not know would go
+    // out as zeros.
+    if (!lies_wenn_firmware_unbekannt()) {
+        m_prompts.message(QString::fromUtf8(kNochNichtGelesen), PromptIcon::Warning);
+        return;
+    }
+    const int firmware = m_firmware;
+    const auto packets = konfig_anl_schreiben(encode_konfig_anl(konfig_anl, anl_roh), firmware);
+    const int count = static_cast<int>(packets.size());
+    m_progress.begin(100, 1);
+    // One message, so nothing another sender has can go between its packets;
+    // the bar follows the packets even when the message waits in the queue.
+    m_link.send_message(sende_schritte(packets, schritt_ms), [this, count, firmware](int done) {
+        m_progress.setValue(fortschritt(done, count, firmware));
+        if (done == count)
+            m_progress.end();
+    });
+}
+
+} // namespace tarvo

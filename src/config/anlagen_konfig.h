@@ -1,0 +1,62 @@
+#pragma once
+
+#include "konfig_anl_codec.h"
+#include "packet.h"
+
+#include <QDateTime>
+#include <QObject>
+
+namespace tarvo {
+
+class Befehle;
+class Clock;
+class Link;
+class PacketReader;
+class Progress;
+class Prompts;
+
+// Pause after each packet of a configuration write.
+constexpr int kSchrittMs = 100;
+
+// The PBX's base configuration: the last record received, its fields, and
+// writing them back.
+class AnlagenKonfig : public QObject {
+    Q_OBJECT
+public:
+    AnlagenKonfig(Link& link, Befehle& befehle, const Clock& clock, Prompts& prompts,
+                  Progress& progress, QObject* parent = nullptr);
+
+    // Major * 100 + minor; 0 until a base configuration has arrived.
+    int firmware_version() const { return m_firmware; }
+    // "1.92"; empty until a base configuration has arrived.
+    QString firmware_text() const;
+
+    // Answer type 23.
+    void msg_konfig_anl(const Packet& first, PacketReader& more);
+
+    // While the firmware is unknown, asks for the base configuration and waits
+    // briefly for it. True when one has ever been received.
+    bool lies_wenn_firmware_unbekannt();
+
+    void schreibe_konf_anlage();
+
+    KonfigAnl konfig_anl;
+    AnlRoh anl_roh{};             // the last record as received, zero beyond its length
+    QDateTime zeit_konf_anlage;   // null = never received
+    int schritt_ms = kSchrittMs;
+
+signals:
+    // The main window lights its lamp and enables the entries that need
+    // kFirmwareErweitert.
+    void basisKonfigurationEmpfangen(int firmwareVersion);
+
+private:
+    Link& m_link;
+    Befehle& m_befehle;
+    const Clock& m_clock;
+    Prompts& m_prompts;
+    Progress& m_progress;
+    int m_firmware = 0;
+};
+
+} // namespace tarvo

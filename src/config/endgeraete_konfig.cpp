@@ -1,0 +1,137 @@
+#include "endgeraete_konfig.h"
+
+#include "anlagen_konfig.h"
+#include "befehle.h"
+#include "clock.h"
+#include "link.h"
+#include "nachricht.h"
+#include "progress.h"
+#include "prompts.h"
+#include "receiver.h"
+
+#include <QElapsedTimer>
+
+namespace tarvo {
+
+namespace {
+
+constexpr int kAntwortMs = 2000;
+constexpr int kWarteschrittMs = 20;
+// The wait window closes by itself when the last terminal does not answer.
+constexpr int kFortschrittOffenMs = 3000;
+constexpr int kLetztes = kEndgeraete - 1;
+constexpr int kFortschrittMax = 80;
+constexpr int kFortschrittSchritt = 10;
+
+const char* const kNochNichtGelesen =
+    "Die Endgerätekonfiguration wurde noch nicht von der TK-Anlage gelesen. "
+    "Sie kann deshalb nicht geschrieben werden.";
+const char* const kFirmwareUnbekannt = "Fehler in msg_konfig_eg: Firmware unbekannt.";
+
+} // namespace
+
+EndgeraeteKonfig::EndgeraeteKonfig(Link& link, Befehle& befehle, AnlagenKonfig& anlage,
+                                   const Clock& clock, Prompts& prompts, Progress& progress,
+                                   QObject* parent)
+    : QObject(parent)
+    , schritt_ms(kSchrittMs)
+    , m_link(link)
+    , m_befehle(befehle)
+    , m_anlage(anlage)
+    , m_clock(clock)
+    , m_prompts(prompts)
+    , m_progress(progress)
+{
+    m_fortschrittEnde.setSingleShot(true);
+    m_fortschrittEnde.setInterval(kFortschrittOffenMs);
+    connect(&m_fortschrittEnde, &QTimer::timeout, this, [this] { m_progress.end(); });
+}
+
+void EndgeraeteKonfig::fortschritt_empfang(int t)
+{
+    if (t == 0) {
+        m_progress.begin(kFortschrittMax, kFortschrittSchritt);
+    } else if (t < kLetztes) {
+        m_progress.setValue(m_progress.value() + kFortschrittSchritt);
+    } else if (t == kLetztes) {
+        m_fortschrittEnde.stop();
+        m_progress.setValue(kFortschrittMax);
+        m_progress.end();
+        return;
+    } else {
+        return;
+    }
+    // Counted from the latest answer, so a slow but steady PBX is not cut off.
+    m_fortschrittEnde.start();
+}
+
+void EndgeraeteKonfig::msg_konfig_eg(const Packet& first, PacketReader& more)
+{
+    const int t = first[2];
+    const int firmware = m_anlage.firmware_version();
+    if (firmware == 0) {
+        // Without the firmware the record's length is unknown: its packets
+        // must not be read as messages. One read brings eight answers, but
+        // the user hears of it once.
+        more.discardRest();
+        if (t == 0)
+            m_firmwareFehlerGezeigt = false;
+        if (!m_firmwareFehlerGezeigt) {
+            m_firmwareFehlerGezeigt = true;
+            m_prompts.message(QString::fromUtf8(kFirmwareUnbekannt), PromptIcon::None);
+        }
+        return;
+    }
+    fortschritt_empfang(t);
+
+    std::vector<std::uint8_t> bytes{first[3]};
+    if (!lies_fortsetzungen(more, bytes, eg_empfang_laenge(firmware)))
+        return;
+    if (t >= kEndgeraete)
+        return;
+
+    EgRoh record{};
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    konfig_eg[static_cast<std::size_t>(t)] = decode_konfig_eg(record, firmware);
+    m_empfangen.set(static_cast<std::size_t>(t));
+    zeit_konf_eg = m_clock.now();
+    if (t == kLetztes) {
+        ++m_letzteAntworten;
+        emit endgeraeteKonfigurationEmpfangen();
+    }
+}
+
+void EndgeraeteKonfig::msg_konfig_ack(const Packet&, PacketReader&)
+{
+}
+
+void EndgeraeteKonfig::schreibe_konf_eg()
+{
+    m_anlage.lies_wenn_firmware_unbekannt();
+    // A terminal never received would be written as zeros.
+    if (!alle_empfangen()) {
+        const int vorher = m_letzteAntworten;
+        m_befehle.lies_konf_eg();
+        QElapsedTimer timer;
+        timer.start();
+        while (m_letzteAntworten == vorher && timer.elapsed() < kAntwortMs)
+            wait_ms(kWarteschrittMs);
+        if (!alle_empfangen()) {
+            m_prompts.message(QString::fromUtf8(kNochNichtGelesen), PromptIcon::Warning);
+            return;
+        }
+    }
+    const int firmware = m_anlage.firmware_version();
+    m_progress.begin(kFortschrittMax, 1);
+    for (int t = 0; t < kEndgeraete; ++t) {
+        const int max = m_progress.maximum();
+        m_progress.setValue(max - kFortschrittSchritt > m_progress.value()
+                                ? m_progress.value() + kFortschrittSchritt
+                                : max);
+        const EgRoh record = encode_konfig_eg(konfig_eg[static_cast<std::size_t>(t)]);
+        m_link.send_message(sende_schritte(konfig_eg_schreiben(record, t, firmware), schritt_ms));
+    }
+    m_progress.end();
+}
+
+} // namespace tarvo

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "konfig_eg_codec.h"
+#include "packet.h"
+
+#include <QDateTime>
+#include <QObject>
+#include <QTimer>
+#include <array>
+#include <bitset>
+
+namespace tarvo {
+
+class AnlagenKonfig;
+class Befehle;
+class Clock;
+class Link;
+class PacketReader;
+class Progress;
+class Prompts;
+
+// The eight terminals' configuration: reading their answers and writing them back.
+class EndgeraeteKonfig : public QObject {
+    Q_OBJECT
+public:
+    EndgeraeteKonfig(Link& link, Befehle& befehle, AnlagenKonfig& anlage, const Clock& clock,
+                     Prompts& prompts, Progress& progress, QObject* parent = nullptr);
+
+    // Answer type 22: one terminal's record; its length depends on the firmware.
+    void msg_konfig_eg(const Packet& first, PacketReader& more);
+    // Answer type 24: the PBX took a record. Nothing to do.
+    void msg_konfig_ack(const Packet& first, PacketReader& more);
+
+    void schreibe_konf_eg();
+
+    std::array<KonfigEg, kEndgeraete> konfig_eg;
+    QDateTime zeit_konf_eg;       // null = never received
+    int schritt_ms;               // pause after each packet of a write
+
+signals:
+    // The last terminal's record arrived.
+    void endgeraeteKonfigurationEmpfangen();
+
+private:
+    void fortschritt_empfang(int t);
+    bool alle_empfangen() const { return m_empfangen.all(); }
+
+    Link& m_link;
+    Befehle& m_befehle;
+    AnlagenKonfig& m_anlage;
+    const Clock& m_clock;
+    Prompts& m_prompts;
+    Progress& m_progress;
+    std::bitset<kEndgeraete> m_empfangen;
+    int m_letzteAntworten = 0;    // answers of the last terminal so far
+    bool m_firmwareFehlerGezeigt = false;
+    QTimer m_fortschrittEnde;
+};
+
+} // namespace tarvo

@@ -1,0 +1,46 @@
+#include "tag_nacht.h"
+
+#include "befehle.h"
+#include "link.h"
+#include "prompts.h"
+#include "receiver.h"
+
+namespace tarvo {
+
+namespace {
+constexpr int kAntwortMs = 500;
+constexpr std::uint8_t kNacht = 1;
+} // namespace
+
+TagNacht::TagNacht(Befehle& befehle, Prompts& prompts, QObject* parent)
+    : QObject(parent)
+    , m_befehle(befehle)
+    , m_prompts(prompts)
+{
+}
+
+void TagNacht::msg_tagnacht(const Packet&, PacketReader& more)
+{
+    Packet p;
+    if (more.next(p))
+        nacht = p[1] == kNacht;
+}
+
+bool TagNacht::open()
+{
+    m_befehle.lies_tagnacht();
+    wait_ms(kAntwortMs);
+    return nacht;
+}
+
+void TagNacht::apply(bool choice)
+{
+    if (choice == nacht)
+        return;
+    if (!m_prompts.ask(QStringLiteral("Änderung zur Anlage übertragen?"), PromptIcon::Question))
+        return;
+    m_befehle.setze_tagnacht(choice);
+    nacht = choice;
+}
+
+} // namespace tarvo

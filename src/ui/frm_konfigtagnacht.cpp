@@ -1,0 +1,93 @@
+#include "frm_konfigtagnacht.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <array>
+
+namespace tarvo {
+
+namespace {
+
+struct OptionEntry {
+    const char* name;
+    const char* text;
+    bool nacht;
+};
+
+// Top to bottom.
+const std::array kOptions = {OptionEntry{"rab_tag", "Tag", false}, OptionEntry{"rab_nacht", "Nacht", true}};
+
+struct ButtonEntry {
+    const char* name;
+    const char* text;
+    void (FrmKonfigTagNacht::*action)();
+    bool isDefault;
+};
+
+} // namespace
+
+FrmKonfigTagNacht::FrmKonfigTagNacht(std::function<bool()> open, std::function<void(bool)> apply, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_apply(std::move(apply))
+{
+    setObjectName(QStringLiteral("frm_konfigtagnacht"));
+    setWindowTitle(QStringLiteral("Tag-/Nachtumschaltung"));
+    auto* layout = new QVBoxLayout(this);
+
+    auto* frame = new QGroupBox(this);
+    auto* options = new QVBoxLayout(frame);
+    QRadioButton* tag = nullptr;
+    for (const OptionEntry& entry : kOptions) {
+        auto* button = new QRadioButton(QString::fromLatin1(entry.text), frame);
+        button->setObjectName(QString::fromLatin1(entry.name));
+        options->addWidget(button);
+        (entry.nacht ? m_nacht : tag) = button;
+    }
+    layout->addWidget(frame);
+
+    // QDialog turns Escape into reject(), which is what Abbrechen does.
+    static const std::array kButtons = {
+        ButtonEntry{"but_cancel", "Abbrechen", &FrmKonfigTagNacht::reject, false},
+        ButtonEntry{"but_ok", "OK", &FrmKonfigTagNacht::ok, true},
+    };
+    auto* buttons = new QHBoxLayout;
+    for (const ButtonEntry& entry : kButtons) {
+        auto* button = new QPushButton(QString::fromLatin1(entry.text), this);
+        button->setObjectName(QString::fromLatin1(entry.name));
+        button->setDefault(entry.isDefault);
+        connect(button, &QPushButton::clicked, this, entry.action);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    const bool nacht = open && open();
+    (nacht ? m_nacht : tag)->setChecked(true);
+}
+
+void FrmKonfigTagNacht::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    if (const QScreen* s = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void FrmKonfigTagNacht::ok()
+{
+    const bool nacht = m_nacht->isChecked();
+    accept();
+    if (m_apply)
+        m_apply(nacht);
+}
+
+} // namespace tarvo

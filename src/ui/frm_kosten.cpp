@@ -1,0 +1,196 @@
+#include "frm_kosten.h"
+
+#include "kosten_rechnung.h"
+#include "kosten_zahlen.h"
+#include "prompts.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QScreen>
+#include <QVBoxLayout>
+#include <algorithm>
+
+namespace tarvo {
+
+namespace {
+
+enum Column { Nummer, Name, Einheiten, Mal, Faktor, Gleich, Summe };
+
+struct HeaderEntry {
+    const char* text;
+    Column column;
+    int span;
+};
+
+// "Endgerät:" stands over the number and the name.
+const std::array kHeader = {
+    HeaderEntry{"Endgerät:", Nummer, 2}, HeaderEntry{"Einheiten", Einheiten, 1}, HeaderEntry{"x", Mal, 1},
+    HeaderEntry{"Kostenfaktor", Faktor, 1}, HeaderEntry{"=", Gleich, 1}, HeaderEntry{"Summe", Summe, 1},
+};
+
+struct ButtonEntry {
+    const char* name;
+    const char* text;
+    void (FrmKosten::*action)();
+};
+
+constexpr int kEditWidth = 70;
+constexpr int kNameWidth = 110;
+constexpr int kFirstTerminal = 21;
+
+QLabel* namedLabel(const QString& name, const QString& text, QWidget* parent)
+{
+    auto* label = new QLabel(text, parent);
+    label->setObjectName(name);
+    return label;
+}
+
+QLineEdit* namedEdit(const QString& name, QWidget* parent)
+{
+    auto* edit = new QLineEdit(parent);
+    edit->setObjectName(name);
+    edit->setFixedWidth(kEditWidth);
+    edit->setAlignment(Qt::AlignRight);
+    return edit;
+}
+
+KostenTexte texts(const std::array<QLineEdit*, kZaehler>& boxes)
+{
+    KostenTexte out;
+    for (std::size_t k = 0; k < out.size(); ++k)
+        out[k] = boxes[k]->text();
+    return out;
+}
+
+} // namespace
+
+FrmKosten::FrmKosten(std::array<cla_teg, kZaehler>& teg, Prompts& prompts, Writer writer, QWidget* parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+    , m_teg(teg)
+    , m_prompts(prompts)
+    , m_writer(std::move(writer))
+    , m_trenner(kosten_dezimaltrenner(QLocale()))
+{
+    setObjectName(QStringLiteral("frm_kosten"));
+    setWindowTitle(QStringLiteral("Gebührenzähler"));
+    auto* layout = new QVBoxLayout(this);
+    auto* grid = new QGridLayout;
+    for (const HeaderEntry& entry : kHeader)
+        grid->addWidget(new QLabel(QString::fromUtf8(entry.text), this), 0, entry.column, 1, entry.span);
+
+    for (int k = 0; k < kZaehler; ++k) {
+        const int row = k + 1;
+        const QString n = QString::number(k);
+        grid->addWidget(new QLabel(QStringLiteral("%1:").arg(kFirstTerminal + k), this), row, Nummer);
+        m_alias[k] = namedLabel(QStringLiteral("a_") + n, QString(), this);
+        m_alias[k]->setMinimumWidth(kNameWidth);
+        grid->addWidget(m_alias[k], row, Name);
+        m_einheiten[k] = namedEdit(QStringLiteral("e_") + n, this);
+        grid->addWidget(m_einheiten[k], row, Einheiten);
+        m_faktor[k] = namedEdit(QStringLiteral("f_") + n, this);
+        grid->addWidget(m_faktor[k], row, Faktor);
+        m_summe[k] = namedLabel(QStringLiteral("s_") + n, QString(), this);
+        m_summe[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(m_summe[k], row, Summe);
+    }
+    const int last = kZaehler + 1;
+    grid->addWidget(new QLabel(QStringLiteral("Gesamt:"), this), last, Nummer);
+    // "8888" stays until the units first add up within 16 bits.
+    m_eGes = namedLabel(QStringLiteral("e_ges"), QStringLiteral("8888"), this);
+    m_sGes = namedLabel(QStringLiteral("s_ges"), QString(), this);
+    for (QLabel* total : {m_eGes, m_sGes})
+        total->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    grid->addWidget(m_eGes, last, Einheiten);
+    grid->addWidget(m_sGes, last, Summe);
+    layout->addLayout(grid);
+
+    static const std::array kButtons = {
+        ButtonEntry{"but_cancel", "Abbrechen", &FrmKosten::reject},
+        ButtonEntry{"but_reset", "Reset", &FrmKosten::reset},
+        ButtonEntry{"but_ok", "OK", &FrmKosten::ok},
+    };
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    for (const ButtonEntry& entry : kButtons) {
+        auto* button = new QPushButton(QString::fromLatin1(entry.text), this);
+        button->setObjectName(QString::fromLatin1(entry.name));
+        // Enter in a box must not send counters by accident.
+        button->setAutoDefault(false);
+        connect(button, &QPushButton::clicked, this, entry.action);
+        buttons->addWidget(button);
+    }
+    layout->addLayout(buttons);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    for (std::size_t k = 0; k < m_teg.size(); ++k) {
+        m_alias[k]->setText(m_teg[k].alias);
+        m_einheiten[k]->setText(einheiten_text(m_teg[k].kosten));
+        m_faktor[k]->setText(faktor_text(m_teg[k].kfaktor, m_trenner));
+    }
+    recalc();
+    for (std::size_t k = 0; k < m_teg.size(); ++k) {
+        connect(m_einheiten[k], &QLineEdit::textChanged, this, &FrmKosten::recalc);
+        connect(m_faktor[k], &QLineEdit::textChanged, this, &FrmKosten::recalc);
+    }
+}
+
+void FrmKosten::showEvent(QShowEvent* event)
+{
+    QDialog::showEvent(event);
+    if (m_placed)
+        return;
+    m_placed = true;
+    if (const QScreen* s = screen()) {
+        QRect frame = frameGeometry();
+        frame.moveCenter(s->availableGeometry().center());
+        move(frame.topLeft());
+    }
+}
+
+void FrmKosten::recalc()
+{
+    const KostenSummen sums =
+        kosten_summen(texts(m_einheiten), texts(m_faktor), m_eGes->text(), m_sGes->text(), m_trenner);
+    for (std::size_t k = 0; k < m_summe.size(); ++k)
+        m_summe[k]->setText(sums.betraege[k]);
+    m_eGes->setText(sums.e_ges);
+    m_sGes->setText(sums.s_ges);
+}
+
+void FrmKosten::reset()
+{
+    if (!m_prompts.ask(QStringLiteral("Einheiten auf 0 zurücksetzen?"), PromptIcon::Question))
+        return;
+    for (QLineEdit* box : m_einheiten)
+        box->setText(QStringLiteral("0"));
+}
+
+void FrmKosten::ok()
+{
+    if (m_prompts.ask(QStringLiteral("Faktoren speichern?"), PromptIcon::Question)) {
+        for (std::size_t k = 0; k < m_teg.size(); ++k)
+            m_teg[k].kfaktor = faktor_lesen(m_faktor[k]->text());
+    }
+    if (!m_prompts.ask(QStringLiteral("Daten zur Anlage übertragen?"), PromptIcon::Question)) {
+        accept();
+        return;
+    }
+    const EinheitenPruefung pruefung = einheiten_pruefen(texts(m_einheiten));
+    if (!pruefung.gueltig()) {
+        m_prompts.message(einheiten_fehlermeldung(pruefung.fehlerZeile), PromptIcon::Warning);
+        return;
+    }
+    for (std::size_t k = 0; k < m_teg.size(); ++k)
+        m_teg[k].kosten = pruefung.zaehler[k];
+    std::array<int, kZaehler> counters{};
+    std::copy(pruefung.zaehler.begin(), pruefung.zaehler.end(), counters.begin());
+    // Closed first: the transfer shows its own progress window.
+    accept();
+    if (m_writer)
+        m_writer(counters);
+}
+
+} // namespace tarvo

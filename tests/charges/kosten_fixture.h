@@ -1,0 +1,49 @@
+#pragma once
+
+// The charge counters over a fake port: the link, the receiver and a
+// firmware version the test sets.
+#include "befehle.h"
+#include "fake_serial_device.h"
+#include "gebuehren.h"
+#include "link.h"
+#include "progress.h"
+#include "prompts.h"
+#include "receiver.h"
+
+#include <vector>
+
+namespace tarvo::test {
+
+struct KostenFixture {
+    FakeSerialDevice device;
+    ScriptedPrompts prompts;
+    Link link{device, prompts};
+    Readiness readiness;
+    Receiver receiver{device, readiness};
+    int firmware = 0;
+    Befehle befehle{link, [this] { return firmware; }};
+    SilentProgress progress;
+    Gebuehren gebuehren{link, befehle, progress, [this] { return firmware; }};
+    std::vector<KostenZaehler> gelesen; // every counter set a charge answer delivered
+    int unknown = 0;
+
+    KostenFixture()
+    {
+        device.open(QStringLiteral("fake"));
+        gebuehren.verbinde(receiver);
+        gebuehren.setZaehlerGelesen([this](const KostenZaehler& z) { gelesen.push_back(z); });
+        QObject::connect(&receiver, &Receiver::unknownMessage, [this] { ++unknown; });
+    }
+
+    // The packets the program wrote, four bytes each.
+    std::vector<Packet> writtenPackets() const
+    {
+        std::vector<Packet> out;
+        const auto byte = [this](qsizetype i) { return static_cast<std::uint8_t>(device.written[i]); };
+        for (qsizetype i = 0; i + 4 <= device.written.size(); i += 4)
+            out.push_back({byte(i), byte(i + 1), byte(i + 2), byte(i + 3)});
+        return out;
+    }
+};
+
+} // namespace tarvo::test

@@ -1,0 +1,42 @@
+#pragma once
+
+// A main window over a real Programm on a fake port, with a clock that only
+// moves when a test moves it.
+#include "clock.h"
+#include "fake_serial_device.h"
+#include "frm_main.h"
+#include "programm.h"
+#include "prompts.h"
+#include "settings_backend.h"
+
+#include <QTemporaryDir>
+
+namespace tarvo::test {
+
+struct Fixture {
+    QTemporaryDir dir;
+    ManualClock clock;
+    ScriptedPrompts prompts;
+    QSettingsBackend store{dir.filePath(QStringLiteral("tarvo.ini"))};
+    FakeSerialDevice device;
+    Programm programm{clock, prompts, store, device};
+    FrmMain window{programm};
+
+    Fixture()
+    {
+        device.open(QStringLiteral("fake"));
+        // Numbered as the start-up numbers them; it is not run here.
+        for (int i = 0; i < Programm::kTerminals; ++i)
+            programm.teg()[static_cast<std::size_t>(i)].nr = static_cast<std::uint8_t>(i);
+    }
+
+    template <typename T> T* child(const QString& name)
+    {
+        T* found = window.findChild<T*>(name);
+        if (!found)
+            qFatal("no %s", qPrintable(name));
+        return found;
+    }
+};
+
+} // namespace tarvo::test
