@@ -13,11 +13,7 @@ namespace tarvo {
 struct ProgramState {
     Readiness readiness;          // bereit_abfrage_alt, bereit, bereit20
     bool erster_start = false;    // no settings existed at start-up
-    QDateTime zeit_konf_anlage;   // null = base configuration never received
-    QDateTime zeit_konf_eg;       // null = terminal configuration never received
     bool debuglog = false;
-    int firmware_version = 0;     // major * 100 + minor, 0 until known
-    QString firmware_text;
     QString capi_anrufer;         // caller of the last call the ISDN card saw
     // One "Unbekannt" per unknown message, kept until the service window takes them.
     QStringList unbekannt;

@@ -27,7 +27,7 @@ Programm::Programm(const Clock& clock, Prompts& prompts, SettingsBackend& settin
     , m_settingsStore(settingsStore)
     , m_link(device, prompts)
     , m_receiver(device, state.readiness)
-    , m_befehle(m_link, [this] { return state.firmware_version; })
+    , m_befehle(m_link, [this] { return m_config.firmware_version(); })
     , m_tivb{std::make_unique<cla_tivb>(clock), std::make_unique<cla_tivb>(clock),
              std::make_unique<cla_tivb>(clock), std::make_unique<cla_tivb>(clock),
              std::make_unique<cla_tivb>(clock)}
@@ -37,8 +37,18 @@ Programm::Programm(const Clock& clock, Prompts& prompts, SettingsBackend& settin
     , m_diagnose(Diagnose::Ziele{{m_tivb[0].get(), m_tivb[1].get(), m_tivb[2].get(), m_tivb[3].get(),
                                   m_tivb[4].get()},
                                  &m_teg, &m_lineLamps, &settings.isdn_karte, &state.capi_anrufer})
+    , m_config(m_link, m_befehle, m_receiver, clock, prompts, m_progress)
+    , m_gebuehren(m_link, m_befehle, m_progress, [this] { return m_config.firmware_version(); })
 {
     m_diagnose.attach(m_receiver);
+    m_gebuehren.verbinde(m_receiver);
+    m_gebuehren.setZaehlerGelesen([this](const KostenZaehler& zaehler) {
+        for (std::size_t k = 0; k < m_teg.size(); ++k)
+            m_teg[k].kosten = zaehler[k];
+    });
+    connect(&m_config.anlage, &AnlagenKonfig::basisKonfigurationEmpfangen, this, &Programm::lampsChanged);
+    connect(&m_config.endgeraete, &EndgeraeteKonfig::endgeraeteKonfigurationEmpfangen, this,
+            &Programm::lampsChanged);
     m_timMinute.setInterval(kMinuteMs);
     connect(&m_timMinute, &QTimer::timeout, this, &Programm::minute_housekeeping);
     connect(&m_receiver, &Receiver::bereitschaftChanged, this, &Programm::lampsChanged);
@@ -163,7 +173,7 @@ void Programm::clear_old_terminal_calls()
 
 void Programm::read_konf_anlage_if_never_read()
 {
-    if (!state.zeit_konf_anlage.isValid()) {
+    if (!m_config.anlage.zeit_konf_anlage.isValid()) {
         m_befehle.lies_konf_anlage();
         wait_ms(kAfterQueryMs);
     }
@@ -172,7 +182,7 @@ void Programm::read_konf_anlage_if_never_read()
 void Programm::read_konf_eg_if_never_read()
 {
     read_konf_anlage_if_never_read();
-    if (!state.zeit_konf_eg.isValid()) {
+    if (!m_config.endgeraete.zeit_konf_eg.isValid()) {
         m_befehle.lies_konf_eg();
         wait_ms(kAfterQueryMs);
     }

@@ -5,6 +5,9 @@
 #include "cla_teg.h"
 #include "cla_tivb.h"
 #include "diagnose.h"
+#include "gebuehren.h"
+#include "pbx_config.h"
+#include "progress_relay.h"
 #include "line_lamps.h"
 #include "link.h"
 #include "program_state.h"
@@ -67,6 +70,11 @@ public:
     Diagnose& diagnose() { return m_diagnose; }
     LineLamps& lineLamps() { return m_lineLamps; }
     CallLog& callLog() { return m_callLog; }
+    PbxConfig& config() { return m_config; }
+    const PbxConfig& config() const { return m_config; }
+    Gebuehren& gebuehren() { return m_gebuehren; }
+    // Where long transfers show their progress; null for nowhere.
+    void setProgress(Progress* progress) { m_progress.setTarget(progress); }
 
     ProgramState state;
     Settings settings;
@@ -92,6 +100,9 @@ private:
     CallLog m_callLog;
     TegKontext m_tegKontext;
     Diagnose m_diagnose;
+    ProgressRelay m_progress;
+    PbxConfig m_config;
+    Gebuehren m_gebuehren;
     QTimer m_timMinute;
 };
 

@@ -3,6 +3,8 @@
 #include "frm_eg.h"
 #include "frm_egstatus.h"
 #include "frm_information.h"
+#include "frm_konfigtagnacht.h"
+#include "frm_kosten.h"
 #include "frm_optionen.h"
 #include "frm_protokoll.h"
 #include "frm_welcome.h"
@@ -14,6 +16,7 @@
 #include "programm.h"
 #include "tivb_grid.h"
 #include "ui_fonts.h"
+#include "warten_progress.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -89,9 +92,24 @@ FrmMain::FrmMain(Programm& programm, QWidget* parent)
     connect(&m_programm.lineLamps(), &LineLamps::changed, this, &FrmMain::refreshLineLamps);
     refreshLineLamps();
     connect(&m_programm.callLog(), &CallLog::eventLine, this, &FrmMain::addEventLine);
+    connect(&m_programm.config().anlage, &AnlagenKonfig::basisKonfigurationEmpfangen, this,
+            &FrmMain::enableNewerFirmwareEntries);
+    m_progress = std::make_unique<WartenProgress>(this);
+    m_programm.setProgress(m_progress.get());
 }
 
-FrmMain::~FrmMain() = default;
+FrmMain::~FrmMain()
+{
+    m_programm.setProgress(nullptr);
+}
+
+void FrmMain::enableNewerFirmwareEntries(int firmwareVersion)
+{
+    for (const char* name : {"mnue_konfig_anklopfen", "mnue_konfig_tagnacht"}) {
+        if (auto* action = findChild<QAction*>(QString::fromLatin1(name)))
+            action->setEnabled(firmwareVersion >= kFirmwareErweitert);
+    }
+}
 
 QWidget* FrmMain::buildButtons(QWidget* parent)
 {
@@ -134,7 +152,7 @@ LampPair* FrmMain::lamp(const QString& name) const
 
 void FrmMain::refreshLamps()
 {
-    refreshStatusLamps(*m_statusLamps, m_programm.state);
+    refreshStatusLamps(*m_statusLamps, m_programm);
 }
 
 void FrmMain::refreshLineLamps()
@@ -165,6 +183,28 @@ FrmProtokoll* FrmMain::openProtokoll()
 FrmEg* FrmMain::openEndgeraete()
 {
     return bringForward(m_eg, [this] { return new FrmEg(m_programm, this); });
+}
+
+FrmKosten* FrmMain::openKosten()
+{
+    return bringForward(m_kosten, [this] {
+        return new FrmKosten(m_programm.teg(), m_programm.prompts(),
+                             [this](std::array<int, kZaehler> units) {
+                                 KostenZaehler zaehler{};
+                                 std::copy(units.begin(), units.end(), zaehler.begin());
+                                 m_programm.gebuehren().schreibe_kosten(zaehler);
+                             },
+                             this);
+    });
+}
+
+FrmKonfigTagNacht* FrmMain::openTagNacht()
+{
+    TagNacht& tagnacht = m_programm.config().tagnacht;
+    return bringForward(m_tagNacht, [this, &tagnacht] {
+        return new FrmKonfigTagNacht([&tagnacht] { return tagnacht.open(); },
+                                     [&tagnacht](bool nacht) { tagnacht.apply(nacht); }, this);
+    });
 }
 
 FrmEgStatus* FrmMain::openEgStatus()

@@ -4,6 +4,7 @@
 
 #include <QMainWindow>
 #include <QPointer>
+#include <memory>
 
 class QListWidget;
 class QMenu;
@@ -13,12 +14,15 @@ namespace tarvo {
 class FrmEg;
 class FrmEgStatus;
 class FrmInformation;
+class FrmKonfigTagNacht;
+class FrmKosten;
 class FrmOptionen;
 class FrmProtokoll;
 class LampFrame;
 class LampPair;
 class Programm;
 class TivbGrid;
+class WartenProgress;
 
 // The main window: the connection paths, the lamps, the event list and the
 // menus. It shows the program's state and hands every action to it.
@@ -41,6 +45,8 @@ public:
     FrmProtokoll* openProtokoll();
     FrmEg* openEndgeraete();
     FrmEgStatus* openEgStatus();
+    FrmKosten* openKosten();
+    FrmKonfigTagNacht* openTagNacht();
     void restoreFromTray();
 
     // StartupUi
@@ -57,6 +63,8 @@ private:
     QWidget* buildButtons(QWidget* parent);
     void refreshLamps();
     void refreshLineLamps();
+    // Call waiting and day/night exist from firmware 2.00 on.
+    void enableNewerFirmwareEntries(int firmwareVersion);
     // Dialogs opened before the main window shows are centred on the screen.
     QWidget* dialogOwner();
 
@@ -71,6 +79,9 @@ private:
     QPointer<FrmProtokoll> m_protokoll;
     QPointer<FrmEg> m_eg;
     QPointer<FrmEgStatus> m_egStatus;
+    QPointer<FrmKosten> m_kosten;
+    QPointer<FrmKonfigTagNacht> m_tagNacht;
+    std::unique_ptr<WartenProgress> m_progress;
     bool m_shutDown = false;
     bool m_placed = false;
 };

@@ -2,7 +2,7 @@
 
 #include "lamp_pair.h"
 #include "line_lamps.h"
-#include "program_state.h"
+#include "programm.h"
 
 #include <array>
 
@@ -26,14 +26,14 @@ const std::array kLineRows = {
 
 struct StatusRule {
     const char* name;
-    bool (*green)(const ProgramState&);
+    bool (*green)(const Programm&);
 };
 
 const std::array kStatusRules = {
-    StatusRule{"i_bereit", [](const ProgramState& s) { return s.readiness.bereit; }},
-    StatusRule{"i_bereit20", [](const ProgramState& s) { return s.readiness.bereit20; }},
-    StatusRule{"i_kanl", [](const ProgramState& s) { return s.zeit_konf_anlage.isValid(); }},
-    StatusRule{"i_keg", [](const ProgramState& s) { return s.zeit_konf_eg.isValid(); }},
+    StatusRule{"i_bereit", [](const Programm& p) { return p.state.readiness.bereit; }},
+    StatusRule{"i_bereit20", [](const Programm& p) { return p.state.readiness.bereit20; }},
+    StatusRule{"i_kanl", [](const Programm& p) { return p.config().anlage.zeit_konf_anlage.isValid(); }},
+    StatusRule{"i_keg", [](const Programm& p) { return p.config().endgeraete.zeit_konf_eg.isValid(); }},
 };
 
 // In the model's line order.
@@ -58,11 +58,11 @@ std::span<const LampRow> lineLampRows()
     return kLineRows;
 }
 
-void refreshStatusLamps(const LampFrame& frame, const ProgramState& state)
+void refreshStatusLamps(const LampFrame& frame, const Programm& programm)
 {
     for (const StatusRule& rule : kStatusRules) {
         if (LampPair* lamp = frame.lamp(QString::fromLatin1(rule.name)))
-            lamp->setGreen(rule.green(state));
+            lamp->setGreen(rule.green(programm));
     }
 }
 

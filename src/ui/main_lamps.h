@@ -7,14 +7,14 @@
 namespace tarvo {
 
 class LineLamps;
-struct ProgramState;
+class Programm;
 
 // The main window's lamps: the "Status:" frame and the "Amtsleitungen:" frame.
 std::span<const LampRow> statusLampRows();
 std::span<const LampRow> lineLampRows();
 
 // Sets the status lamps from the state.
-void refreshStatusLamps(const LampFrame& frame, const ProgramState& state);
+void refreshStatusLamps(const LampFrame& frame, const Programm& programm);
 
 // Names the line lamps' blink timers (tim_anruf_a0, tim_anruf_a1).
 void nameLineLampTimers(const LampFrame& frame);

@@ -38,9 +38,19 @@ const std::array kCommands = {
             }},
 
     Command{"mnue_konfig_anlage_read", [](FrmMain& m) { m.programm().befehle().lies_konf_anlage(); return true; }},
-    Command{"mnue_konfig_anlage_write", [](FrmMain& m) { return ask(m, "Anlagendaten zur TK-Anlage übertragen?"); }},
+    Command{"mnue_konfig_anlage_write",
+            [](FrmMain& m) {
+                if (ask(m, "Anlagendaten zur TK-Anlage übertragen?"))
+                    m.programm().config().anlage.schreibe_konf_anlage();
+                return true;
+            }},
     Command{"mnue_konfig_eg_read", [](FrmMain& m) { m.programm().befehle().lies_konf_eg(); return true; }},
-    Command{"mnue_konfig_eg_write", [](FrmMain& m) { return ask(m, "Endgerätedaten zur TK-Anlage übertragen?"); }},
+    Command{"mnue_konfig_eg_write",
+            [](FrmMain& m) {
+                if (ask(m, "Endgerätedaten zur TK-Anlage übertragen?"))
+                    m.programm().config().endgeraete.schreibe_konf_eg();
+                return true;
+            }},
     Command{"mnue_kosten_read", [](FrmMain& m) { m.programm().befehle().lies_kosten(); return true; }},
     Command{"mnue_eeprom", [](FrmMain& m) { m.programm().schreibe_eeprom_nach_frage(); return true; }},
     Command{"mnue_cli", nothing},
@@ -50,8 +60,13 @@ const std::array kCommands = {
     Command{"mnue_konfig_eg", [](FrmMain& m) { m.programm().read_konf_eg_if_never_read(); return true; }},
     Command{"mnue_konfig_uml", [](FrmMain& m) { m.programm().read_konf_eg_if_never_read(); return true; }},
     Command{"mnue_konfig_anklopfen", [](FrmMain& m) { m.programm().read_konf_eg_if_never_read(); return true; }},
-    Command{"mnue_konfig_tagnacht", nothing},
-    Command{"mnue_kosten", [](FrmMain& m) { m.programm().befehle().lies_kosten(); return true; }},
+    Command{"mnue_konfig_tagnacht", [](FrmMain& m) { m.openTagNacht(); return true; }},
+    Command{"mnue_kosten",
+            [](FrmMain& m) {
+                m.programm().befehle().lies_kosten();
+                m.openKosten();
+                return true;
+            }},
 
     Command{"mnue_debugraw", nothing},
     Command{"mnue_debugklar", nothing},
@@ -65,15 +80,11 @@ const std::array kCommands = {
 
 // Entries whose window comes in a later version; a row goes when its window arrives.
 const std::array kWindowNotYet = {
-    "mnue_konfig_anlage_write",
-    "mnue_konfig_eg_write",
     "mnue_cli",
     "mnue_konfig_anlage",
     "mnue_konfig_eg",
     "mnue_konfig_uml",
     "mnue_konfig_anklopfen",
-    "mnue_konfig_tagnacht",
-    "mnue_kosten",
     "mnue_debugraw",
     "mnue_debugklar",
     "mnue_service",

@@ -242,12 +242,12 @@ private slots:
         f.storeSettings({{"ComPort", "1"}});
         f.answerReadiness();
         Programm& p = f.start();
-        p.state.firmware_version = 192;
         f.device.written.clear();
         p.read_konf_eg_if_never_read();
-        QCOMPARE(f.device.written, bytes({129, 10, 255, 255, 129, 8, 255, 255}));
-        p.state.zeit_konf_anlage = f.clock.now();
-        p.state.zeit_konf_eg = f.clock.now();
+        // This PBX never answers, so the terminal read asks for the firmware again.
+        QCOMPARE(f.device.written, bytes({129, 10, 255, 255, 129, 10, 255, 255, 129, 8, 255, 255}));
+        p.config().anlage.zeit_konf_anlage = f.clock.now();
+        p.config().endgeraete.zeit_konf_eg = f.clock.now();
         f.device.written.clear();
         p.read_konf_eg_if_never_read();
         QCOMPARE(f.device.written, QByteArray());

@@ -73,14 +73,16 @@ private slots:
         QVERIFY(rig.sim.diagnosticMode());
         QVERIFY(rig.prompts.messages.isEmpty());
         QCOMPARE(rig.ui.log, QStringList{QStringLiteral("main")});
-        // The simulated PBX does not answer configuration queries yet, so
-        // the terminal read asks for the base configuration once more.
+        // The base configuration arrives within its wait, so the terminal
+        // read knows the firmware and does not ask for it again.
         const QList<QByteArray> expected{
             packet({129, 2, 255, 255}), packet({131, 2, 2, 0}),
             packet({3, 221, 0, 105, 131, 90, 150, 165}),
             packet({129, 10, 255, 255}), packet({129, 6, 0, 0}),
-            packet({129, 10, 255, 255}), packet({129, 8, 255, 255})};
+            packet({129, 8, 255, 255})};
         QCOMPARE(rig.sim.received(), expected);
+        QCOMPARE(rig.programm->config().firmware_text(), QStringLiteral("2.00"));
+        QVERIFY(rig.programm->config().endgeraete.zeit_konf_eg.isValid());
 
         rig.sim.clearRecord();
         rig.programm->settings.mindestdauer = 17;

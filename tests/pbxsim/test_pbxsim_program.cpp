@@ -1,6 +1,7 @@
 // The tarvo-pbxsim program as users and scripts run it.
 
 #include "EventReader.h"
+#include "HostFraming.h"
 #include "HostPort.h"
 
 #include "pbxsim/Bytes.h"
@@ -57,6 +58,8 @@ private slots:
     void badOptionValues();
     void trafficWaitsForDiagnosticMode_data();
     void trafficWaitsForDiagnosticMode();
+    void firmwareAndNightOptions_data();
+    void firmwareAndNightOptions();
 };
 
 void TestProgram::servesUntilSignalled_data()
@@ -151,6 +154,8 @@ void TestProgram::badOptionValues_data()
     QTest::newRow("seed, negative") << QStringList {"--random", "5", "--seed", "-1"} << QByteArray("--seed");
     QTest::newRow("flood, nothing") << QStringList {"--flood", "0"} << QByteArray("--flood");
     QTest::newRow("unit, zero seconds") << QStringList {"--unit-seconds", "0"} << QByteArray("--unit-seconds");
+    QTest::newRow("firmware, one minor digit") << QStringList {"--firmware", "1.9"} << QByteArray("--firmware");
+    QTest::newRow("firmware, not a version") << QStringList {"--firmware", "new"} << QByteArray("--firmware");
 }
 
 void TestProgram::badOptionValues()
@@ -217,6 +222,50 @@ void TestProgram::trafficWaitsForDiagnosticMode()
         QCOMPARE(reader.events(), expected);
     }
     QVERIFY(reader.framingOk());
+
+    sim.terminate();
+    QVERIFY(sim.waitForFinished(10000));
+    QCOMPARE(sim.exitCode(), 0);
+}
+
+void TestProgram::firmwareAndNightOptions_data()
+{
+    QTest::addColumn<QStringList>("args");
+    QTest::addColumn<int>("major");
+    QTest::addColumn<int>("minor");
+    QTest::addColumn<int>("basePackets");
+    QTest::addColumn<int>("mode"); // 1 night, 0 day
+
+    QTest::newRow("defaults") << QStringList {} << 2 << 0 << 39 << 0;
+    QTest::newRow("1.93 at night") << QStringList {"--firmware", "1.93", "--night"} << 1 << 93 << 36 << 1;
+    QTest::newRow("1.92") << QStringList {"--firmware", "1.92"} << 1 << 92 << 32 << 0;
+}
+
+void TestProgram::firmwareAndNightOptions()
+{
+    QFETCH(QStringList, args);
+    QFETCH(int, major);
+    QFETCH(int, minor);
+    QFETCH(int, basePackets);
+    QFETCH(int, mode);
+
+    QTemporaryDir dir;
+    const QString link = dir.filePath("pbx");
+    QProcess sim;
+    sim.start(QStringLiteral(TARVO_PBXSIM_PATH), QStringList {"--link", link} + args);
+    QVERIFY(sim.waitForStarted());
+    QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(link).isSymLink(), 10000);
+
+    HostPort host;
+    QVERIFY(host.open(link));
+    QVERIFY(host.write(bytes({129, 10, 255, 255, 3, 204, 6, 7, 129, 255, 0, 0})));
+    QVERIFY(host.waitForBytes((basePackets + 2) * 4));
+    const QList<ReadMessage> answers = readMessages(host.data());
+    QCOMPARE(answers.size(), 2);
+    QCOMPARE(answers[0].packets.size(), basePackets);
+    QCOMPARE(int(static_cast<quint8>(answers[0].payload.at(4))), major);
+    QCOMPARE(int(static_cast<quint8>(answers[0].payload.at(5))), minor);
+    QCOMPARE(answers[1].payload, bytes({204, 8, 7, mode}));
 
     sim.terminate();
     QVERIFY(sim.waitForFinished(10000));

@@ -1,6 +1,7 @@
 // Talks to a running simulator through its pty the way the program will,
 // and checks answers and state.
 
+#include "Fence.h"
 #include "HostPort.h"
 
 #include "pbxsim/Bytes.h"
@@ -16,16 +17,6 @@ using pbxsim::bytes;
 using pbxsim::PbxSimulator;
 
 using Chunks = QList<QByteArray>;
-
-namespace {
-
-// A message type the PBX doesn't use. The fixture answers it with a marker
-// that can't be mistaken for a real answer: everything the host receives
-// before the marker is the answer to what was sent before the fence.
-const QByteArray kFenceQuery = bytes({129, 112, 0, 0});
-const QByteArray kFenceMarker = bytes({129, 112, 170, 85});
-
-} // namespace
 
 class TestProtocol : public QObject
 {
@@ -44,12 +35,12 @@ private slots:
     void addedHandlersExtendAndOverride();
 
 private:
-    // Sends message, then the fence; yields everything answered in between.
-    bool exchange(const QByteArray& message, QByteArray* answer);
+    bool exchange(const QByteArray& message, QByteArray* answer) { return m_fence->exchange(message, answer); }
 
     std::unique_ptr<QTemporaryDir> m_dir;
     std::unique_ptr<PbxSimulator> m_sim;
     std::unique_ptr<HostPort> m_host;
+    std::unique_ptr<Fence> m_fence;
 };
 
 void TestProtocol::init()
@@ -57,35 +48,18 @@ void TestProtocol::init()
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_sim = std::make_unique<PbxSimulator>();
-    // sendRaw, not answer: the fence must work when the PBX is silent too.
-    PbxSimulator* sim = m_sim.get();
-    m_sim->addHandler(112, [sim](const QByteArray& m) {
-        if (m != kFenceQuery)
-            return false;
-        sim->sendRaw(kFenceMarker);
-        return true;
-    });
     QVERIFY2(m_sim->start(m_dir->filePath("pbx")), qPrintable(m_sim->errorString()));
     m_host = std::make_unique<HostPort>();
     QVERIFY(m_host->open(m_dir->filePath("pbx")));
+    m_fence = std::make_unique<Fence>(*m_sim, *m_host);
 }
 
 void TestProtocol::cleanup()
 {
+    m_fence.reset();
     m_host.reset();
     m_sim.reset();
     m_dir.reset();
-}
-
-bool TestProtocol::exchange(const QByteArray& message, QByteArray* answer)
-{
-    m_host->clear();
-    if (!m_host->write(message + kFenceQuery))
-        return false;
-    if (!QTest::qWaitFor([&] { return m_host->data().endsWith(kFenceMarker); }, 5000))
-        return false;
-    *answer = m_host->data().chopped(kFenceMarker.size());
-    return m_sim->received().size() >= 2 && m_sim->received().at(m_sim->received().size() - 2) == message;
 }
 
 void TestProtocol::messageHandling_data()
@@ -127,18 +101,7 @@ void TestProtocol::messageHandling_data()
     QTest::newRow("led off") << bytes({3, 221, 7, 1, 131, 0, 0, 0}) << false << true << none << false << false << true;
     QTest::newRow("led, value 2") << bytes({3, 221, 7, 1, 131, 0, 2, 0}) << false << true << none << false << true << false;
 
-    // Recognised, but this stage only records them.
-    QTest::newRow("charge query") << bytes({129, 6, 0, 0}) << false << false << none << false << false << true;
-    QTest::newRow("EEPROM write") << bytes({129, 12, 0, 0}) << false << false << none << false << false << true;
-    QTest::newRow("base configuration query") << bytes({129, 10, 255, 255}) << false << false << none << false << false << true;
-    QTest::newRow("terminal configuration query") << bytes({129, 8, 255, 255}) << false << false << none << false << false << true;
-    QTest::newRow("day/night query") << bytes({3, 204, 6, 7, 129, 255, 0, 0}) << false << false << none << false << false << true;
-    QTest::newRow("set day/night") << bytes({3, 204, 5, 7, 130, 1, 255, 0}) << false << false << none << false << false << true;
-    QTest::newRow("write 5, two packets") << bytes({3, 5, 1, 2, 131, 3, 4, 5}) << false << false << none << false << false << true;
-    QTest::newRow("write 7, three packets")
-        << bytes({3, 7, 1, 2, 3, 3, 4, 5, 129, 6, 0, 0}) << false << false << none << false << false << true;
-    QTest::newRow("write 9, two packets") << bytes({3, 9, 0, 0, 130, 1, 2, 255}) << false << false << none << false << false << true;
-
+    // Records and their framing by firmware: test_pbxsim_records.
     QTest::newRow("write ending in bad control")
         << bytes({3, 5, 1, 2, 132, 3, 4, 5}) << false << false << none << false << false << false;
     QTest::newRow("write 5 as one packet") << bytes({129, 5, 0, 0}) << false << false << none << false << false << false;
@@ -220,7 +183,7 @@ void TestProtocol::silentPbxRecordsButNeverAnswers()
     QCOMPARE(answer, bytes({129, 18, 0, 0}));
 
     QCOMPARE(m_sim->received(),
-        (Chunks {shortForm, kFenceQuery, longForm, kFenceQuery, shortForm, kFenceQuery}));
+        (Chunks {shortForm, Fence::query(), longForm, Fence::query(), shortForm, Fence::query()}));
 }
 
 void TestProtocol::strayBytesAreDroppedAndFramingRecovers()

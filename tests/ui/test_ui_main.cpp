@@ -23,11 +23,11 @@
 using namespace tarvo;
 using tarvo::test::Fixture;
 
+// Something done to the program: a reference action, or a change of its state.
 using Reference = void (*)(Programm&);
-using StateChange = void (*)(ProgramState&);
+using StateChange = Reference;
 using Opener = void (*)(Fixture&);
 Q_DECLARE_METATYPE(Reference)
-Q_DECLARE_METATYPE(StateChange)
 Q_DECLARE_METATYPE(Opener)
 Q_DECLARE_METATYPE(tarvo::LineLamps::Colour)
 
@@ -202,11 +202,15 @@ void TestMain::lampsFollowState_data()
     QTest::addColumn<StateChange>("change");
     QTest::addColumn<bool>("green");
 
-    const StateChange none = [](ProgramState&) {};
-    const StateChange bereit = [](ProgramState& s) { s.readiness.bereit = true; };
-    const StateChange bereit20 = [](ProgramState& s) { s.readiness.bereit20 = true; };
-    const StateChange kanl = [](ProgramState& s) { s.zeit_konf_anlage = QDateTime(QDate(2003, 3, 1), QTime(9, 0)); };
-    const StateChange keg = [](ProgramState& s) { s.zeit_konf_eg = QDateTime(QDate(2003, 3, 1), QTime(9, 0)); };
+    const StateChange none = [](Programm&) {};
+    const StateChange bereit = [](Programm& p) { p.state.readiness.bereit = true; };
+    const StateChange bereit20 = [](Programm& p) { p.state.readiness.bereit20 = true; };
+    const StateChange kanl = [](Programm& p) {
+        p.config().anlage.zeit_konf_anlage = QDateTime(QDate(2003, 3, 1), QTime(9, 0));
+    };
+    const StateChange keg = [](Programm& p) {
+        p.config().endgeraete.zeit_konf_eg = QDateTime(QDate(2003, 3, 1), QTime(9, 0));
+    };
 
     QTest::newRow("bereit20 on") << "i_bereit20" << bereit20 << true;
     QTest::newRow("bereit20 off") << "i_bereit20" << none << false;
@@ -229,7 +233,7 @@ void TestMain::lampsFollowState()
     QFETCH(bool, green);
     Fixture fx;
     fx.window.show();
-    change(fx.programm.state);
+    change(fx.programm);
     emit fx.programm.lampsChanged();
     QCOMPARE(fx.child<QLabel>(lamp + "_g")->isVisible(), green);
     QCOMPARE(fx.child<QLabel>(lamp + "_r")->isVisible(), !green);
@@ -399,7 +403,7 @@ void TestMain::menuCommand_data()
     QTest::addColumn<QList<bool>>("answers");
     QTest::addColumn<QString>("question"); // checked when not empty
     QTest::addColumn<Reference>("reference"); // sends what the entry must send
-    QTest::addColumn<bool>("notYet");
+    QTest::addColumn<QString>("message"); // the one message shown, if any
 
     const Reference none = nullptr;
     const Reference anlage = [](Programm& p) { p.befehle().lies_konf_anlage(); };
@@ -410,27 +414,36 @@ void TestMain::menuCommand_data()
     const Reference egOnce = [](Programm& p) { p.read_konf_eg_if_never_read(); };
     const QString writeAnlage = QStringLiteral("Anlagendaten zur TK-Anlage übertragen?");
     const QString writeEg = QStringLiteral("Endgerätedaten zur TK-Anlage übertragen?");
+    const Reference writeAnlageRef = [](Programm& p) { p.config().anlage.schreibe_konf_anlage(); };
+    const Reference writeEgRef = [](Programm& p) { p.config().endgeraete.schreibe_konf_eg(); };
+    const Reference tagnacht = [](Programm& p) { p.befehle().lies_tagnacht(); };
+    const QString notYet = QStringLiteral("Dieses Fenster ist in dieser Version noch nicht enthalten.");
+    // The test's PBX never answers, so nothing was read that could be written.
+    const QString anlageUnread = QStringLiteral(
+        "Die Anlagenkonfiguration wurde noch nicht von der TK-Anlage gelesen. Sie kann deshalb nicht geschrieben werden.");
+    const QString egUnread = QStringLiteral(
+        "Die Endgerätekonfiguration wurde noch nicht von der TK-Anlage gelesen. Sie kann deshalb nicht geschrieben werden.");
 
-    QTest::newRow("direct base read") << "mnue_konfig_anlage_read" << QList<bool>{} << QString() << anlage << false;
-    QTest::newRow("direct terminal read") << "mnue_konfig_eg_read" << QList<bool>{} << QString() << eg << false;
-    QTest::newRow("direct charges read") << "mnue_kosten_read" << QList<bool>{} << QString() << kosten << false;
-    QTest::newRow("EEPROM yes") << "mnue_eeprom" << QList<bool>{true} << QString() << eeprom << false;
-    QTest::newRow("EEPROM no") << "mnue_eeprom" << QList<bool>{false} << QString() << none << false;
-    QTest::newRow("write base yes") << "mnue_konfig_anlage_write" << QList<bool>{true} << writeAnlage << none << true;
-    QTest::newRow("write base no") << "mnue_konfig_anlage_write" << QList<bool>{false} << writeAnlage << none << false;
-    QTest::newRow("write terminals yes") << "mnue_konfig_eg_write" << QList<bool>{true} << writeEg << none << true;
-    QTest::newRow("write terminals no") << "mnue_konfig_eg_write" << QList<bool>{false} << writeEg << none << false;
-    QTest::newRow("CLI") << "mnue_cli" << QList<bool>{} << QString() << none << true;
-    QTest::newRow("base dialog") << "mnue_konfig_anlage" << QList<bool>{} << QString() << anlageOnce << true;
-    QTest::newRow("terminal dialog") << "mnue_konfig_eg" << QList<bool>{} << QString() << egOnce << true;
-    QTest::newRow("diversions") << "mnue_konfig_uml" << QList<bool>{} << QString() << egOnce << true;
-    QTest::newRow("call waiting") << "mnue_konfig_anklopfen" << QList<bool>{} << QString() << egOnce << true;
-    QTest::newRow("day/night") << "mnue_konfig_tagnacht" << QList<bool>{} << QString() << none << true;
-    QTest::newRow("charges") << "mnue_kosten" << QList<bool>{} << QString() << kosten << true;
-    QTest::newRow("debug raw") << "mnue_debugraw" << QList<bool>{} << QString() << none << true;
-    QTest::newRow("debug text") << "mnue_debugklar" << QList<bool>{} << QString() << none << true;
-    QTest::newRow("log") << "mnue_protokoll" << QList<bool>{} << QString() << none << false;
-    QTest::newRow("terminals") << "mnue_endgeraete" << QList<bool>{} << QString() << none << false;
+    QTest::newRow("direct base read") << "mnue_konfig_anlage_read" << QList<bool>{} << QString() << anlage << QString();
+    QTest::newRow("direct terminal read") << "mnue_konfig_eg_read" << QList<bool>{} << QString() << eg << QString();
+    QTest::newRow("direct charges read") << "mnue_kosten_read" << QList<bool>{} << QString() << kosten << QString();
+    QTest::newRow("EEPROM yes") << "mnue_eeprom" << QList<bool>{true} << QString() << eeprom << QString();
+    QTest::newRow("EEPROM no") << "mnue_eeprom" << QList<bool>{false} << QString() << none << QString();
+    QTest::newRow("write base yes") << "mnue_konfig_anlage_write" << QList<bool>{true} << writeAnlage << writeAnlageRef << anlageUnread;
+    QTest::newRow("write base no") << "mnue_konfig_anlage_write" << QList<bool>{false} << writeAnlage << none << QString();
+    QTest::newRow("write terminals yes") << "mnue_konfig_eg_write" << QList<bool>{true} << writeEg << writeEgRef << egUnread;
+    QTest::newRow("write terminals no") << "mnue_konfig_eg_write" << QList<bool>{false} << writeEg << none << QString();
+    QTest::newRow("CLI") << "mnue_cli" << QList<bool>{} << QString() << none << notYet;
+    QTest::newRow("base dialog") << "mnue_konfig_anlage" << QList<bool>{} << QString() << anlageOnce << notYet;
+    QTest::newRow("terminal dialog") << "mnue_konfig_eg" << QList<bool>{} << QString() << egOnce << notYet;
+    QTest::newRow("diversions") << "mnue_konfig_uml" << QList<bool>{} << QString() << egOnce << notYet;
+    QTest::newRow("call waiting") << "mnue_konfig_anklopfen" << QList<bool>{} << QString() << egOnce << notYet;
+    QTest::newRow("day/night") << "mnue_konfig_tagnacht" << QList<bool>{} << QString() << tagnacht << QString();
+    QTest::newRow("charges") << "mnue_kosten" << QList<bool>{} << QString() << kosten << QString();
+    QTest::newRow("debug raw") << "mnue_debugraw" << QList<bool>{} << QString() << none << notYet;
+    QTest::newRow("debug text") << "mnue_debugklar" << QList<bool>{} << QString() << none << notYet;
+    QTest::newRow("log") << "mnue_protokoll" << QList<bool>{} << QString() << none << QString();
+    QTest::newRow("terminals") << "mnue_endgeraete" << QList<bool>{} << QString() << none << QString();
 }
 
 void TestMain::menuCommand()
@@ -439,7 +452,7 @@ void TestMain::menuCommand()
     QFETCH(QList<bool>, answers);
     QFETCH(QString, question);
     QFETCH(Reference, reference);
-    QFETCH(bool, notYet);
+    QFETCH(QString, message);
     Fixture fx;
     for (bool a : answers)
         fx.prompts.answers.push_back(a);
@@ -454,13 +467,10 @@ void TestMain::menuCommand()
         if (!question.isEmpty())
             QCOMPARE(fx.prompts.questions, QStringList{question});
     }
-    if (notYet) {
-        QCOMPARE(fx.prompts.messages,
-                 QStringList{QStringLiteral("Dieses Fenster ist in dieser Version noch nicht enthalten.")});
-        QCOMPARE(fx.prompts.icons.back(), PromptIcon::Information);
-    } else {
+    if (!message.isEmpty())
+        QCOMPARE(fx.prompts.messages, QStringList{message});
+    else
         QVERIFY(fx.prompts.messages.isEmpty());
-    }
 
     QByteArray expected;
     if (reference) {

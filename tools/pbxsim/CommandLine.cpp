@@ -56,13 +56,20 @@ std::optional<RunOptions> parseCommandLine(const QCoreApplication& app, QString*
         QStringLiteral("Charge interval of outgoing calls (default %1).")
             .arg(CallTraffic::kDefaultUnitIntervalMs / 1000),
         QStringLiteral("x"));
-    parser.addOptions({link, silent, log, script, random, seed, flood, unit});
+    const QCommandLineOption firmware(QStringLiteral("firmware"),
+        QStringLiteral("Play a PBX with firmware <X.YZ>, which decides the configuration records' lengths "
+                       "(default %1).")
+            .arg(kDefaultFirmware.toString()),
+        QStringLiteral("X.YZ"));
+    const QCommandLineOption night(QStringLiteral("night"), QStringLiteral("Start in night service instead of day."));
+    parser.addOptions({link, silent, log, script, random, seed, flood, unit, firmware, night});
     parser.process(app);
 
     RunOptions options;
     options.linkPath = parser.value(link);
     options.silent = parser.isSet(silent);
     options.log = parser.isSet(log);
+    options.night = parser.isSet(night);
     if (options.linkPath.isEmpty()) {
         *error = QStringLiteral("--link PATH is required (see --help)");
         return std::nullopt;
@@ -98,6 +105,14 @@ std::optional<RunOptions> parseCommandLine(const QCoreApplication& app, QString*
             return std::nullopt;
         }
         options.unitIntervalMs = static_cast<int>(qRound(seconds * 1000));
+    }
+    if (parser.isSet(firmware)) {
+        const std::optional<Firmware> parsed = Firmware::parse(parser.value(firmware));
+        if (!parsed) {
+            *error = QStringLiteral("--firmware wants a version like 1.97 or 2.00");
+            return std::nullopt;
+        }
+        options.firmware = *parsed;
     }
     if (parser.isSet(script)) {
         options.script = readScript(parser.value(script), error);

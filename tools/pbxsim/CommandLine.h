@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pbxsim/Firmware.h"
 #include "pbxsim/Script.h"
 
 #include <QList>
@@ -22,6 +23,8 @@ struct RunOptions
     quint32 seed = 0;
     std::optional<int> floodCount;
     int unitIntervalMs = 0;
+    Firmware firmware = kDefaultFirmware;
+    bool night = false;
 };
 
 // Exits for --help and unknown options like any Qt program. Otherwise

@@ -4,8 +4,8 @@ namespace pbxsim {
 
 class PbxSimulator;
 
-// Registers the handlers every simulated PBX has: readiness, diagnostic
-// mode, LED, and the commands that are only recorded so far.
+// Registers the handlers of the link itself: readiness, diagnostic mode
+// and the LED.
 void installCoreHandlers(PbxSimulator& sim);
 
 } // namespace pbxsim

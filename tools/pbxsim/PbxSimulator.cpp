@@ -1,7 +1,10 @@
 #include "pbxsim/PbxSimulator.h"
 
 #include "pbxsim/Bytes.h"
+#include "pbxsim/ChargeHandlers.h"
+#include "pbxsim/ConfigHandlers.h"
 #include "pbxsim/CoreHandlers.h"
+#include "pbxsim/DayNightHandlers.h"
 
 #include <ranges>
 
@@ -15,6 +18,9 @@ PbxSimulator::PbxSimulator(QObject* parent)
     connect(&m_partialPacketTimer, &QTimer::timeout, this, &PbxSimulator::onPartialPacketTimeout);
     connect(&m_pty, &PtyEndpoint::bytesReceived, this, &PbxSimulator::onBytes);
     installCoreHandlers(*this);
+    installConfigHandlers(*this);
+    installChargeHandlers(*this);
+    installDayNightHandlers(*this);
 }
 
 PbxSimulator::~PbxSimulator() = default;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "pbxsim/Firmware.h"
 #include "pbxsim/PacketAssembler.h"
 #include "pbxsim/PbxState.h"
 #include "pbxsim/PtyEndpoint.h"
@@ -44,6 +45,9 @@ public:
     // For handlers: changes the mode and tells listeners when it changed.
     void setDiagnosticMode(bool on);
     bool led() const { return m_state.led; }
+    // Kept in the base record (bytes 3 and 4), so it is also state().
+    Firmware firmware() const { return firmwareOf(m_state.baseRecord); }
+    void setFirmware(Firmware firmware) { setFirmwareOf(m_state.baseRecord, firmware); }
     PbxState& state() { return m_state; }
     const PbxState& state() const { return m_state; }
 

@@ -61,6 +61,8 @@ int main(int argc, char** argv)
 
     pbxsim::PbxSimulator sim;
     sim.setSilent(options->silent);
+    sim.setFirmware(options->firmware);
+    sim.state().night = options->night;
     pbxsim::CallTraffic traffic(sim);
     traffic.setUnitIntervalMs(options->unitIntervalMs);
     if (options->log)
