@@ -1,5 +1,7 @@
 #include "frm_konfigtagnacht.h"
 
+#include "window_placement.h"
+
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -72,14 +74,7 @@ FrmKonfigTagNacht::FrmKonfigTagNacht(std::function<bool()> open, std::function<v
 void FrmKonfigTagNacht::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreenOnce(*this, m_placed);
 }
 
 void FrmKonfigTagNacht::ok()

@@ -1,5 +1,6 @@
 #include "frm_kosten.h"
 
+#include "window_placement.h"
 #include "kosten_rechnung.h"
 #include "kosten_zahlen.h"
 #include "prompts.h"
@@ -140,14 +141,7 @@ FrmKosten::FrmKosten(std::array<cla_teg, kZaehler>& teg, Prompts& prompts, Write
 void FrmKosten::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreenOnce(*this, m_placed);
 }
 
 void FrmKosten::recalc()

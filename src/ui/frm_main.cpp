@@ -1,5 +1,6 @@
 #include "frm_main.h"
 
+#include "window_placement.h"
 #include "frm_eg.h"
 #include "frm_egstatus.h"
 #include "frm_information.h"
@@ -252,14 +253,7 @@ void FrmMain::showMainWindow(bool minimised)
 void FrmMain::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
-    if (m_placed)
-        return;
-    m_placed = true;
-    if (const QScreen* s = screen()) {
-        QRect frame = frameGeometry();
-        frame.moveCenter(s->availableGeometry().center());
-        move(frame.topLeft());
-    }
+    centreOnScreenOnce(*this, m_placed);
 }
 
 void FrmMain::closeEvent(QCloseEvent* event)
