@@ -7,7 +7,7 @@
 #include "programm.h"
 #include "prompts.h"
 #include "qt_serial_device.h"
-#include "recording_startup_ui.h"
+#include "simulated_pbx_rig.h"
 #include "settings_backend.h"
 
 #include <QFile>
@@ -21,26 +21,17 @@ using namespace tarvo;
 
 namespace {
 
-struct Rig {
+struct Rig : test::SimulatedPbxRig {
     Rig()
     {
-        link = dir.filePath(QStringLiteral("pbx"));
         callLog = dir.filePath(QStringLiteral("anrufe.log"));
-        started = sim.start(link);
         // Quick users, so a call takes a few seconds.
         traffic.setTiming(pbxsim::CallTiming{50, 100, 150, 50});
-        const QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
-        {
-            QSettings s(settingsFile, QSettings::IniFormat);
-            s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
-            s.setValue(QStringLiteral("ComDevice"), link);
-            s.setValue(QStringLiteral("Protokoll"), QStringLiteral("True"));
-            s.setValue(QStringLiteral("Protokolldatei"), callLog);
-            s.setValue(QStringLiteral("Aliasnamen/Endgerät 22"), QStringLiteral("Büro"));
-        }
-        backend = std::make_unique<QSettingsBackend>(settingsFile);
-        programm = std::make_unique<Programm>(clock, prompts, *backend, serial);
-        QObject::connect(&programm->callLog(), &CallLog::eventLine, [this](const QString& l) { events << l; });
+        started = start({{QStringLiteral("Protokoll"), QStringLiteral("True")},
+                         {QStringLiteral("Protokolldatei"), callLog},
+                         {QStringLiteral("Aliasnamen/Endgerät 22"), QStringLiteral("Büro")}});
+        if (started)
+            QObject::connect(&programm->callLog(), &CallLog::eventLine, [this](const QString& l) { events << l; });
     }
 
     // Plays a script and waits for the PBX to finish it.
@@ -62,18 +53,9 @@ struct Rig {
         return lines;
     }
 
-    QTemporaryDir dir;
-    QString link;
     QString callLog;
-    pbxsim::PbxSimulator sim;
     pbxsim::CallTraffic traffic{sim};
     bool started = false;
-    SystemClock clock;
-    ScriptedPrompts prompts;
-    QtSerialDevice serial;
-    std::unique_ptr<QSettingsBackend> backend;
-    std::unique_ptr<Programm> programm;
-    test::RecordingStartupUi ui{serial};
     QStringList events;
 };
 

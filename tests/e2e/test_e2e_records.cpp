@@ -11,7 +11,7 @@
 #include "programm.h"
 #include "prompts.h"
 #include "qt_serial_device.h"
-#include "recording_startup_ui.h"
+#include "simulated_pbx_rig.h"
 #include "settings_backend.h"
 
 #include <QSettings>
@@ -107,27 +107,15 @@ QList<int> differingBytes(const pbxsim::BaseRecord& a, const pbxsim::BaseRecord&
     return out;
 }
 
-struct Rig {
+struct Rig : test::SimulatedPbxRig {
     explicit Rig(const QString& firmware)
     {
-        link = dir.filePath(QStringLiteral("pbx"));
-        const QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
         const auto fw = pbxsim::Firmware::parse(firmware);
         if (fw)
             sim.setFirmware(*fw);
         lengths = pbxsim::recordLengths(sim.firmware());
         std::copy(kPresetUnits.begin(), kPresetUnits.end(), sim.state().units.begin());
-        started = fw && sim.start(link);
-        {
-            QSettings s(settingsFile, QSettings::IniFormat);
-            s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
-            s.setValue(QStringLiteral("ComDevice"), link);
-            s.setValue(QStringLiteral("Start/LoadKonf_Anlage"), QStringLiteral("True"));
-            s.setValue(QStringLiteral("Start/LoadKosten"), QStringLiteral("True"));
-            s.setValue(QStringLiteral("Start/LoadKonf_EG"), QStringLiteral("True"));
-        }
-        backend = std::make_unique<QSettingsBackend>(settingsFile);
-        programm = std::make_unique<Programm>(clock, prompts, *backend, serial);
+        started = fw && start(startupReads());
     }
 
     bool startup() { return started && programm->startup(ui); }
@@ -144,17 +132,8 @@ struct Rig {
             && programm->config().endgeraete.zeit_konf_eg.isValid();
     }
 
-    QTemporaryDir dir;
-    QString link;
-    pbxsim::PbxSimulator sim;
     pbxsim::RecordLengths lengths;
     bool started = false;
-    SystemClock clock;
-    ScriptedPrompts prompts;
-    QtSerialDevice serial;
-    std::unique_ptr<QSettingsBackend> backend;
-    std::unique_ptr<Programm> programm;
-    test::RecordingStartupUi ui{serial};
 };
 
 void firmwareTable()

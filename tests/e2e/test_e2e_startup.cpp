@@ -5,7 +5,7 @@
 #include "programm.h"
 #include "prompts.h"
 #include "qt_serial_device.h"
-#include "recording_startup_ui.h"
+#include "simulated_pbx_rig.h"
 #include "settings_backend.h"
 
 #include <QSettings>
@@ -24,34 +24,13 @@ QByteArray packet(std::initializer_list<int> values)
     return out;
 }
 
-struct Rig {
+struct Rig : test::SimulatedPbxRig {
     explicit Rig(bool silent = false)
     {
-        link = dir.filePath(QStringLiteral("pbx"));
-        settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
         sim.setSilent(silent);
-        started = sim.start(link);
-        QSettings s(settingsFile, QSettings::IniFormat);
-        s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
-        s.setValue(QStringLiteral("ComDevice"), link);
-        s.setValue(QStringLiteral("Start/LoadKonf_Anlage"), QStringLiteral("True"));
-        s.setValue(QStringLiteral("Start/LoadKosten"), QStringLiteral("True"));
-        s.setValue(QStringLiteral("Start/LoadKonf_EG"), QStringLiteral("True"));
-        backend = std::make_unique<QSettingsBackend>(settingsFile);
-        programm = std::make_unique<Programm>(clock, prompts, *backend, serial);
+        started = start(startupReads());
     }
-
-    QTemporaryDir dir;
-    QString link;
-    QString settingsFile;
-    pbxsim::PbxSimulator sim;
     bool started = false;
-    SystemClock clock;
-    ScriptedPrompts prompts;
-    QtSerialDevice serial;
-    std::unique_ptr<QSettingsBackend> backend;
-    std::unique_ptr<Programm> programm;
-    test::RecordingStartupUi ui{serial};
 };
 
 } // namespace
