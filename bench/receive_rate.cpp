@@ -66,11 +66,11 @@ void latency(Rig& rig)
 {
     constexpr int kSamples = 40;
     std::vector<double> ms;
-    tarvo::cla_teg& t28 = rig.programm->teg()[7];
+    tarvo::cla_teg& t28 = rig.programm->monitor().teg()[7];
     // Timed where the handler runs, not by polling, which has its own pace.
     QElapsedTimer timer;
     qint64 handledAtNs = -1;
-    const auto connection = QObject::connect(&rig.programm->diagnose(), &tarvo::Diagnose::debug_klar,
+    const auto connection = QObject::connect(&rig.programm->monitor().diagnose(), &tarvo::Diagnose::debug_klar,
                                              [&] { handledAtNs = timer.nsecsElapsed(); });
     for (int i = 0; i < kSamples; ++i) {
         const bool on = !t28.schleife;
@@ -78,7 +78,7 @@ void latency(Rig& rig)
         rig.sim.sendRaw(loopEvent(on));
         timer.start();
         // A real event loop: polling would sleep between its looks.
-        QSignalSpy handled(&rig.programm->diagnose(), &tarvo::Diagnose::debug_klar);
+        QSignalSpy handled(&rig.programm->monitor().diagnose(), &tarvo::Diagnose::debug_klar);
         if (!handled.wait(2000) || t28.schleife != on) {
             std::printf("latency: message %d not handled within 2 s\n", i);
             return;
@@ -97,9 +97,9 @@ void sustained(Rig& rig)
 {
     constexpr int kMessages = 1200; // ten seconds at 120 messages a second
     int handled = 0;
-    QObject::connect(&rig.programm->diagnose(), &tarvo::Diagnose::debug_klar, [&handled] { ++handled; });
+    QObject::connect(&rig.programm->monitor().diagnose(), &tarvo::Diagnose::debug_klar, [&handled] { ++handled; });
     int logged = 0;
-    QObject::connect(&rig.programm->callLog(), &tarvo::CallLog::eventLine, [&logged] { ++logged; });
+    QObject::connect(&rig.programm->monitor().callLog(), &tarvo::CallLog::callLogLine, [&logged] { ++logged; });
     // Calls go on while the flood runs, their events mixed into it.
     const QString calls = QStringLiteral("0 out 21 via 1 dial 123 tone talk 2\n"
                                          "1 in 2 ring 23 after 1 answer 23 talk 2\n"

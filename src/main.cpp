@@ -72,8 +72,10 @@ int runHeadless(int argc, char* argv[])
     const auto store = settingsStore(options);
     tarvo::QtSerialDevice serial;
     tarvo::Programm programm(clock, prompts, *store, serial);
-    QObject::connect(&programm.callLog(), &tarvo::CallLog::eventLine, &app,
-                     [&out](const QString& line) { out << line << Qt::endl; });
+    tarvo::EventListFollower printed(programm.monitor().events());
+    QObject::connect(&programm.monitor().events(), &tarvo::EventList::changed, &app, [&printed, &out] {
+        printed.follow([] {}, [&out](const QString& line) { out << line << Qt::endl; });
+    });
     tarvo::TerminationSignals termination;
     QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &programm,
                      &tarvo::Programm::shutdown);

@@ -14,7 +14,6 @@ struct ProgramState {
     Readiness readiness;          // bereit_abfrage_alt, bereit, bereit20
     bool erster_start = false;    // no settings existed at start-up
     bool debuglog = false;
-    QString capi_anrufer;         // caller of the last call the ISDN card saw
     // One "Unbekannt" per unknown message, kept until the service window takes them.
     QStringList unbekannt;
 };

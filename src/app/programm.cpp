@@ -15,8 +15,6 @@ namespace {
 constexpr int kMinuteMs = 60000;
 constexpr int kAfterQueryMs = 500;
 constexpr int kDrainSleepMs = 100;
-// An ended call stays in the grid until the minute part of its age passes this.
-constexpr qint64 kClearAfterMinutes = 5;
 } // namespace
 
 Programm::Programm(const Clock& clock, Prompts& prompts, SettingsBackend& settingsStore,
@@ -28,24 +26,17 @@ Programm::Programm(const Clock& clock, Prompts& prompts, SettingsBackend& settin
     , m_link(device, prompts)
     , m_receiver(device, state.readiness)
     , m_befehle(m_link, [this] { return m_config.firmware_version(); })
-    , m_tivb{std::make_unique<cla_tivb>(clock), std::make_unique<cla_tivb>(clock),
-             std::make_unique<cla_tivb>(clock), std::make_unique<cla_tivb>(clock),
-             std::make_unique<cla_tivb>(clock)}
-    , m_callLog(settings.protokoll, settings.protokolldatei, m_files, prompts)
-    , m_tegKontext{&clock, [this] { m_befehle.lies_kosten(); }, [this] { return settings.mindestdauer; },
-                   [this](const cla_teg& t) { m_callLog.log_call(t); }}
-    , m_diagnose(Diagnose::Ziele{{m_tivb[0].get(), m_tivb[1].get(), m_tivb[2].get(), m_tivb[3].get(),
-                                  m_tivb[4].get()},
-                                 &m_teg, &m_lineLamps, &settings.isdn_karte, &state.capi_anrufer})
+    , m_chargeQuery(m_befehle)
+    , m_monitor(clock, m_chargeQuery,
+                MonitorSettings{settings.protokoll, settings.protokolldatei, settings.mindestdauer,
+                                settings.isdn_karte},
+                m_files, prompts)
     , m_config(m_link, m_befehle, m_receiver, clock, prompts, m_progress)
     , m_gebuehren(m_link, m_befehle, m_progress, [this] { return m_config.firmware_version(); })
 {
-    m_diagnose.attach(m_receiver);
+    m_monitor.attach(m_receiver);
     m_gebuehren.verbinde(m_receiver);
-    m_gebuehren.setZaehlerGelesen([this](const KostenZaehler& zaehler) {
-        for (std::size_t k = 0; k < m_teg.size(); ++k)
-            m_teg[k].kosten = zaehler[k];
-    });
+    m_gebuehren.setZaehlerGelesen([this](const KostenZaehler& zaehler) { m_monitor.setUnitCounters(zaehler); });
     connect(&m_config.anlage, &AnlagenKonfig::basisKonfigurationEmpfangen, this, &Programm::lampsChanged);
     connect(&m_config.endgeraete, &EndgeraeteKonfig::endgeraeteKonfigurationEmpfangen, this,
             &Programm::lampsChanged);
@@ -63,24 +54,17 @@ Programm::~Programm() = default;
 bool Programm::startup(StartupUi& ui)
 {
     // 1, 2: the trackers.
-    for (int i = 0; i < kPaths; ++i) {
-        m_tivb[static_cast<std::size_t>(i)]->nummer = i;
-        m_tivb[static_cast<std::size_t>(i)]->reset();
-    }
-    for (int i = 0; i < kTerminals; ++i) {
-        m_teg[static_cast<std::size_t>(i)].nr = static_cast<std::uint8_t>(i);
-        m_teg[static_cast<std::size_t>(i)].bind(m_tegKontext);
-    }
+    m_monitor.prepare();
 
     // 3: settings.
     cla_Registry registry(m_settingsStore);
-    const SettingsLoadResult loaded = settings_load(registry, settings, m_teg);
+    const SettingsLoadResult loaded = settings_load(registry, settings, m_monitor.teg());
     state.erster_start = loaded.erster_start;
     if (loaded.error)
         settings_error_message(m_prompts, *loaded.error);
 
     // 4
-    for (auto& terminal : m_teg)
+    for (auto& terminal : m_monitor.teg())
         terminal.Init();
 
     // 5, 6
@@ -139,7 +123,7 @@ void Programm::shutdown()
     m_befehle.diag_modus(false);
     m_link.port_close();
     cla_Registry registry(m_settingsStore);
-    settings_save(registry, settings, m_teg);
+    settings_save(registry, settings, m_monitor.teg());
     emit shutdownDone();
 }
 
@@ -147,28 +131,7 @@ void Programm::minute_housekeeping()
 {
     if (settings.diag_reaktivierung)
         m_befehle.diag_modus(true);
-    const QDateTime now = m_clock.now();
-    for (auto& path : m_tivb) {
-        if (path->status != cla_tivb::Beendet)
-            continue;
-        // Only the minute field of the age counts, as on a clock face.
-        const qint64 age = path->endzeit.secsTo(now);
-        if ((age / 60) % 60 > kClearAfterMinutes)
-            path->reset();
-    }
-}
-
-void Programm::clear_old_terminal_calls()
-{
-    constexpr qint64 kDaySecs = 24 * 60 * 60;
-    // An empty begin counts as the zero time, which is always long past.
-    const QDateTime zeroTime(QDate(1899, 12, 30), QTime(0, 0));
-    const QDateTime now = m_clock.now();
-    for (cla_teg& t : m_teg) {
-        const QDateTime ended = t.beginn ? t.beginn->addSecs(t.dauer.value_or(0)) : zeroTime;
-        if (ended.secsTo(now) > kDaySecs)
-            t.reset();
-    }
+    m_monitor.clear_ended_paths();
 }
 
 void Programm::read_konf_anlage_if_never_read()

@@ -2,22 +2,18 @@
 
 #include "befehle.h"
 #include "call_log.h"
-#include "cla_teg.h"
-#include "cla_tivb.h"
-#include "diagnose.h"
+#include "charge_query.h"
 #include "gebuehren.h"
+#include "link.h"
+#include "monitor.h"
 #include "pbx_config.h"
 #include "progress_relay.h"
-#include "line_lamps.h"
-#include "link.h"
 #include "program_state.h"
 #include "receiver.h"
 #include "settings.h"
 
 #include <QObject>
 #include <QTimer>
-#include <array>
-#include <memory>
 
 namespace tarvo {
 
@@ -27,16 +23,13 @@ class SerialDevice;
 class SettingsBackend;
 class StartupUi;
 
-// The program without its windows: owns the link, the trackers, the state and
-// the settings, and runs the start-up and shutdown sequences. The main window
-// and the headless monitor are two faces of the same object.
+// The program without its windows: composes the link, the monitor, the
+// configuration and the charges with the state and the settings, and runs
+// the start-up and shutdown sequences. The main window and the headless
+// monitor are two faces of the same object.
 class Programm : public QObject {
     Q_OBJECT
 public:
-    // The paths in the order I0, I1, I2, A0, A1 (their nummer).
-    static constexpr int kPaths = 5;
-    static constexpr int kTerminals = 8;
-
     Programm(const Clock& clock, Prompts& prompts, SettingsBackend& settingsStore,
              SerialDevice& device, QObject* parent = nullptr);
     ~Programm() override;
@@ -48,9 +41,6 @@ public:
 
     // The minute timer's work: diagnostic mode again, clearing ended calls.
     void minute_housekeeping();
-    // The terminal window's daily clearing: resets terminals whose call
-    // ended more than a day ago (a terminal in a call is never reset).
-    void clear_old_terminal_calls();
 
     // Menu and button actions that talk to the PBX.
     void read_konf_anlage_if_never_read();
@@ -64,12 +54,8 @@ public:
     Link& link() { return m_link; }
     Receiver& receiver() { return m_receiver; }
     Befehle& befehle() { return m_befehle; }
-    cla_tivb& tivb(int nummer) { return *m_tivb.at(static_cast<std::size_t>(nummer)); }
-    std::array<cla_teg, kTerminals>& teg() { return m_teg; }
+    Monitor& monitor() { return m_monitor; }
     QTimer& tim_minute() { return m_timMinute; }
-    Diagnose& diagnose() { return m_diagnose; }
-    LineLamps& lineLamps() { return m_lineLamps; }
-    CallLog& callLog() { return m_callLog; }
     PbxConfig& config() { return m_config; }
     const PbxConfig& config() const { return m_config; }
     Gebuehren& gebuehren() { return m_gebuehren; }
@@ -87,19 +73,25 @@ signals:
     void shutdownDone();
 
 private:
+    // The charge query a finished call sends, as the monitor sees it.
+    class SendChargeQuery final : public ChargeQuery {
+    public:
+        explicit SendChargeQuery(Befehle& befehle) : m_befehle(befehle) {}
+        void lies_kosten() override { m_befehle.lies_kosten(); }
+
+    private:
+        Befehle& m_befehle;
+    };
+
     const Clock& m_clock;
     Prompts& m_prompts;
     SettingsBackend& m_settingsStore;
     Link m_link;
     Receiver m_receiver;
     Befehle m_befehle;
-    std::array<std::unique_ptr<cla_tivb>, kPaths> m_tivb;
-    std::array<cla_teg, kTerminals> m_teg;
-    LineLamps m_lineLamps;
+    SendChargeQuery m_chargeQuery;
     FileAppender m_files;
-    CallLog m_callLog;
-    TegKontext m_tegKontext;
-    Diagnose m_diagnose;
+    Monitor m_monitor;
     ProgressRelay m_progress;
     PbxConfig m_config;
     Gebuehren m_gebuehren;

@@ -1,6 +1,7 @@
 #include "call_log.h"
 
 #include "cla_teg.h"
+#include "event_list.h"
 #include "prompts.h"
 #include "text_routines.h"
 
@@ -88,12 +89,13 @@ QString event_list_line(const cla_teg& t)
 }
 
 CallLog::CallLog(const bool& protokoll, const QString& protokolldatei, TextFileAppender& files, Prompts& prompts,
-                 QLocale locale, QObject* parent)
+                 EventList& events, QLocale locale, QObject* parent)
     : QObject(parent)
     , m_protokoll(protokoll)
     , m_protokolldatei(protokolldatei)
     , m_files(files)
     , m_prompts(prompts)
+    , m_events(events)
     , m_locale(std::move(locale))
 {
 }
@@ -114,7 +116,7 @@ void CallLog::log_call(const cla_teg& terminal)
         }
     }
     emit callLogLine(line);
-    emit eventLine(event_list_line(terminal));
+    m_events.add(event_list_line(terminal));
 }
 
 } // namespace tarvo

@@ -9,6 +9,7 @@
 namespace tarvo {
 
 class cla_teg;
+class EventList;
 class Prompts;
 
 // Appends one line to a text file, opening and closing it each time so the
@@ -40,25 +41,25 @@ QString call_log_line(const cla_teg& terminal, const QLocale& locale);
 QString event_list_line(const cla_teg& terminal);
 
 // Where a finished call goes: the call-log file (when logging is on), the
-// log window and the main window's event list.
+// log window (through callLogLine) and the event list.
 class CallLog : public QObject {
     Q_OBJECT
 public:
     CallLog(const bool& protokoll, const QString& protokolldatei, TextFileAppender& files, Prompts& prompts,
-            QLocale locale = call_log_locale(), QObject* parent = nullptr);
+            EventList& events, QLocale locale = call_log_locale(), QObject* parent = nullptr);
 
     // The call passed the length filter: write and announce its lines.
     void log_call(const cla_teg& terminal);
 
 signals:
     void callLogLine(const QString& line);
-    void eventLine(const QString& line);
 
 private:
     const bool& m_protokoll;
     const QString& m_protokolldatei;
     TextFileAppender& m_files;
     Prompts& m_prompts;
+    EventList& m_events;
     QLocale m_locale;
     QString m_failedPath; // reported once until a write there succeeds again
 };

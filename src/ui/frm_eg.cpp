@@ -23,7 +23,7 @@ constexpr int kCellWidth = 76;
 constexpr int kUpdateMs = 500;
 constexpr int kClearMs = 60000;
 
-static_assert(FrmEg::kColumns == Programm::kTerminals);
+static_assert(FrmEg::kColumns == Monitor::kTerminals);
 
 QString two(qint64 value)
 {
@@ -149,7 +149,7 @@ FrmEg::FrmEg(Programm& programm, QWidget* parent)
 
 void FrmEg::showCell(int row, int column)
 {
-    const cla_teg& t = m_programm.teg()[static_cast<std::size_t>(column)];
+    const cla_teg& t = m_programm.monitor().teg()[static_cast<std::size_t>(column)];
     m_cells[row][column]->setText(kGridRows[row].text(t, m_decimalPoint));
 }
 
@@ -167,7 +167,7 @@ void FrmEg::refresh()
 
 void FrmEg::clearOldCalls()
 {
-    m_programm.clear_old_terminal_calls();
+    m_programm.monitor().clear_old_terminal_calls();
 }
 
 void FrmEg::keyPressEvent(QKeyEvent* event)

@@ -11,7 +11,7 @@ namespace tarvo {
 namespace {
 constexpr QSize kWindowSize(168, 243);
 constexpr int kUpdateMs = 500;
-static_assert(FrmEgStatus::kTerminals == Programm::kTerminals);
+static_assert(FrmEgStatus::kTerminals == Monitor::kTerminals);
 } // namespace
 
 FrmEgStatus::FrmEgStatus(Programm& programm, QWidget* parent)
@@ -44,7 +44,7 @@ void FrmEgStatus::refresh()
 {
     for (int i = 0; i < kTerminals; ++i)
         m_status[static_cast<std::size_t>(i)]->setText(
-            QString::number(m_programm.teg()[static_cast<std::size_t>(i)].status));
+            QString::number(m_programm.monitor().teg()[static_cast<std::size_t>(i)].status));
 }
 
 } // namespace tarvo

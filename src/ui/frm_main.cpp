@@ -56,6 +56,7 @@ FrmMain::FrmMain(Programm& programm, QWidget* parent)
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_programm(programm)
+    , m_eventsShown(programm.monitor().events())
 {
     // Hiding from the task bar while in the tray is a Windows matter; on
     // Linux the window stays an ordinary one for now.
@@ -90,9 +91,9 @@ FrmMain::FrmMain(Programm& programm, QWidget* parent)
     connect(&m_programm, &Programm::lampsChanged, this, &FrmMain::refreshLamps);
     refreshLamps();
     nameLineLampTimers(*m_lineLamps);
-    connect(&m_programm.lineLamps(), &LineLamps::changed, this, &FrmMain::refreshLineLamps);
+    connect(&m_programm.monitor().lineLamps(), &LineLamps::changed, this, &FrmMain::refreshLineLamps);
     refreshLineLamps();
-    connect(&m_programm.callLog(), &CallLog::eventLine, this, &FrmMain::addEventLine);
+    connect(&m_programm.monitor().events(), &EventList::changed, this, &FrmMain::showEvents);
     connect(&m_programm.config().anlage, &AnlagenKonfig::basisKonfigurationEmpfangen, this,
             &FrmMain::enableNewerFirmwareEntries);
     m_progress = std::make_unique<WartenProgress>(this);
@@ -123,7 +124,7 @@ QWidget* FrmMain::buildButtons(QWidget* parent)
     static const std::array kButtons = {
         ButtonEntry{"but_konf_anl", "Konfiguration Anlage", [](FrmMain& m) { m.m_programm.button_konf_anlage(); }},
         ButtonEntry{"but_konf_eg", "Konfiguration Endgeräte", [](FrmMain& m) { m.m_programm.button_konf_eg(); }},
-        ButtonEntry{"but_event_clear", "Protokoll leeren", [](FrmMain& m) { m.m_events->clear(); }},
+        ButtonEntry{"but_event_clear", "Protokoll leeren", [](FrmMain& m) { m.m_programm.monitor().events().clear(); }},
     };
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
@@ -138,10 +139,13 @@ QWidget* FrmMain::buildButtons(QWidget* parent)
     return box;
 }
 
-void FrmMain::addEventLine(const QString& line)
+void FrmMain::showEvents()
 {
-    m_events->addItem(line);
-    m_events->scrollToBottom();
+    m_eventsShown.follow([this] { m_events->clear(); },
+                         [this](const QString& line) {
+                             m_events->addItem(line);
+                             m_events->scrollToBottom();
+                         });
 }
 
 LampPair* FrmMain::lamp(const QString& name) const
@@ -158,7 +162,7 @@ void FrmMain::refreshLamps()
 
 void FrmMain::refreshLineLamps()
 {
-    tarvo::refreshLineLamps(*m_lineLamps, m_programm.lineLamps());
+    tarvo::refreshLineLamps(*m_lineLamps, m_programm.monitor().lineLamps());
 }
 
 QWidget* FrmMain::dialogOwner()
@@ -178,7 +182,7 @@ void FrmMain::openInformation()
 
 FrmProtokoll* FrmMain::openProtokoll()
 {
-    return bringForward(m_protokoll, [this] { return new FrmProtokoll(m_programm.callLog(), this); });
+    return bringForward(m_protokoll, [this] { return new FrmProtokoll(m_programm.monitor().callLog(), this); });
 }
 
 FrmEg* FrmMain::openEndgeraete()
@@ -189,7 +193,7 @@ FrmEg* FrmMain::openEndgeraete()
 FrmKosten* FrmMain::openKosten()
 {
     return bringForward(m_kosten, [this] {
-        return new FrmKosten(m_programm.teg(), m_programm.prompts(),
+        return new FrmKosten(m_programm.monitor().teg(), m_programm.prompts(),
                              [this](std::array<int, kZaehler> units) {
                                  KostenZaehler zaehler{};
                                  std::copy(units.begin(), units.end(), zaehler.begin());

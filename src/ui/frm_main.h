@@ -1,5 +1,6 @@
 #pragma once
 
+#include "event_list.h"
 #include "startup_ui.h"
 
 #include <QMainWindow>
@@ -34,7 +35,6 @@ public:
 
     Programm& programm() { return m_programm; }
 
-    void addEventLine(const QString& line);
     // A lamp of either frame by its name ("i_bereit", "i_a0"); null when unknown.
     LampPair* lamp(const QString& name) const;
     QMenu* sysTrayMenu() const { return m_sysTray; }
@@ -62,6 +62,8 @@ protected:
 private:
     QWidget* buildButtons(QWidget* parent);
     void refreshLamps();
+    // Brings lis_event in line with the model's event list.
+    void showEvents();
     void refreshLineLamps();
     // Call waiting and day/night exist from firmware 2.00 on.
     void enableNewerFirmwareEntries(int firmwareVersion);
@@ -69,6 +71,7 @@ private:
     QWidget* dialogOwner();
 
     Programm& m_programm;
+    EventListFollower m_eventsShown;
     TivbGrid* m_grid = nullptr;
     LampFrame* m_statusLamps = nullptr;
     LampFrame* m_lineLamps = nullptr;

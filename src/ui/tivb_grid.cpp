@@ -40,7 +40,7 @@ const std::array<GridColumn, TivbGrid::kColumns> kGridColumns = {{
     {"Amt 2", "a1"},
 }};
 
-static_assert(TivbGrid::kColumns == Programm::kPaths);
+static_assert(TivbGrid::kColumns == Monitor::kPaths);
 
 } // namespace
 
@@ -67,14 +67,14 @@ TivbGrid::TivbGrid(Programm& programm, QWidget* parent)
         }
     }
     for (int c = 0; c < kColumns; ++c) {
-        connect(&m_programm.tivb(c), &cla_tivb::textsChanged, this, [this, c] { showColumn(c); });
+        connect(&m_programm.monitor().tivb(c), &cla_tivb::textsChanged, this, [this, c] { showColumn(c); });
         showColumn(c);
     }
 }
 
 void TivbGrid::showColumn(int column)
 {
-    const cla_tivb& path = m_programm.tivb(column);
+    const cla_tivb& path = m_programm.monitor().tivb(column);
     for (int r = 0; r < kTivbRows; ++r)
         m_cells[column][r]->setText(path.text(static_cast<TivbRow>(r)));
 }

@@ -223,17 +223,17 @@ private slots:
         f.storeSettings({{"ComPort", "1"}});
         f.answerReadiness();
         Programm& p = f.start();
-        cla_tivb& a0 = p.tivb(3);
+        cla_tivb& a0 = p.monitor().tivb(3);
         a0.status = cla_tivb::Beendet;
         a0.endzeit = f.clock.now();
         a0.setText(TivbRow::Ende, QStringLiteral("14:05:09"));
-        p.tivb(0).status = cla_tivb::Laeuft;
-        p.tivb(0).endzeit = f.clock.now().addSecs(-3600);
+        p.monitor().tivb(0).status = cla_tivb::Laeuft;
+        p.monitor().tivb(0).endzeit = f.clock.now().addSecs(-3600);
         f.clock.advanceSeconds(ageSeconds);
         p.minute_housekeeping();
         QCOMPARE(a0.status, statusAfter);
         QCOMPARE(a0.text(TivbRow::Ende).isEmpty(), statusAfter == 0);
-        QCOMPARE(p.tivb(0).status, int(cla_tivb::Laeuft));
+        QCOMPARE(p.monitor().tivb(0).status, int(cla_tivb::Laeuft));
     }
 
     void readIfNeverRead()

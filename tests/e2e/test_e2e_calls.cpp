@@ -31,7 +31,8 @@ struct Rig : test::SimulatedPbxRig {
                          {QStringLiteral("Protokolldatei"), callLog},
                          {QStringLiteral("Aliasnamen/Endgerät 22"), QStringLiteral("Büro")}});
         if (started)
-            QObject::connect(&programm->callLog(), &CallLog::eventLine, [this](const QString& l) { events << l; });
+            QObject::connect(&programm->monitor().events(), &EventList::changed,
+                             [this] { events = programm->monitor().events().lines(); });
     }
 
     // Plays a script and waits for the PBX to finish it.
@@ -65,7 +66,7 @@ QString column(Programm& p, int nummer)
 {
     QStringList texts;
     for (int row = 0; row < kTivbRows; ++row)
-        texts << p.tivb(nummer).text(static_cast<TivbRow>(row));
+        texts << p.monitor().tivb(nummer).text(static_cast<TivbRow>(row));
     return texts.join(QLatin1Char('|'));
 }
 
@@ -88,19 +89,19 @@ private slots:
         QSignalSpy reported(&rig.traffic, &pbxsim::CallTraffic::eventReported);
         QVERIFY(rig.traffic.playScript(QStringLiteral("0 out 22 via 1 dial 0301 pulse talk 3")) != 0);
         // During the call: the line carries the dialled call, marked Out.
-        QTRY_COMPARE_WITH_TIMEOUT(p.tivb(3).status, int(cla_tivb::Uebernommen), 5000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.monitor().tivb(3).status, int(cla_tivb::Uebernommen), 5000);
         QVERIFY2(QRegularExpression(QStringLiteral("^ 22\\|Out\\|0301\\|\\d\\d\\.\\d\\d\\.\\d{4}\\|\\d\\d:\\d\\d:\\d\\d\\|\\|$"))
                      .match(column(p, 3)).hasMatch(),
                  qPrintable(column(p, 3)));
         QCOMPARE(column(p, 0), QStringLiteral("||||||")); // Kanal 1 handed its call over
-        QCOMPARE(p.lineLamps().lamp(0).colour, LineLamps::Colour::Red);
+        QCOMPARE(p.monitor().lineLamps().lamp(0).colour, LineLamps::Colour::Red);
         rig.sim.clearRecord();
 
         QTRY_COMPARE_WITH_TIMEOUT(rig.events.size(), 1, 8000);
-        QCOMPARE(p.tivb(3).status, int(cla_tivb::Beendet));
+        QCOMPARE(p.monitor().tivb(3).status, int(cla_tivb::Beendet));
         QVERIFY(QRegularExpression(QStringLiteral("^ 22\\|Out\\|0301\\|[0-9.]{10}\\|[0-9:]{8}\\|[0-9:]{8}\\|00:00:0[2-5]$"))
                     .match(column(p, 3)).hasMatch());
-        QCOMPARE(p.lineLamps().lamp(0).colour, LineLamps::Colour::Green);
+        QCOMPARE(p.monitor().lineLamps().lamp(0).colour, LineLamps::Colour::Green);
         // The charge query went out after the line was released.
         QVERIFY(rig.sim.received().contains(kChargeQuery));
 
@@ -124,9 +125,9 @@ private slots:
 
         QVERIFY(rig.traffic.playScript(QStringLiteral("0 in 2 ring 23,24 after 1 answer 23 talk 2")) != 0);
         // While it rings, the idle line lamps blink.
-        QTRY_VERIFY_WITH_TIMEOUT(p.lineLamps().lamp(1).blinking, 3000);
-        QTRY_COMPARE_WITH_TIMEOUT(p.tivb(4).status, int(cla_tivb::Laeuft), 5000);
-        QVERIFY(!p.lineLamps().lamp(1).blinking);
+        QTRY_VERIFY_WITH_TIMEOUT(p.monitor().lineLamps().lamp(1).blinking, 3000);
+        QTRY_COMPARE_WITH_TIMEOUT(p.monitor().tivb(4).status, int(cla_tivb::Laeuft), 5000);
+        QVERIFY(!p.monitor().lineLamps().lamp(1).blinking);
         QVERIFY2(QRegularExpression(QStringLiteral("^ 23\\|In\\|\\(ankommend\\)\\|[0-9.]{10}\\|[0-9:]{8}\\|\\|$"))
                      .match(column(p, 4)).hasMatch(),
                  qPrintable(column(p, 4)));
@@ -138,8 +139,8 @@ private slots:
         QCOMPARE(lines.size(), 1);
         QVERIFY2(QRegularExpression(QStringLiteral(" 23: {17}00:00:0[1-3] In  00,00 Unbekannt$")).match(lines[0]).hasMatch(),
                  qPrintable(lines[0]));
-        QCOMPARE(p.tivb(4).status, int(cla_tivb::Beendet));
-        QVERIFY(p.tivb(4).text(TivbRow::Dauer).startsWith(QStringLiteral("00:00:0")));
+        QCOMPARE(p.monitor().tivb(4).status, int(cla_tivb::Beendet));
+        QVERIFY(p.monitor().tivb(4).text(TivbRow::Dauer).startsWith(QStringLiteral("00:00:0")));
     }
 };
 

@@ -124,8 +124,8 @@ struct Rig : test::SimulatedPbxRig {
     // preset counters.
     bool readsDone()
     {
-        for (std::size_t k = 0; k < programm->teg().size(); ++k) {
-            if (programm->teg()[k].kosten != kPresetUnits[k])
+        for (std::size_t k = 0; k < programm->monitor().teg().size(); ++k) {
+            if (programm->monitor().teg()[k].kosten != kPresetUnits[k])
                 return false;
         }
         return programm->config().anlage.zeit_konf_anlage.isValid()
@@ -212,8 +212,8 @@ private slots:
         }
         QVERIFY(externalForwards > 0);
 
-        for (std::size_t k = 0; k < p.teg().size(); ++k)
-            QCOMPARE(p.teg()[k].kosten, int(rig.sim.state().units[k]));
+        for (std::size_t k = 0; k < p.monitor().teg().size(); ++k)
+            QCOMPARE(p.monitor().teg()[k].kosten, int(rig.sim.state().units[k]));
     }
 
     void baseRoundTrip_data() { firmwareTable(); }
@@ -342,7 +342,7 @@ private slots:
         p.befehle().lies_kosten();
         const auto allRead = [&] {
             for (std::size_t k = 0; k < kNewUnits.size(); ++k) {
-                if (p.teg()[k].kosten != kNewUnits[k])
+                if (p.monitor().teg()[k].kosten != kNewUnits[k])
                     return false;
             }
             return true;
@@ -387,7 +387,7 @@ private slots:
         QVERIFY2(rig.startup(), qPrintable(rig.sim.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.readsDone(), kReadTimeoutMs);
         Programm& p = *rig.programm;
-        QVERIFY(!p.teg()[4].schleife);
+        QVERIFY(!p.monitor().teg()[4].schleife);
 
         auto& eg = p.config().endgeraete.konfig_eg;
         for (std::size_t t = 0; t < kEndgeraete; ++t) {
@@ -407,7 +407,7 @@ private slots:
         });
         p.config().endgeraete.schreibe_konf_eg();
         writing = false;
-        QTRY_VERIFY_WITH_TIMEOUT(p.teg()[4].schleife, kReadTimeoutMs);
+        QTRY_VERIFY_WITH_TIMEOUT(p.monitor().teg()[4].schleife, kReadTimeoutMs);
         QVERIFY(sentWhileWriting);
         QVERIFY2(sentAfterWrites >= 0 && sentAfterWrites < kEndgeraete, qPrintable(QString::number(sentAfterWrites)));
 
@@ -422,7 +422,7 @@ private slots:
         }
         // Only the loop went on; no other terminal changed.
         for (std::size_t t = 0; t < kEndgeraete; ++t)
-            QVERIFY(p.teg()[t].schleife == (t == 4));
+            QVERIFY(p.monitor().teg()[t].schleife == (t == 4));
     }
 };
 

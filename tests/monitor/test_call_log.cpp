@@ -1,6 +1,7 @@
 // The call-log line, the event-list line and the file they go to.
 #include "call_log.h"
 #include "cla_teg.h"
+#include "event_list.h"
 #include "prompts.h"
 
 #include <QFile>
@@ -111,9 +112,9 @@ private slots:
         QString path = dir.filePath(QStringLiteral("anrufe.log"));
         FileAppender files;
         ScriptedPrompts prompts;
-        CallLog log(protokoll, path, files, prompts, kGerman);
+        EventList events;
+        CallLog log(protokoll, path, files, prompts, events, kGerman);
         QSignalSpy logLines(&log, &CallLog::callLogLine);
-        QSignalSpy eventLines(&log, &CallLog::eventLine);
 
         log.log_call(exampleCall());
         log.log_call(exampleCall());
@@ -130,13 +131,13 @@ private slots:
         QCOMPARE(prompts.messages.size(), 1);
         QVERIFY(prompts.messages[0].contains(path));
         QCOMPARE(logLines.size(), 4);
-        QCOMPARE(eventLines.size(), 4);
+        QCOMPARE(events.lines(), QStringList(4, event_list_line(exampleCall())));
 
         protokoll = false;
         path = dir.filePath(QStringLiteral("aus.log"));
         log.log_call(exampleCall());
         QVERIFY(!QFile::exists(path));
-        QCOMPARE(eventLines.size(), 5);
+        QCOMPARE(events.lines().size(), 5);
     }
 };
 

@@ -182,7 +182,7 @@ void TestMain::gridColumnFollowsPath()
     QFETCH(int, path);
     Fixture fx;
     for (int r = 0; r < kTivbRows; ++r)
-        fx.programm.tivb(path).setText(static_cast<TivbRow>(r), QStringLiteral("p%1 row%2").arg(path).arg(r));
+        fx.programm.monitor().tivb(path).setText(static_cast<TivbRow>(r), QStringLiteral("p%1 row%2").arg(path).arg(r));
 
     for (int c = 0; c < kColumnSuffixes.size(); ++c) {
         for (int r = 0; r < kTivbRows; ++r) {
@@ -192,7 +192,7 @@ void TestMain::gridColumnFollowsPath()
         }
     }
 
-    fx.programm.tivb(path).setText(TivbRow::Wahl, QString());
+    fx.programm.monitor().tivb(path).setText(TivbRow::Wahl, QString());
     QVERIFY(fx.child<QLabel>(QStringLiteral("w_") + kColumnSuffixes[path])->text().isEmpty());
 }
 
@@ -242,13 +242,18 @@ void TestMain::lampsFollowState()
 void TestMain::eventListClears()
 {
     Fixture fx;
-    fx.window.addEventLine(QStringLiteral("21 -> Amt 1"));
-    fx.window.addEventLine(QStringLiteral("22 <- Amt 2"));
+    fx.programm.monitor().events().add(QStringLiteral("21 -> Amt 1"));
+    fx.programm.monitor().events().add(QStringLiteral("22 <- Amt 2"));
     auto* list = fx.child<QListWidget>(QStringLiteral("lis_event"));
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->item(1)->text(), QStringLiteral("22 <- Amt 2"));
     QTest::mouseClick(fx.child<QPushButton>(QStringLiteral("but_event_clear")), Qt::LeftButton);
     QCOMPARE(list->count(), 0);
+    QVERIFY(fx.programm.monitor().events().lines().isEmpty());
+    // After clearing, new lines start the list again.
+    fx.programm.monitor().events().add(QStringLiteral("23 -> Amt 1"));
+    QCOMPARE(list->count(), 1);
+    QCOMPARE(list->item(0)->text(), QStringLiteral("23 -> Amt 1"));
 }
 
 void TestMain::eventListGetsCallLog()
@@ -258,9 +263,9 @@ void TestMain::eventListGetsCallLog()
     auto* list = fx.child<QListWidget>(QStringLiteral("lis_event"));
     QStringList expected;
     for (int i : {4, 1}) {
-        cla_teg& t = fx.programm.teg()[static_cast<std::size_t>(i)];
+        cla_teg& t = fx.programm.monitor().teg()[static_cast<std::size_t>(i)];
         prepareEndedCall(t, QDateTime(QDate(2003, 3, 1), QTime(9 + i, 15, 0)), QStringLiteral("030%1").arg(i));
-        fx.programm.callLog().log_call(t);
+        fx.programm.monitor().callLog().log_call(t);
         expected << event_list_line(t);
     }
     QStringList shown;
@@ -284,7 +289,7 @@ void TestMain::lineLampShowsColourAtOnce()
     const QString lamp = kLineLamps[line];
     const QString other = kLineLamps[1 - line];
     for (const auto colour : {LineLamps::Colour::Red, LineLamps::Colour::Green, LineLamps::Colour::Red}) {
-        fx.programm.lineLamps().setColour(line, colour);
+        fx.programm.monitor().lineLamps().setColour(line, colour);
         const bool green = colour == LineLamps::Colour::Green;
         QCOMPARE(fx.child<QLabel>(lamp + "_g")->isVisible(), green);
         QCOMPARE(fx.child<QLabel>(lamp + "_r")->isVisible(), !green);
@@ -310,7 +315,7 @@ void TestMain::lineLampBlinks()
     QFETCH(LineLamps::Colour, after);
     Fixture fx;
     fx.window.show();
-    LineLamps& model = fx.programm.lineLamps();
+    LineLamps& model = fx.programm.monitor().lineLamps();
     const QString lamp = kLineLamps[line];
     const QString other = kLineLamps[1 - line];
     QLabel* green = fx.child<QLabel>(lamp + "_g");
@@ -361,7 +366,7 @@ void TestMain::protokollShowsCallsWhileOpen()
     Fixture fx;
     fx.programm.settings.protokoll = false;
     fx.window.show();
-    auto& calls = fx.programm.teg();
+    auto& calls = fx.programm.monitor().teg();
     for (int i = 0; i < 3; ++i)
         prepareEndedCall(calls[static_cast<std::size_t>(i)], QDateTime(QDate(2003, 3, 1), QTime(10, i, 0)),
                          QStringLiteral("0%1").arg(i));
@@ -383,17 +388,17 @@ void TestMain::protokollShowsCallsWhileOpen()
     QVERIFY(linesUp(list->font()));
     QVERIFY(lines(list).isEmpty());
 
-    fx.programm.callLog().log_call(calls[0]);
+    fx.programm.monitor().callLog().log_call(calls[0]);
     QCOMPARE(lines(list), QStringList{call_log_line(calls[0], call_log_locale())});
 
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("but_close")), Qt::LeftButton);
     QTRY_VERIFY(window.isNull());
-    fx.programm.callLog().log_call(calls[1]); // ends while closed: not shown later
+    fx.programm.monitor().callLog().log_call(calls[1]); // ends while closed: not shown later
 
     fx.child<QAction>(QStringLiteral("mnue_protokoll"))->trigger();
     list = fx.child<QListWidget>(QStringLiteral("lis_protokoll"));
     QVERIFY(lines(list).isEmpty());
-    fx.programm.callLog().log_call(calls[2]);
+    fx.programm.monitor().callLog().log_call(calls[2]);
     QCOMPARE(lines(list), QStringList{call_log_line(calls[2], call_log_locale())});
 }
 

@@ -76,7 +76,7 @@ void TestTerminals::egLayout()
     }
     for (int r = 0; r < kPrefixes.size(); ++r) {
         QVERIFY2(labels.contains(kCaptions[r]), qPrintable(kCaptions[r]));
-        for (int t = 0; t < Programm::kTerminals; ++t) {
+        for (int t = 0; t < Monitor::kTerminals; ++t) {
             const QString name = kPrefixes[r] + QString::number(t);
             const QString heading = QString::number(21 + t);
             QVERIFY2(labels.contains(name), qPrintable(name));
@@ -154,10 +154,10 @@ void TestTerminals::egShowsTerminal()
     QFETCH(Prepare, prepare);
     QFETCH(QStringList, shown);
     Fixture fx;
-    prepare(fx.programm.teg()[static_cast<std::size_t>(terminal)], fx.clock.now());
+    prepare(fx.programm.monitor().teg()[static_cast<std::size_t>(terminal)], fx.clock.now());
     FrmEg* eg = fx.window.openEndgeraete();
     // Shown on opening, before the first tick.
-    for (int t = 0; t < Programm::kTerminals; ++t)
+    for (int t = 0; t < Monitor::kTerminals; ++t)
         QCOMPARE(column(*eg, t), t == terminal ? shown : kEmpty);
 }
 
@@ -165,7 +165,7 @@ void TestTerminals::egFollowsCall()
 {
     Fixture fx;
     const TegKontext kontext{&fx.clock, {}, {}, {}};
-    cla_teg& t = fx.programm.teg()[3];
+    cla_teg& t = fx.programm.monitor().teg()[3];
     t.bind(kontext);
     t.kfaktor = money(".06");
     t.kosten = 130;
@@ -220,7 +220,7 @@ void TestTerminals::egClearsOldCalls()
     QFETCH(bool, cleared);
     Fixture fx;
     fx.clock.set(QDateTime(QDate(2003, 3, 2), QTime(8, 0, 0)));
-    cla_teg& t = fx.programm.teg()[6];
+    cla_teg& t = fx.programm.monitor().teg()[6];
     t.alias = QStringLiteral("Flur");
     prepare(t, fx.clock.now());
     if (t.beginn)
@@ -275,29 +275,29 @@ void TestTerminals::egStatusShowsNumbersFromFirstTick()
     Fixture fx;
     const std::array statuses = {0, 1, 2, 1, 0, 2, 0, 1};
     for (std::size_t i = 0; i < statuses.size(); ++i)
-        fx.programm.teg()[i].status = statuses[i];
+        fx.programm.monitor().teg()[i].status = statuses[i];
     FrmEgStatus* window = fx.window.openEgStatus();
     auto shown = [window] {
         QStringList texts;
-        for (int i = 0; i < Programm::kTerminals; ++i) {
+        for (int i = 0; i < Monitor::kTerminals; ++i) {
             auto* label = window->findChild<QLabel*>(QStringLiteral("sta_%1").arg(i));
             texts << (label ? label->text() : QStringLiteral("<missing>"));
         }
         return texts;
     };
-    QCOMPARE(shown(), QStringList(Programm::kTerminals));
+    QCOMPARE(shown(), QStringList(Monitor::kTerminals));
 
     QSignalSpy ticks(window->findChild<QTimer*>(QStringLiteral("Timer1")), &QTimer::timeout);
     QVERIFY(ticks.isValid());
     QVERIFY(ticks.wait(2000));
     QCOMPARE(shown(), (QStringList{"0", "1", "2", "1", "0", "2", "0", "1"}));
 
-    fx.programm.teg()[2].status = 0;
+    fx.programm.monitor().teg()[2].status = 0;
     QVERIFY(ticks.wait(2000));
     QCOMPARE(shown(), (QStringList{"0", "1", "0", "1", "0", "2", "0", "1"}));
 
     // Each terminal's number follows its caption.
-    for (int i = 0; i < Programm::kTerminals; ++i) {
+    for (int i = 0; i < Monitor::kTerminals; ++i) {
         auto* grid = window->findChild<QGridLayout*>();
         QVERIFY(grid);
         const int at = grid->indexOf(window->findChild<QLabel*>(QStringLiteral("sta_%1").arg(i)));

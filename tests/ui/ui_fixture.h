@@ -26,8 +26,8 @@ struct Fixture {
     {
         device.open(QStringLiteral("fake"));
         // Numbered as the start-up numbers them; it is not run here.
-        for (int i = 0; i < Programm::kTerminals; ++i)
-            programm.teg()[static_cast<std::size_t>(i)].nr = static_cast<std::uint8_t>(i);
+        for (int i = 0; i < Monitor::kTerminals; ++i)
+            programm.monitor().teg()[static_cast<std::size_t>(i)].nr = static_cast<std::uint8_t>(i);
     }
 
     template <typename T> T* child(const QString& name)

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "call_log.h"
+#include "cla_teg.h"
+#include "cla_tivb.h"
+#include "diagnose.h"
+#include "event_list.h"
+#include "line_lamps.h"
+
+#include <QObject>
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+
+namespace tarvo {
+
+class ChargeQuery;
+class Clock;
+class Prompts;
+class Receiver;
+
+// The settings the monitor reads, live: the options dialog may change them
+// while calls are followed.
+struct MonitorSettings {
+    const bool& protokoll;
+    const QString& protokolldatei;
+    const std::int16_t& mindestdauer;
+    const bool& isdn_karte;
+};
+
+// Live call monitoring: the connection paths, the terminals, the matrix and
+// the diagnostic handlers that drive them, the line lamps, the call log and
+// the event list. A finished call runs through it in one line: terminal
+// tracker, charge query, call log, event list.
+class Monitor : public QObject {
+    Q_OBJECT
+public:
+    // The paths in the order I0, I1, I2, A0, A1 (their nummer).
+    static constexpr int kPaths = 5;
+    static constexpr int kTerminals = 8;
+
+    Monitor(const Clock& clock, ChargeQuery& charges, const MonitorSettings& settings, TextFileAppender& files,
+            Prompts& prompts, QObject* parent = nullptr);
+    ~Monitor() override;
+
+    // Registers the diagnostic handlers with the receiver.
+    void attach(Receiver& receiver);
+
+    // Numbers and clears the paths and binds the terminals, before the
+    // settings fill in their aliases and cost factors.
+    void prepare();
+
+    cla_tivb& tivb(int nummer) { return *m_tivb.at(static_cast<std::size_t>(nummer)); }
+    const cla_tivb& tivb(int nummer) const { return *m_tivb.at(static_cast<std::size_t>(nummer)); }
+    std::array<cla_teg, kTerminals>& teg() { return m_teg; }
+    const std::array<cla_teg, kTerminals>& teg() const { return m_teg; }
+    Diagnose& diagnose() { return m_diagnose; }
+    LineLamps& lineLamps() { return m_lineLamps; }
+    CallLog& callLog() { return m_callLog; }
+    EventList& events() { return m_events; }
+
+    // The caller the ISDN card saw last; an incoming line call takes it.
+    void setCapiAnrufer(const QString& caller) { m_capiAnrufer = caller; }
+    const QString& capiAnrufer() const { return m_capiAnrufer; }
+
+    // The PBX's unit counters as read, one per terminal.
+    void setUnitCounters(std::span<const std::int32_t, kTerminals> counters);
+
+    // Clears paths whose call ended some minutes ago (the minute timer's part).
+    void clear_ended_paths();
+    // The terminal window's daily clearing: resets terminals whose call
+    // ended more than a day ago (a terminal in a call is never reset).
+    void clear_old_terminal_calls();
+
+private:
+    const Clock& m_clock;
+    std::array<std::unique_ptr<cla_tivb>, kPaths> m_tivb;
+    std::array<cla_teg, kTerminals> m_teg;
+    LineLamps m_lineLamps;
+    EventList m_events;
+    CallLog m_callLog;
+    TegKontext m_tegKontext;
+    QString m_capiAnrufer;
+    Diagnose m_diagnose;
+};
+
+} // namespace tarvo
