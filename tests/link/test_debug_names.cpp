@@ -1,5 +1,7 @@
-// The debug log's names of received messages, read from the protocol tables.
+// The texts the debug views show for received messages, read from the
+// protocol tables: the debug log's names and the plain-text event lines.
 #include "debug_names.h"
+#include "diag_events.h"
 
 #include <QTest>
 
@@ -50,6 +52,17 @@ private slots:
         QFETCH(Bytes8, message);
         QFETCH(QString, name);
         QCOMPARE(debugLogName(message), name);
+    }
+
+    // The lines the diagnostic handlers emit, from their arguments.
+    void eventLines()
+    {
+        QCOMPARE(diagEventLine(DiagEvent::Ruf, {1, 1}), QStringLiteral("Ruf an EG  1  1"));
+        QCOMPARE(diagEventLine(DiagEvent::Schleife, {7, 0}), QStringLiteral("Schleife EG  7  0"));
+        QCOMPARE(diagEventLine(DiagEvent::Impulswahl, {2, 16}), QStringLiteral("Impulswahl an Gerät  2: R"));
+        QCOMPARE(diagEventLine(DiagEvent::Tonwahl, {0, 16}), QStringLiteral("Tonwahl auf IVB  0: 16"));
+        QCOMPARE(diagEventLine(DiagEvent::Tonwahl, {0, 10}), QStringLiteral("Tonwahl auf IVB  0: 0"));
+        QCOMPARE(diagEventLine(DiagEvent::Gebuehren, {1, 5}), QString()); // unknown to the handlers
     }
 };
 
