@@ -18,7 +18,6 @@ constexpr int kQuietLineMs = 100;
 // Receives may nest inside handlers that send and wait; beyond this depth a
 // communication event leaves its bytes to the receives already running.
 constexpr int kMaxDepth = 4;
-constexpr std::uint8_t kTypeDiagnostic = 221;
 
 } // namespace
 
@@ -136,32 +135,21 @@ void Receiver::scheduleFollowUp()
 void Receiver::dispatch(Bytes8& b, PacketReader& reader)
 {
     const Packet first{b[0], b[1], b[2], b[3]};
-    auto answer = [&](Answer kind) {
-        const auto it = m_answers.find(kind);
-        if (it != m_answers.end() && it->second)
-            it->second(first, reader);
-    };
-    switch (b[1]) {
-    case 17: // charges write acknowledged
-    case 19: // PBX error report
-    case 25:
+    const MessageType* row = findMessageType(b[1], b[2], b[3]);
+    if (row == nullptr) {
+        emit unknownMessage();
         return;
-    case 18:
+    }
+    switch (row->handling) {
+    case Handling::Ignore:
+        return;
+    case Handling::Readiness:
         msg_bereitschaft(first);
         return;
-    case 21:
-        return answer(Answer::Kosten);
-    case 22:
-        return answer(Answer::KonfigEg);
-    case 23:
-        return answer(Answer::KonfigAnl);
-    case 24:
-        return answer(Answer::KonfigAck);
-    case 204:
-        if (b[2] == 8 && b[3] == 7)
-            answer(Answer::TagNacht);
+    case Handling::Answer:
+        answer(row->answer, first, reader);
         return;
-    case kTypeDiagnostic: {
+    case Handling::Diagnostic: {
         Packet second;
         if (!reader.next(second))
             return;
@@ -170,27 +158,39 @@ void Receiver::dispatch(Bytes8& b, PacketReader& reader)
         dispatchDiag(b);
         return;
     }
-    default:
-        emit unknownMessage();
-        return;
     }
+}
+
+void Receiver::answer(Answer kind, const Packet& first, PacketReader& reader)
+{
+    const auto it = m_answers.find(kind);
+    if (it != m_answers.end() && it->second)
+        it->second(first, reader);
 }
 
 void Receiver::dispatchDiag(const Bytes8& b)
 {
-    const auto it = m_diag.find(b[2]);
-    if (it == m_diag.end()) {
-        switch (static_cast<DiagEvent>(b[2])) {
-        case DiagEvent::Matrix: case DiagEvent::Ruf: case DiagEvent::Schleife:
-        case DiagEvent::Impulswahl: case DiagEvent::Tonwahl: case DiagEvent::Led:
-        case DiagEvent::Tfe: case DiagEvent::Tueroeffner: case DiagEvent::Schalter:
-            return; // known event, nobody listening yet
-        }
+    const DiagEventRow* row = findDiagEvent(b[2]);
+    if (row == nullptr || !row->handled) {
         emit unknownMessage();
         return;
     }
-    if (it->second)
+    const auto it = m_diag.find(b[2]);
+    if (it != m_diag.end() && it->second)
         it->second(b);
+    // else: a known event nobody listens to yet
+}
+
+bool Receiver::hasHandler(Answer answer) const
+{
+    const auto it = m_answers.find(answer);
+    return it != m_answers.end() && it->second;
+}
+
+bool Receiver::hasHandler(DiagEvent event) const
+{
+    const auto it = m_diag.find(static_cast<std::uint8_t>(event));
+    return it != m_diag.end() && it->second;
 }
 
 void Receiver::msg_bereitschaft(const Packet& p)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "diag_events.h"
+#include "message_types.h"
 #include "packet.h"
 
 #include <QObject>
@@ -41,16 +43,8 @@ struct Readiness {
     bool bereit20 = false;
 };
 
-// Answers that take continuation packets or belong to a higher layer.
-enum class Answer { Kosten, KonfigEg, KonfigAnl, KonfigAck, TagNacht };
-
-// Diagnostic event codes that have a handler.
-enum class DiagEvent : std::uint8_t {
-    Matrix = 2, Ruf = 3, Schleife = 4, Impulswahl = 5, Tonwahl = 6,
-    Led = 7, Tfe = 9, Tueroeffner = 10, Schalter = 13
-};
-
-// incomingserial: cuts the input into packets and dispatches them by type.
+// incomingserial: cuts the input into packets and dispatches them by the
+// message type table, diagnostic messages by the event table.
 class Receiver : public QObject {
     Q_OBJECT
 public:
@@ -61,6 +55,8 @@ public:
 
     void setHandler(Answer answer, AnswerHandler handler);
     void setHandler(DiagEvent event, DiagHandler handler);
+    bool hasHandler(Answer answer) const;
+    bool hasHandler(DiagEvent event) const;
 
     // One receive as a communication event starts it.
     void incomingserial();
@@ -85,6 +81,7 @@ private:
     void receive(bool fresh);
     void dispatch(Bytes8& b, PacketReader& reader);
     void dispatchDiag(const Bytes8& b);
+    void answer(Answer kind, const Packet& first, PacketReader& reader);
     void dropPartial();
     void scheduleFollowUp();
 

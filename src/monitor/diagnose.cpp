@@ -2,6 +2,8 @@
 
 #include "receiver.h"
 
+#include <utility>
+
 namespace tarvo {
 
 namespace {
@@ -10,16 +12,70 @@ constexpr int kLineColumns = 2;      // columns 0, 1: the exchange lines
 constexpr int kLastPathColumn = 4;   // columns 2..4: the internal paths
 constexpr int kPathA0 = 3;           // nummer of A0; A1 follows
 
-// Numbers in event lines stand where a sign would be: one blank in front.
-QString n(int value)
-{
-    return QLatin1Char(' ') + QString::number(value);
-}
+static_assert(Matrix::kColumns == static_cast<int>(kMatrixColumns.size()));
 
 bool isTerminal(int t)
 {
     return t >= 0 && t < Matrix::kTerminals;
 }
+
+// Calls a handler with as many of the event's arguments as it takes.
+template <typename Handler>
+struct Arity;
+template <typename... Ints>
+struct Arity<void (Diagnose::*)(Ints...)> {
+    static constexpr int value = sizeof...(Ints);
+};
+
+template <auto Handler, std::size_t... I>
+void callWith(Diagnose& d, const DiagArgs& args, std::index_sequence<I...>)
+{
+    (d.*Handler)(args[I]...);
+}
+
+template <auto Handler>
+void call(Diagnose& d, const DiagArgs& args)
+{
+    callWith<Handler>(d, args, std::make_index_sequence<Arity<decltype(Handler)>::value>{});
+}
+
+struct Binding {
+    DiagEvent event;
+    void (*call)(Diagnose&, const DiagArgs&);
+    int arity;
+};
+
+template <auto Handler>
+constexpr Binding bind(DiagEvent event)
+{
+    return {event, &call<Handler>, Arity<decltype(Handler)>::value};
+}
+
+// Which handler takes which event; the event table says which bytes it gets.
+constexpr std::array kBindings{
+    bind<&Diagnose::msg_matrix>(DiagEvent::Matrix),
+    bind<&Diagnose::msg_ruf>(DiagEvent::Ruf),
+    bind<&Diagnose::msg_schleife>(DiagEvent::Schleife),
+    bind<&Diagnose::msg_impulswahl>(DiagEvent::Impulswahl),
+    bind<&Diagnose::msg_tonwahl>(DiagEvent::Tonwahl),
+    bind<&Diagnose::msg_led>(DiagEvent::Led),
+    bind<&Diagnose::msg_tfe>(DiagEvent::Tfe),
+    bind<&Diagnose::msg_tueroeffner>(DiagEvent::Tueroeffner),
+    bind<&Diagnose::msg_schalter>(DiagEvent::Schalter),
+};
+
+constexpr bool bindingsMatchTheTable()
+{
+    for (const Binding& binding : kBindings) {
+        bool found = false;
+        for (const DiagEventRow& row : kDiagEvents)
+            found = found || (row.code == binding.event && row.handled && row.paramCount == binding.arity);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+static_assert(bindingsMatchTheTable(), "a handler takes other arguments than its event brings");
 
 } // namespace
 
@@ -32,21 +88,16 @@ Diagnose::Diagnose(const Ziele& ziele, QObject* parent)
 
 void Diagnose::attach(Receiver& receiver)
 {
-    receiver.setHandler(DiagEvent::Matrix, [this](const Bytes8& b) { msg_matrix(b[5], b[3], b[6]); });
-    receiver.setHandler(DiagEvent::Ruf, [this](const Bytes8& b) { msg_ruf(b[3], b[6]); });
-    receiver.setHandler(DiagEvent::Schleife, [this](const Bytes8& b) { msg_schleife(b[3], b[6]); });
-    receiver.setHandler(DiagEvent::Impulswahl, [this](const Bytes8& b) { msg_impulswahl(b[3], b[6]); });
-    receiver.setHandler(DiagEvent::Tonwahl, [this](const Bytes8& b) { msg_tonwahl(b[3], b[6]); });
-    receiver.setHandler(DiagEvent::Led, [this](const Bytes8& b) { msg_led(b[6]); });
-    receiver.setHandler(DiagEvent::Tfe, [this](const Bytes8& b) { msg_tfe(b[6]); });
-    receiver.setHandler(DiagEvent::Tueroeffner, [this](const Bytes8& b) { msg_tueroeffner(b[6]); });
-    receiver.setHandler(DiagEvent::Schalter, [this](const Bytes8& b) { msg_schalter(b[6]); });
+    for (const Binding& binding : kBindings) {
+        const DiagEventRow& row = *findDiagEvent(static_cast<std::uint8_t>(binding.event));
+        receiver.setHandler(binding.event,
+                            [this, &row, call = binding.call](const Bytes8& b) { call(*this, diagArgs(row, b)); });
+    }
 }
 
 void Diagnose::msg_matrix(int t, int c, int v)
 {
-    const QString line = QStringLiteral("Matrix EG ") + n(t) + QStringLiteral(", Spalte ") + n(c)
-        + QStringLiteral(": ") + n(v);
+    const QString line = diagEventLine(DiagEvent::Matrix, {t, c, v});
     if (!isTerminal(t) || c < 0 || c >= Matrix::kColumns) {
         emit debug_klar(line); // no place for it in the matrix
         return;
@@ -129,7 +180,7 @@ void Diagnose::msg_ruf(int t, int v)
             alert_stop();
         }
     }
-    emit debug_klar(QStringLiteral("Ruf an EG ") + n(t) + QLatin1Char(' ') + n(v));
+    emit debug_klar(diagEventLine(DiagEvent::Ruf, {t, v}));
 }
 
 void Diagnose::msg_schleife(int t, int v)
@@ -144,12 +195,12 @@ void Diagnose::msg_schleife(int t, int v)
             terminal.schleife = false;
         }
     }
-    emit debug_klar(QStringLiteral("Schleife EG ") + n(t) + QLatin1Char(' ') + n(v));
+    emit debug_klar(diagEventLine(DiagEvent::Schleife, {t, v}));
 }
 
 void Diagnose::msg_impulswahl(int t, int d)
 {
-    const QString digit = d == 10 ? QStringLiteral("0") : d == 16 ? QStringLiteral("R") : QString::number(d);
+    const QString digit = pulseDigit(d);
     if (isTerminal(t)) {
         teg(t).wahl += digit;
         teg(t).dir = true;
@@ -157,12 +208,12 @@ void Diagnose::msg_impulswahl(int t, int d)
         if (p <= 2)
             appendDigit(p, digit);
     }
-    emit debug_klar(QStringLiteral("Impulswahl an Gerät ") + n(t) + QStringLiteral(": ") + digit);
+    emit debug_klar(diagEventLine(DiagEvent::Impulswahl, {t, d}));
 }
 
 void Diagnose::msg_tonwahl(int p, int d)
 {
-    const QString digit = d == 10 ? QStringLiteral("0") : QString::number(d);
+    const QString digit = toneDigit(d);
     // Paths 3..5 only look at matrix columns 5..7; beyond that there is nothing.
     if (p >= 0 && p + 2 < Matrix::kColumns) {
         const int t = m_matrix.eg_of_ivb(p);
@@ -173,7 +224,7 @@ void Diagnose::msg_tonwahl(int p, int d)
         if (p <= 2)
             appendDigit(p, digit);
     }
-    emit debug_klar(QStringLiteral("Tonwahl auf IVB ") + n(p) + QStringLiteral(": ") + digit);
+    emit debug_klar(diagEventLine(DiagEvent::Tonwahl, {p, d}));
 }
 
 void Diagnose::appendDigit(int p, const QString& digit)
@@ -187,22 +238,22 @@ void Diagnose::appendDigit(int p, const QString& digit)
 
 void Diagnose::msg_led(int v)
 {
-    emit debug_klar(QStringLiteral("LED: ") + n(v));
+    emit debug_klar(diagEventLine(DiagEvent::Led, {v}));
 }
 
 void Diagnose::msg_tfe(int v)
 {
-    emit debug_klar(QStringLiteral("TFE: ") + n(v));
+    emit debug_klar(diagEventLine(DiagEvent::Tfe, {v}));
 }
 
 void Diagnose::msg_tueroeffner(int v)
 {
-    emit debug_klar(QStringLiteral("Türöffner: ") + n(v));
+    emit debug_klar(diagEventLine(DiagEvent::Tueroeffner, {v}));
 }
 
 void Diagnose::msg_schalter(int v)
 {
-    emit debug_klar(QStringLiteral("Schalter:") + n(v));
+    emit debug_klar(diagEventLine(DiagEvent::Schalter, {v}));
 }
 
 void Diagnose::alert_start()
