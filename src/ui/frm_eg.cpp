@@ -2,7 +2,6 @@
 
 #include "call_log.h"
 #include "clock.h"
-#include "programm.h"
 #include "text_routines.h"
 #include "ui_fonts.h"
 
@@ -22,8 +21,6 @@ constexpr QSize kWindowSize(753, 360);
 constexpr int kCellWidth = 76;
 constexpr int kUpdateMs = 500;
 constexpr int kClearMs = 60000;
-
-static_assert(FrmEg::kColumns == Monitor::kTerminals);
 
 QString two(qint64 value)
 {
@@ -91,9 +88,10 @@ const std::array<GridRow, FrmEg::kRows> kGridRows = {{
 
 } // namespace
 
-FrmEg::FrmEg(Programm& programm, QWidget* parent)
+FrmEg::FrmEg(const Terminals& terminals, std::function<void()> clearOldCalls, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_programm(programm)
+    , m_terminals(terminals)
+    , m_clearOldCalls(std::move(clearOldCalls))
     , m_decimalPoint(call_log_locale().decimalPoint().at(0))
 {
     setObjectName(QStringLiteral("frm_eg"));
@@ -149,7 +147,7 @@ FrmEg::FrmEg(Programm& programm, QWidget* parent)
 
 void FrmEg::showCell(int row, int column)
 {
-    const cla_teg& t = m_programm.monitor().teg()[static_cast<std::size_t>(column)];
+    const cla_teg& t = m_terminals[static_cast<std::size_t>(column)];
     m_cells[row][column]->setText(kGridRows[row].text(t, m_decimalPoint));
 }
 
@@ -167,7 +165,7 @@ void FrmEg::refresh()
 
 void FrmEg::clearOldCalls()
 {
-    m_programm.monitor().clear_old_terminal_calls();
+    m_clearOldCalls();
 }
 
 void FrmEg::keyPressEvent(QKeyEvent* event)

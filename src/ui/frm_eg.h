@@ -1,15 +1,16 @@
 #pragma once
 
+#include "cla_teg.h"
+
 #include <QDialog>
 #include <array>
+#include <functional>
 
 class QLabel;
 class QPushButton;
 class QTimer;
 
 namespace tarvo {
-
-class Programm;
 
 // "Endgeräte": one column per terminal 21..28 with its alias, dialled
 // number, paths and current or last call, refreshed twice a second.
@@ -19,8 +20,10 @@ class FrmEg : public QDialog {
 public:
     static constexpr int kColumns = 8;
     static constexpr int kRows = 8;
+    using Terminals = std::array<cla_teg, kColumns>;
 
-    explicit FrmEg(Programm& programm, QWidget* parent = nullptr);
+    // clearOldCalls resets the terminals whose call ended more than a day ago.
+    FrmEg(const Terminals& terminals, std::function<void()> clearOldCalls, QWidget* parent = nullptr);
 
 public slots:
     // tim_update's work: every row but the alias, from the model.
@@ -35,7 +38,8 @@ protected:
 private:
     void showCell(int row, int column);
 
-    Programm& m_programm;
+    const Terminals& m_terminals;
+    std::function<void()> m_clearOldCalls;
     QChar m_decimalPoint;
     std::array<std::array<QLabel*, kColumns>, kRows> m_cells{};
     QPushButton* m_cancel = nullptr;

@@ -1,7 +1,5 @@
 #include "frm_egstatus.h"
 
-#include "programm.h"
-
 #include <QGridLayout>
 #include <QLabel>
 #include <QTimer>
@@ -11,12 +9,11 @@ namespace tarvo {
 namespace {
 constexpr QSize kWindowSize(168, 243);
 constexpr int kUpdateMs = 500;
-static_assert(FrmEgStatus::kTerminals == Monitor::kTerminals);
 } // namespace
 
-FrmEgStatus::FrmEgStatus(Programm& programm, QWidget* parent)
+FrmEgStatus::FrmEgStatus(const Terminals& terminals, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
-    , m_programm(programm)
+    , m_terminals(terminals)
 {
     setObjectName(QStringLiteral("frm_egstatus"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -44,7 +41,7 @@ void FrmEgStatus::refresh()
 {
     for (int i = 0; i < kTerminals; ++i)
         m_status[static_cast<std::size_t>(i)]->setText(
-            QString::number(m_programm.monitor().teg()[static_cast<std::size_t>(i)].status));
+            QString::number(m_terminals[static_cast<std::size_t>(i)].status));
 }
 
 } // namespace tarvo

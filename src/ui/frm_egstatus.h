@@ -1,5 +1,7 @@
 #pragma once
 
+#include "cla_teg.h"
+
 #include <QDialog>
 #include <array>
 
@@ -7,21 +9,20 @@ class QLabel;
 
 namespace tarvo {
 
-class Programm;
-
 // "egt-Status": each terminal's status number, refreshed twice a second;
 // the first values appear with the first tick.
 class FrmEgStatus : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kTerminals = 8;
+    using Terminals = std::array<cla_teg, kTerminals>;
 
-    explicit FrmEgStatus(Programm& programm, QWidget* parent = nullptr);
+    explicit FrmEgStatus(const Terminals& terminals, QWidget* parent = nullptr);
 
 private:
     void refresh();
 
-    Programm& m_programm;
+    const Terminals& m_terminals;
     std::array<QLabel*, kTerminals> m_status{};
 };
 

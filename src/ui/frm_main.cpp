@@ -1,19 +1,12 @@
 #include "frm_main.h"
 
 #include "window_placement.h"
-#include "frm_eg.h"
-#include "frm_egstatus.h"
-#include "frm_information.h"
-#include "frm_konfigtagnacht.h"
-#include "frm_kosten.h"
-#include "frm_optionen.h"
-#include "frm_protokoll.h"
-#include "frm_welcome.h"
 #include "lamp_frame.h"
 #include "main_lamps.h"
 #include "main_menu.h"
-#include "menu_commands.h"
+#include "menu_entries.h"
 #include "pixmaps.h"
+#include "program_windows.h"
 #include "programm.h"
 #include "tivb_grid.h"
 #include "ui_fonts.h"
@@ -21,6 +14,7 @@
 
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialog>
 #include <QGridLayout>
 #include <QListWidget>
 #include <QPushButton>
@@ -36,19 +30,6 @@ constexpr int kEventListWidth = 300;
 
 constexpr qreal kEventPointSize = 8.25;
 
-// Modeless windows exist once: the open one comes forward instead of a second.
-template <typename Window, typename Make> Window* bringForward(QPointer<Window>& open, Make make)
-{
-    if (!open) {
-        open = make();
-        open->setAttribute(Qt::WA_DeleteOnClose);
-    }
-    open->show();
-    open->raise();
-    open->activateWindow();
-    return open;
-}
-
 } // namespace
 
 FrmMain::FrmMain(Programm& programm, QWidget* parent)
@@ -56,6 +37,7 @@ FrmMain::FrmMain(Programm& programm, QWidget* parent)
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
     , m_programm(programm)
+    , m_windows(*this)
     , m_eventsShown(programm.monitor().events())
 {
     // Hiding from the task bar while in the tray is a Windows matter; on
@@ -65,12 +47,11 @@ FrmMain::FrmMain(Programm& programm, QWidget* parent)
 
     auto* central = new QWidget(this);
     auto* grid = new QGridLayout(central);
-    m_grid = new TivbGrid(m_programm, central);
+    m_grid = new TivbGrid(shownPaths(m_programm), central);
     grid->addWidget(m_grid, 0, 0, 1, 3);
-    m_statusLamps = new LampFrame(QStringLiteral("Status:"), statusLampRows(), central);
-    grid->addWidget(m_statusLamps, 1, 0);
-    m_lineLamps = new LampFrame(QStringLiteral("Amtsleitungen:"), lineLampRows(), central);
-    grid->addWidget(m_lineLamps, 1, 1);
+    m_lamps = std::make_unique<MainLamps>(lampSources(m_programm), central);
+    grid->addWidget(m_lamps->statusFrame(), 1, 0);
+    grid->addWidget(m_lamps->lineFrame(), 1, 1);
     grid->addWidget(buildButtons(central), 1, 2);
 
     m_events = new QListWidget(central);
@@ -81,18 +62,11 @@ FrmMain::FrmMain(Programm& programm, QWidget* parent)
     setCentralWidget(central);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    const MainMenu menu = buildMainMenu(*this);
-    m_sysTray = menu.sysTray;
-    for (QAction* action : menu.actions) {
-        const QString name = action->objectName();
-        connect(action, &QAction::triggered, this, [this, name] { runMenuCommand(*this, name); });
-    }
+    addProgramWindows(m_windows, m_programm);
+    m_sysTray = buildMainMenu(*this);
 
     connect(&m_programm, &Programm::lampsChanged, this, &FrmMain::refreshLamps);
-    refreshLamps();
-    nameLineLampTimers(*m_lineLamps);
-    connect(&m_programm.monitor().lineLamps(), &LineLamps::changed, this, &FrmMain::refreshLineLamps);
-    refreshLineLamps();
+    connect(&m_programm.monitor().lineLamps(), &LineLamps::changed, this, &FrmMain::refreshLamps);
     connect(&m_programm.monitor().events(), &EventList::changed, this, &FrmMain::showEvents);
     connect(&m_programm.config().anlage, &AnlagenKonfig::basisKonfigurationEmpfangen, this,
             &FrmMain::enableNewerFirmwareEntries);
@@ -107,7 +81,7 @@ FrmMain::~FrmMain()
 
 void FrmMain::enableNewerFirmwareEntries(int firmwareVersion)
 {
-    for (const char* name : {"mnue_konfig_anklopfen", "mnue_konfig_tagnacht"}) {
+    for (const char* name : menuEntryNames(Enabling::ByFirmware)) {
         if (auto* action = findChild<QAction*>(QString::fromLatin1(name)))
             action->setEnabled(firmwareVersion >= kFirmwareErweitert);
     }
@@ -150,19 +124,12 @@ void FrmMain::showEvents()
 
 LampPair* FrmMain::lamp(const QString& name) const
 {
-    if (LampPair* status = m_statusLamps->lamp(name))
-        return status;
-    return m_lineLamps->lamp(name);
+    return m_lamps->lamp(name);
 }
 
 void FrmMain::refreshLamps()
 {
-    refreshStatusLamps(*m_statusLamps, m_programm);
-}
-
-void FrmMain::refreshLineLamps()
-{
-    tarvo::refreshLineLamps(*m_lineLamps, m_programm.monitor().lineLamps());
+    m_lamps->refresh();
 }
 
 QWidget* FrmMain::dialogOwner()
@@ -170,51 +137,11 @@ QWidget* FrmMain::dialogOwner()
     return isVisible() ? this : nullptr;
 }
 
-void FrmMain::openOptions()
+void FrmMain::runModal(const QString& name)
 {
-    bringForward(m_options, [this] { return new FrmOptionen(m_programm.settings, m_programm.prompts(), this); });
-}
-
-void FrmMain::openInformation()
-{
-    bringForward(m_information, [this] { return new FrmInformation(m_programm.prompts(), this); });
-}
-
-FrmProtokoll* FrmMain::openProtokoll()
-{
-    return bringForward(m_protokoll, [this] { return new FrmProtokoll(m_programm.monitor().callLog(), this); });
-}
-
-FrmEg* FrmMain::openEndgeraete()
-{
-    return bringForward(m_eg, [this] { return new FrmEg(m_programm, this); });
-}
-
-FrmKosten* FrmMain::openKosten()
-{
-    return bringForward(m_kosten, [this] {
-        return new FrmKosten(m_programm.monitor().teg(), m_programm.prompts(),
-                             [this](std::array<int, kZaehler> units) {
-                                 KostenZaehler zaehler{};
-                                 std::copy(units.begin(), units.end(), zaehler.begin());
-                                 m_programm.gebuehren().schreibe_kosten(zaehler);
-                             },
-                             this);
-    });
-}
-
-FrmKonfigTagNacht* FrmMain::openTagNacht()
-{
-    TagNacht& tagnacht = m_programm.config().tagnacht;
-    return bringForward(m_tagNacht, [this, &tagnacht] {
-        return new FrmKonfigTagNacht([&tagnacht] { return tagnacht.open(); },
-                                     [&tagnacht](bool nacht) { tagnacht.apply(nacht); }, this);
-    });
-}
-
-FrmEgStatus* FrmMain::openEgStatus()
-{
-    return bringForward(m_egStatus, [this] { return new FrmEgStatus(m_programm, this); });
+    const std::unique_ptr<QWidget> window = m_windows.make(name, dialogOwner());
+    if (auto* dialog = qobject_cast<QDialog*>(window.get()))
+        dialog->exec();
 }
 
 void FrmMain::restoreFromTray()
@@ -226,20 +153,17 @@ void FrmMain::restoreFromTray()
 
 void FrmMain::showInformation()
 {
-    FrmInformation information(m_programm.prompts(), dialogOwner());
-    information.exec();
+    runModal(QStringLiteral("frm_information"));
 }
 
 void FrmMain::showWelcome()
 {
-    FrmWelcome welcome(dialogOwner());
-    welcome.exec();
+    runModal(QStringLiteral("frm_welcome"));
 }
 
 bool FrmMain::showOptions()
 {
-    FrmOptionen options(m_programm.settings, m_programm.prompts(), dialogOwner());
-    options.exec();
+    runModal(QStringLiteral("frm_optionen"));
     return true;
 }
 

@@ -2,9 +2,9 @@
 
 #include "event_list.h"
 #include "startup_ui.h"
+#include "window_registry.h"
 
 #include <QMainWindow>
-#include <QPointer>
 #include <memory>
 
 class QListWidget;
@@ -12,15 +12,8 @@ class QMenu;
 
 namespace tarvo {
 
-class FrmEg;
-class FrmEgStatus;
-class FrmInformation;
-class FrmKonfigTagNacht;
-class FrmKosten;
-class FrmOptionen;
-class FrmProtokoll;
-class LampFrame;
 class LampPair;
+class MainLamps;
 class Programm;
 class TivbGrid;
 class WartenProgress;
@@ -34,19 +27,13 @@ public:
     ~FrmMain() override;
 
     Programm& programm() { return m_programm; }
+    // Every window the main window opens, by name ("frm_eg").
+    WindowRegistry& windows() { return m_windows; }
 
     // A lamp of either frame by its name ("i_bereit", "i_a0"); null when unknown.
     LampPair* lamp(const QString& name) const;
     QMenu* sysTrayMenu() const { return m_sysTray; }
 
-    // Modeless and only once: a second call brings the open one forward.
-    void openOptions();
-    void openInformation();
-    FrmProtokoll* openProtokoll();
-    FrmEg* openEndgeraete();
-    FrmEgStatus* openEgStatus();
-    FrmKosten* openKosten();
-    FrmKonfigTagNacht* openTagNacht();
     void restoreFromTray();
 
     // StartupUi
@@ -64,26 +51,20 @@ private:
     void refreshLamps();
     // Brings lis_event in line with the model's event list.
     void showEvents();
-    void refreshLineLamps();
     // Call waiting and day/night exist from firmware 2.00 on.
     void enableNewerFirmwareEntries(int firmwareVersion);
     // Dialogs opened before the main window shows are centred on the screen.
     QWidget* dialogOwner();
+    // A start-up dialog of the registry, run until it is closed.
+    void runModal(const QString& name);
 
     Programm& m_programm;
+    WindowRegistry m_windows;
     EventListFollower m_eventsShown;
     TivbGrid* m_grid = nullptr;
-    LampFrame* m_statusLamps = nullptr;
-    LampFrame* m_lineLamps = nullptr;
+    std::unique_ptr<MainLamps> m_lamps;
     QListWidget* m_events = nullptr;
     QMenu* m_sysTray = nullptr;
-    QPointer<FrmOptionen> m_options;
-    QPointer<FrmInformation> m_information;
-    QPointer<FrmProtokoll> m_protokoll;
-    QPointer<FrmEg> m_eg;
-    QPointer<FrmEgStatus> m_egStatus;
-    QPointer<FrmKosten> m_kosten;
-    QPointer<FrmKonfigTagNacht> m_tagNacht;
     std::unique_ptr<WartenProgress> m_progress;
     bool m_shutDown = false;
     bool m_placed = false;

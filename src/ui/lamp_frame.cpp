@@ -7,21 +7,20 @@
 
 namespace tarvo {
 
-LampFrame::LampFrame(const QString& title, std::span<const LampRow> rows, QWidget* parent)
-    : QGroupBox(title, parent)
+LampFrame::LampFrame(const QString& title, QWidget* parent) : QGroupBox(title, parent), m_grid(new QGridLayout(this))
 {
-    auto* grid = new QGridLayout(this);
-    int r = 0;
-    for (const LampRow& row : rows) {
-        grid->addWidget(new QLabel(QString::fromUtf8(row.caption), this), r, 0);
-        const QString name = QString::fromLatin1(row.name);
-        auto* lamp = new LampPair(name, this);
-        lamp->setGreen(row.green);
-        grid->addWidget(lamp, r, 1);
-        m_lamps.insert(name, lamp);
-        ++r;
-    }
-    grid->setRowStretch(r, 1);
+}
+
+LampPair* LampFrame::addLamp(const QString& caption, const QString& name)
+{
+    m_grid->addWidget(new QLabel(caption, this), m_rows, 0);
+    auto* lamp = new LampPair(name, this);
+    m_grid->addWidget(lamp, m_rows, 1);
+    // The rows stay together at the top; the empty row below takes the room.
+    m_grid->setRowStretch(m_rows, 0);
+    ++m_rows;
+    m_grid->setRowStretch(m_rows, 1);
+    return lamp;
 }
 
 } // namespace tarvo

@@ -1,30 +1,25 @@
 #pragma once
 
 #include <QGroupBox>
-#include <QHash>
-#include <span>
+
+class QGridLayout;
 
 namespace tarvo {
 
 class LampPair;
 
-struct LampRow {
-    const char* caption; // "Amt 1:"
-    const char* name;    // "i_a0": the lamps are i_a0_g and i_a0_r
-    bool green;          // colour before the first update
-};
-
 // A frame of captioned lamps, one row each.
 class LampFrame : public QGroupBox {
     Q_OBJECT
 public:
-    LampFrame(const QString& title, std::span<const LampRow> rows, QWidget* parent = nullptr);
+    explicit LampFrame(const QString& title, QWidget* parent = nullptr);
 
-    // Null for a name that is not in this frame.
-    LampPair* lamp(const QString& name) const { return m_lamps.value(name); }
+    // A row below the others: "Amt 1:" and the lamps i_a0_g and i_a0_r.
+    LampPair* addLamp(const QString& caption, const QString& name);
 
 private:
-    QHash<QString, LampPair*> m_lamps;
+    QGridLayout* m_grid;
+    int m_rows = 0;
 };
 
 } // namespace tarvo

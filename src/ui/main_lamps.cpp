@@ -1,8 +1,11 @@
 #include "main_lamps.h"
 
+#include "anlagen_konfig.h"
+#include "endgeraete_konfig.h"
+#include "lamp_frame.h"
 #include "lamp_pair.h"
 #include "line_lamps.h"
-#include "programm.h"
+#include "receiver.h"
 
 #include <array>
 
@@ -10,82 +13,67 @@ namespace tarvo {
 
 namespace {
 
-const std::array kStatusRows = {
-    LampRow{"Bereitschaft:", "i_bereit", false},
-    LampRow{"Bereitschaft 2.0:", "i_bereit20", false},
-    LampRow{"Anlagenkonfig.:", "i_kanl", false},
-    LampRow{"Endgerätekonf.:", "i_keg", false},
+using State = LampPair::State;
+
+State lit(bool green)
+{
+    return green ? State::Green : State::Red;
+}
+
+template <int line> State lineState(const LampSources& s)
+{
+    const LineLamps::Lamp& lamp = s.lines.lamp(line);
+    return lamp.blinking ? State::Blinking : lit(lamp.colour == LineLamps::Colour::Green);
+}
+
+enum class Frame { Status, Lines };
+
+struct LampEntry {
+    const char* name; // the images are <name>_g and <name>_r
+    const char* caption;
+    Frame frame;
+    State (*state)(const LampSources&);
+    const char* blinkTimer; // named for the line lamps only
 };
 
-// The lines start free; then the model's line lamps drive them. No ISDN card is used yet.
-const std::array kLineRows = {
-    LampRow{"Amt 1:", "i_a0", true},
-    LampRow{"Amt 2:", "i_a1", true},
-    LampRow{"ISDN-Karte:", "i_capi", false},
-};
-
-struct StatusRule {
-    const char* name;
-    bool (*green)(const Programm&);
-};
-
-const std::array kStatusRules = {
-    StatusRule{"i_bereit", [](const Programm& p) { return p.state.readiness.bereit; }},
-    StatusRule{"i_bereit20", [](const Programm& p) { return p.state.readiness.bereit20; }},
-    StatusRule{"i_kanl", [](const Programm& p) { return p.config().anlage.zeit_konf_anlage.isValid(); }},
-    StatusRule{"i_keg", [](const Programm& p) { return p.config().endgeraete.zeit_konf_eg.isValid(); }},
-};
-
-// In the model's line order.
-struct LineLampEntry {
-    const char* lamp;
-    const char* timer;
-};
-const std::array kLineLamps = {
-    LineLampEntry{"i_a0", "tim_anruf_a0"},
-    LineLampEntry{"i_a1", "tim_anruf_a1"},
+// Top to bottom in each frame.
+const std::array kLamps = {
+    LampEntry{"i_bereit", "Bereitschaft:", Frame::Status,
+              [](const LampSources& s) { return lit(s.readiness.bereit); }, nullptr},
+    LampEntry{"i_bereit20", "Bereitschaft 2.0:", Frame::Status,
+              [](const LampSources& s) { return lit(s.readiness.bereit20); }, nullptr},
+    LampEntry{"i_kanl", "Anlagenkonfig.:", Frame::Status,
+              [](const LampSources& s) { return lit(s.anlage.zeit_konf_anlage.isValid()); }, nullptr},
+    LampEntry{"i_keg", "Endgerätekonf.:", Frame::Status,
+              [](const LampSources& s) { return lit(s.endgeraete.zeit_konf_eg.isValid()); }, nullptr},
+    LampEntry{"i_a0", "Amt 1:", Frame::Lines, lineState<0>, "tim_anruf_a0"},
+    LampEntry{"i_a1", "Amt 2:", Frame::Lines, lineState<1>, "tim_anruf_a1"},
+    // No ISDN card is used yet.
+    LampEntry{"i_capi", "ISDN-Karte:", Frame::Lines, [](const LampSources&) { return State::Red; }, nullptr},
 };
 
 } // namespace
 
-std::span<const LampRow> statusLampRows()
+MainLamps::MainLamps(const LampSources& sources, QWidget* parent)
+    : m_sources(sources)
+    , m_status(new LampFrame(QStringLiteral("Status:"), parent))
+    , m_lines(new LampFrame(QStringLiteral("Amtsleitungen:"), parent))
 {
-    return kStatusRows;
-}
-
-std::span<const LampRow> lineLampRows()
-{
-    return kLineRows;
-}
-
-void refreshStatusLamps(const LampFrame& frame, const Programm& programm)
-{
-    for (const StatusRule& rule : kStatusRules) {
-        if (LampPair* lamp = frame.lamp(QString::fromLatin1(rule.name)))
-            lamp->setGreen(rule.green(programm));
+    for (const LampEntry& entry : kLamps) {
+        LampFrame* frame = entry.frame == Frame::Status ? m_status : m_lines;
+        const QString name = QString::fromLatin1(entry.name);
+        LampPair* lamp = frame->addLamp(QString::fromUtf8(entry.caption), name);
+        if (entry.blinkTimer)
+            lamp->blinkTimer().setObjectName(QString::fromLatin1(entry.blinkTimer));
+        m_lamps.insert(name, lamp);
     }
+    refresh();
 }
 
-void nameLineLampTimers(const LampFrame& frame)
+void MainLamps::refresh()
 {
-    for (const LineLampEntry& entry : kLineLamps) {
-        if (LampPair* lamp = frame.lamp(QString::fromLatin1(entry.lamp)))
-            lamp->blinkTimer().setObjectName(QString::fromLatin1(entry.timer));
-    }
-}
-
-void refreshLineLamps(const LampFrame& frame, const LineLamps& lamps)
-{
-    for (int line = 0; line < static_cast<int>(kLineLamps.size()); ++line) {
-        LampPair* pair = frame.lamp(QString::fromLatin1(kLineLamps[static_cast<std::size_t>(line)].lamp));
-        if (!pair)
-            continue;
-        const LineLamps::Lamp& model = lamps.lamp(line);
-        if (model.blinking)
-            pair->setState(LampPair::State::Blinking);
-        else
-            pair->setGreen(model.colour == LineLamps::Colour::Green);
-    }
+    for (const LampEntry& entry : kLamps)
+        m_lamps.value(QString::fromLatin1(entry.name))->setState(entry.state(m_sources));
 }
 
 } // namespace tarvo

@@ -1,26 +1,46 @@
 #pragma once
 
-#include "lamp_frame.h"
+#include <QHash>
+#include <QString>
 
-#include <span>
+class QWidget;
 
 namespace tarvo {
 
+class AnlagenKonfig;
+class EndgeraeteKonfig;
+class LampFrame;
+class LampPair;
 class LineLamps;
-class Programm;
+struct Readiness;
 
-// The main window's lamps: the "Status:" frame and the "Amtsleitungen:" frame.
-std::span<const LampRow> statusLampRows();
-std::span<const LampRow> lineLampRows();
+// The model objects the lamps show.
+struct LampSources {
+    const Readiness& readiness;
+    const AnlagenKonfig& anlage;
+    const EndgeraeteKonfig& endgeraete;
+    const LineLamps& lines;
+};
 
-// Sets the status lamps from the state.
-void refreshStatusLamps(const LampFrame& frame, const Programm& programm);
+// The main window's lamps in their two frames, "Status:" and "Amtsleitungen:".
+class MainLamps {
+public:
+    MainLamps(const LampSources& sources, QWidget* parent);
 
-// Names the line lamps' blink timers (tim_anruf_a0, tim_anruf_a1).
-void nameLineLampTimers(const LampFrame& frame);
+    LampFrame* statusFrame() const { return m_status; }
+    LampFrame* lineFrame() const { return m_lines; }
+    // A lamp of either frame by its name ("i_bereit", "i_a0"); null when unknown.
+    LampPair* lamp(const QString& name) const { return m_lamps.value(name); }
 
-// Sets the "Amt" lamps from the model: its colour, or blinking. A lamp that
-// already blinks keeps its phase; one that stops shows the model's colour.
-void refreshLineLamps(const LampFrame& frame, const LineLamps& lamps);
+    // Sets every lamp from the model. A lamp that already blinks keeps its
+    // phase; one that stops shows the model's colour.
+    void refresh();
+
+private:
+    LampSources m_sources;
+    LampFrame* m_status;
+    LampFrame* m_lines;
+    QHash<QString, LampPair*> m_lamps;
+};
 
 } // namespace tarvo

@@ -1,8 +1,10 @@
 #include "main_menu.h"
 
+#include "frm_main.h"
+#include "menu_entries.h"
+
 #include <QAction>
 #include <QHash>
-#include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <array>
@@ -15,7 +17,7 @@ namespace {
 const char* const kMenuBar = nullptr;
 const char* const kHidden = "";
 
-struct MenuEntry {
+struct MenuRow {
     const char* name;
     const char* title;
     const char* parent;
@@ -23,76 +25,36 @@ struct MenuEntry {
 
 // A sub menu comes before its parent's entries, so it is listed first there.
 const std::array kMenus = {
-    MenuEntry{"mnu_tarvo", "T&arvo", kMenuBar},
-    MenuEntry{"mnu_anlage", "&TK-Anlage", kMenuBar},
-    MenuEntry{"mnu_anlage_direkt", "Direkt", "mnu_anlage"},
-    MenuEntry{"mnu_fenster", "&Fenster", kMenuBar},
-    MenuEntry{"mPopupSys", "&SysTray", kHidden},
-};
-
-struct ActionEntry {
-    const char* name;
-    const char* text;
-    const char* menu;
-    bool enabled;
-};
-
-const std::array kActions = {
-    ActionEntry{"mnue_optionen", "&Optionen", "mnu_tarvo", true},
-    ActionEntry{"mnue_info", "&Informationen", "mnu_tarvo", true},
-    ActionEntry{"mnue_ende", "&Ende", "mnu_tarvo", true},
-
-    ActionEntry{"mnue_konfig_anlage_read", "Anlagenkonfiguration einlesen", "mnu_anlage_direkt", true},
-    ActionEntry{"mnue_konfig_anlage_write", "Anlagenkonfiguration schreiben", "mnu_anlage_direkt", true},
-    ActionEntry{"mnue_konfig_eg_read", "Endgerätekonfiguration einlesen", "mnu_anlage_direkt", true},
-    ActionEntry{"mnue_konfig_eg_write", "Endgerätekonfiguration schreiben", "mnu_anlage_direkt", true},
-    ActionEntry{"mnue_kosten_read", "Gebührendaten einlesen", "mnu_anlage_direkt", true},
-    ActionEntry{"mnue_eeprom", "EEPROM schreiben", "mnu_anlage_direkt", true},
-    ActionEntry{"mnue_cli", "CLI", "mnu_anlage_direkt", true},
-
-    ActionEntry{"mnue_konfig_anlage", "Konfiguration - &Anlage", "mnu_anlage", true},
-    ActionEntry{"mnue_konfig_eg", "Konfiguration - &Endgeräte", "mnu_anlage", true},
-    ActionEntry{"mnue_konfig_uml", "Konfiguration - &Umleitungen", "mnu_anlage", true},
-    ActionEntry{"mnue_konfig_anklopfen", "Konfiguration - An&klopfen", "mnu_anlage", true},
-    ActionEntry{"mnue_konfig_tagnacht", "Konfiguration - &Tag/Nacht", "mnu_anlage", true},
-    ActionEntry{"mnue_kosten", "&Gebührenzähler", "mnu_anlage", true},
-
-    ActionEntry{"mnue_debugraw", "&Debug (direkt)", "mnu_fenster", true},
-    ActionEntry{"mnue_debugklar", "Debug (&Klartext)", "mnu_fenster", true},
-    // Enabled once the PBX has shown it knows the service mode.
-    ActionEntry{"mnue_service", "&Servicemode", "mnu_fenster", false},
-    ActionEntry{"mnue_protokoll", "&Protokoll", "mnu_fenster", true},
-    ActionEntry{"mnue_endgeraete", "End&geräte", "mnu_fenster", true},
-
-    ActionEntry{"mPopRestore", "&Restore", "mPopupSys", true},
-    ActionEntry{"mPopExit", "&Exit", "mPopupSys", true},
+    MenuRow{"mnu_tarvo", "T&arvo", kMenuBar},
+    MenuRow{"mnu_anlage", "&TK-Anlage", kMenuBar},
+    MenuRow{"mnu_anlage_direkt", "Direkt", "mnu_anlage"},
+    MenuRow{"mnu_fenster", "&Fenster", kMenuBar},
+    MenuRow{"mPopupSys", "&SysTray", kHidden},
 };
 
 } // namespace
 
-MainMenu buildMainMenu(QMainWindow& window)
+QMenu* buildMainMenu(FrmMain& window)
 {
-    MainMenu result;
     QHash<QString, QMenu*> menus;
-    for (const MenuEntry& entry : kMenus) {
-        auto* menu = new QMenu(QString::fromUtf8(entry.title), &window);
-        menu->setObjectName(QString::fromLatin1(entry.name));
-        if (entry.parent == kMenuBar)
+    for (const MenuRow& row : kMenus) {
+        auto* menu = new QMenu(QString::fromUtf8(row.title), &window);
+        menu->setObjectName(QString::fromLatin1(row.name));
+        if (row.parent == kMenuBar)
             window.menuBar()->addMenu(menu);
-        else if (entry.parent != kHidden)
-            menus.value(QString::fromLatin1(entry.parent))->addMenu(menu);
+        else if (row.parent != kHidden)
+            menus.value(QString::fromLatin1(row.parent))->addMenu(menu);
         menus.insert(menu->objectName(), menu);
     }
-    result.sysTray = menus.value(QStringLiteral("mPopupSys"));
 
-    for (const ActionEntry& entry : kActions) {
+    for (const MenuEntry& entry : menuEntries()) {
         QMenu* menu = menus.value(QString::fromLatin1(entry.menu));
-        QAction* action = menu->addAction(QString::fromUtf8(entry.text));
+        QAction* action = menu->addAction(QString::fromUtf8(entry.caption));
         action->setObjectName(QString::fromLatin1(entry.name));
-        action->setEnabled(entry.enabled);
-        result.actions << action;
+        action->setEnabled(entry.enabling != Enabling::ByCommandLine);
+        QObject::connect(action, &QAction::triggered, &window, [&window, &entry] { runMenuEntry(window, entry); });
     }
-    return result;
+    return menus.value(QStringLiteral("mPopupSys"));
 }
 
 } // namespace tarvo

@@ -1,20 +1,13 @@
 #pragma once
 
-#include <QList>
-
-class QAction;
-class QMainWindow;
 class QMenu;
 
 namespace tarvo {
 
-struct MainMenu {
-    QList<QAction*> actions; // every entry, each named by its objectName
-    QMenu* sysTray = nullptr; // the tray's menu; not in the menu bar
-};
+class FrmMain;
 
-// Builds the menu bar of the main window and the tray's menu. Nothing is
-// connected: the entries' work is in menu_commands.
-MainMenu buildMainMenu(QMainWindow& window);
+// Builds the main window's menu bar from the menu entries, each entry's
+// action running its row. Returns the tray's menu, which is not in the bar.
+QMenu* buildMainMenu(FrmMain& window);
 
 } // namespace tarvo

@@ -1,7 +1,5 @@
 #include "tivb_grid.h"
 
-#include "programm.h"
-
 #include <QGridLayout>
 #include <QLabel>
 
@@ -40,13 +38,11 @@ const std::array<GridColumn, TivbGrid::kColumns> kGridColumns = {{
     {"Amt 2", "a1"},
 }};
 
-static_assert(TivbGrid::kColumns == Monitor::kPaths);
-
 } // namespace
 
-TivbGrid::TivbGrid(Programm& programm, QWidget* parent)
+TivbGrid::TivbGrid(const Paths& paths, QWidget* parent)
     : QGroupBox(QStringLiteral("Verbindungswege"), parent)
-    , m_programm(programm)
+    , m_paths(paths)
 {
     auto* grid = new QGridLayout(this);
     for (int c = 0; c < kColumns; ++c) {
@@ -67,14 +63,14 @@ TivbGrid::TivbGrid(Programm& programm, QWidget* parent)
         }
     }
     for (int c = 0; c < kColumns; ++c) {
-        connect(&m_programm.monitor().tivb(c), &cla_tivb::textsChanged, this, [this, c] { showColumn(c); });
+        connect(m_paths[static_cast<std::size_t>(c)], &cla_tivb::textsChanged, this, [this, c] { showColumn(c); });
         showColumn(c);
     }
 }
 
 void TivbGrid::showColumn(int column)
 {
-    const cla_tivb& path = m_programm.monitor().tivb(column);
+    const cla_tivb& path = *m_paths[static_cast<std::size_t>(column)];
     for (int r = 0; r < kTivbRows; ++r)
         m_cells[column][r]->setText(path.text(static_cast<TivbRow>(r)));
 }

@@ -5,6 +5,7 @@
 #include "frm_egstatus.h"
 #include "frm_optionen.h"
 #include "frm_protokoll.h"
+#include "menu_entries.h"
 #include "ui_fixture.h"
 
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
+#include <QSet>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -46,7 +48,7 @@ void byMenu(Fixture& fx, const char* entry)
 const Opener openOptions = [](Fixture& fx) { byMenu(fx, "mnue_optionen"); };
 const Opener openProtokoll = [](Fixture& fx) { byMenu(fx, "mnue_protokoll"); };
 const Opener openEg = [](Fixture& fx) { byMenu(fx, "mnue_endgeraete"); };
-const Opener openEgStatus = [](Fixture& fx) { fx.window.openEgStatus(); };
+const Opener openEgStatus = [](Fixture& fx) { fx.open<QWidget>("frm_egstatus"); };
 
 QList<QWidget*> openWindows(Fixture& fx, const char* className)
 {
@@ -87,6 +89,8 @@ private slots:
     void menuEntries_data();
     void menuEntries();
     void menusPlaced();
+    void menuRowsNameWindowsOrActions();
+    void everyRegisteredWindowOpensOnce();
     void gridLabelsExist();
     void gridColumnFollowsPath_data();
     void gridColumnFollowsPath();
@@ -155,6 +159,38 @@ void TestMain::menusPlaced()
     QCOMPARE(tray->objectName(), QStringLiteral("mPopupSys"));
     QCOMPARE(tray->actions(), (QList<QAction*>{fx.child<QAction>(QStringLiteral("mPopRestore")),
                                                fx.child<QAction>(QStringLiteral("mPopExit"))}));
+}
+
+void TestMain::menuRowsNameWindowsOrActions()
+{
+    Fixture fx;
+    QSet<QString> seen;
+    for (const MenuEntry& entry : tarvo::menuEntries()) {
+        const QString name = QString::fromLatin1(entry.name);
+        QVERIFY2(!seen.contains(name), qPrintable(name));
+        seen << name;
+        QVERIFY2(fx.window.findChild<QAction*>(name), entry.name);
+        // A row without window or action says its window comes later; a window it names must exist.
+        if (entry.target.window)
+            QVERIFY2(fx.window.windows().contains(QString::fromLatin1(entry.target.window)), entry.target.window);
+    }
+}
+
+void TestMain::everyRegisteredWindowOpensOnce()
+{
+    Fixture fx;
+    fx.window.show();
+    const QStringList names = fx.window.windows().names();
+    QVERIFY(!names.isEmpty());
+    for (const QString& name : names) {
+        QPointer<QWidget> opened = fx.window.windows().open(name);
+        QVERIFY2(opened, qPrintable(name));
+        QVERIFY2(opened->isWindow() && opened->isVisible(), qPrintable(name));
+        QVERIFY2(!opened->isModal(), qPrintable(name));
+        QCOMPARE(fx.window.windows().open(name), opened.data());
+        opened->close();
+        QTRY_VERIFY2(opened.isNull(), qPrintable(name));
+    }
 }
 
 void TestMain::gridLabelsExist()

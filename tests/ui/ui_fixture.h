@@ -30,6 +30,9 @@ struct Fixture {
             programm.monitor().teg()[static_cast<std::size_t>(i)].nr = static_cast<std::uint8_t>(i);
     }
 
+    // A window of the main window's registry, opened as its menu entry opens it.
+    template <typename W> W* open(const char* name) { return window.windows().open<W>(QString::fromLatin1(name)); }
+
     template <typename T> T* child(const QString& name)
     {
         T* found = window.findChild<T*>(name);

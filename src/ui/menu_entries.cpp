@@ -1,0 +1,149 @@
+#include "menu_entries.h"
+
+#include "frm_main.h"
+#include "programm.h"
+#include "prompts.h"
+
+#include <QCoreApplication>
+#include <array>
+
+namespace tarvo {
+
+namespace {
+
+constexpr MenuTarget window(const char* name)
+{
+    return MenuTarget{name, nullptr};
+}
+
+constexpr MenuTarget action(void (*run)(FrmMain&))
+{
+    return MenuTarget{nullptr, run};
+}
+
+constexpr MenuTarget kNotInThisVersion{};
+
+bool ask(FrmMain& m, const char* question)
+{
+    return m.programm().prompts().ask(QString::fromUtf8(question), PromptIcon::Question);
+}
+
+bool askWriteAnlage(FrmMain& m)
+{
+    return ask(m, "Anlagendaten zur TK-Anlage übertragen?");
+}
+
+bool askWriteEg(FrmMain& m)
+{
+    return ask(m, "Endgerätedaten zur TK-Anlage übertragen?");
+}
+
+bool readAnlageOnce(FrmMain& m)
+{
+    m.programm().read_konf_anlage_if_never_read();
+    return true;
+}
+
+// The terminal read brings the base configuration along when it is missing.
+bool readEgOnce(FrmMain& m)
+{
+    m.programm().read_konf_eg_if_never_read();
+    return true;
+}
+
+void readKosten(FrmMain& m)
+{
+    m.programm().befehle().lies_kosten();
+}
+
+void end(FrmMain& m)
+{
+    m.close();
+    QCoreApplication::exit(0);
+}
+
+using E = Enabling;
+
+const std::array kEntries = {
+    MenuEntry{"mnue_optionen", "&Optionen", "mnu_tarvo", E::Always, nullptr, window("frm_optionen")},
+    MenuEntry{"mnue_info", "&Informationen", "mnu_tarvo", E::Always, nullptr, window("frm_information")},
+    MenuEntry{"mnue_ende", "&Ende", "mnu_tarvo", E::Always, nullptr, action(end)},
+
+    MenuEntry{"mnue_konfig_anlage_read", "Anlagenkonfiguration einlesen", "mnu_anlage_direkt", E::Always, nullptr,
+              action([](FrmMain& m) { m.programm().befehle().lies_konf_anlage(); })},
+    MenuEntry{"mnue_konfig_anlage_write", "Anlagenkonfiguration schreiben", "mnu_anlage_direkt", E::Always,
+              askWriteAnlage, action([](FrmMain& m) { m.programm().config().anlage.schreibe_konf_anlage(); })},
+    MenuEntry{"mnue_konfig_eg_read", "Endgerätekonfiguration einlesen", "mnu_anlage_direkt", E::Always, nullptr,
+              action([](FrmMain& m) { m.programm().befehle().lies_konf_eg(); })},
+    MenuEntry{"mnue_konfig_eg_write", "Endgerätekonfiguration schreiben", "mnu_anlage_direkt", E::Always,
+              askWriteEg, action([](FrmMain& m) { m.programm().config().endgeraete.schreibe_konf_eg(); })},
+    MenuEntry{"mnue_kosten_read", "Gebührendaten einlesen", "mnu_anlage_direkt", E::Always, nullptr,
+              action(readKosten)},
+    // The program asks before the EEPROM write itself.
+    MenuEntry{"mnue_eeprom", "EEPROM schreiben", "mnu_anlage_direkt", E::Always, nullptr,
+              action([](FrmMain& m) { m.programm().schreibe_eeprom_nach_frage(); })},
+    MenuEntry{"mnue_cli", "CLI", "mnu_anlage_direkt", E::Always, nullptr, kNotInThisVersion},
+
+    MenuEntry{"mnue_konfig_anlage", "Konfiguration - &Anlage", "mnu_anlage", E::Always, readAnlageOnce,
+              kNotInThisVersion},
+    MenuEntry{"mnue_konfig_eg", "Konfiguration - &Endgeräte", "mnu_anlage", E::Always, readEgOnce, kNotInThisVersion},
+    MenuEntry{"mnue_konfig_uml", "Konfiguration - &Umleitungen", "mnu_anlage", E::Always, readEgOnce,
+              kNotInThisVersion},
+    MenuEntry{"mnue_konfig_anklopfen", "Konfiguration - An&klopfen", "mnu_anlage", E::ByFirmware, readEgOnce,
+              kNotInThisVersion},
+    // The window queries the PBX itself.
+    MenuEntry{"mnue_konfig_tagnacht", "Konfiguration - &Tag/Nacht", "mnu_anlage", E::ByFirmware, nullptr,
+              window("frm_konfigtagnacht")},
+    MenuEntry{"mnue_kosten", "&Gebührenzähler", "mnu_anlage", E::Always,
+              [](FrmMain& m) {
+                  readKosten(m);
+                  return true;
+              },
+              window("frm_kosten")},
+
+    MenuEntry{"mnue_debugraw", "&Debug (direkt)", "mnu_fenster", E::Always, nullptr, kNotInThisVersion},
+    MenuEntry{"mnue_debugklar", "Debug (&Klartext)", "mnu_fenster", E::Always, nullptr, kNotInThisVersion},
+    MenuEntry{"mnue_service", "&Servicemode", "mnu_fenster", E::ByCommandLine, nullptr, kNotInThisVersion},
+    MenuEntry{"mnue_protokoll", "&Protokoll", "mnu_fenster", E::Always, nullptr, window("frm_protokoll")},
+    MenuEntry{"mnue_endgeraete", "End&geräte", "mnu_fenster", E::Always, nullptr, window("frm_eg")},
+
+    MenuEntry{"mPopRestore", "&Restore", "mPopupSys", E::Always, nullptr,
+              action([](FrmMain& m) { m.restoreFromTray(); })},
+    MenuEntry{"mPopExit", "&Exit", "mPopupSys", E::Always, nullptr, action([](FrmMain& m) { m.close(); })},
+};
+
+} // namespace
+
+std::span<const MenuEntry> menuEntries()
+{
+    return kEntries;
+}
+
+QList<const char*> menuEntryNames(Enabling enabling)
+{
+    QList<const char*> names;
+    for (const MenuEntry& entry : kEntries) {
+        if (entry.enabling == enabling)
+            names << entry.name;
+    }
+    return names;
+}
+
+QString windowNotYetText()
+{
+    return QStringLiteral("Dieses Fenster ist in dieser Version noch nicht enthalten.");
+}
+
+void runMenuEntry(FrmMain& main, const MenuEntry& entry)
+{
+    if (entry.before && !entry.before(main))
+        return;
+    if (entry.target.window)
+        main.windows().open(QString::fromLatin1(entry.target.window));
+    else if (entry.target.action)
+        entry.target.action(main);
+    else
+        main.programm().prompts().message(windowNotYetText(), PromptIcon::Information);
+}
+
+} // namespace tarvo

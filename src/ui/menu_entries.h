@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <span>
+
+namespace tarvo {
+
+class FrmMain;
+
+// When an entry can be chosen.
+enum class Enabling {
+    Always,
+    ByCommandLine, // off at start; the command line switches it on
+    ByFirmware,    // on at start, then as each base configuration's firmware allows
+};
+
+// What an entry does after its reads or question: open a window by its name
+// in the registry, run an action, or neither, when its window comes in a
+// later version (the entry then says so).
+struct MenuTarget {
+    const char* window = nullptr;
+    void (*action)(FrmMain&) = nullptr;
+};
+
+// One entry of the main window's menus, and everything about it.
+struct MenuEntry {
+    const char* name;    // the action's objectName
+    const char* caption;
+    const char* menu;    // objectName of the menu it sits in
+    Enabling enabling;
+    bool (*before)(FrmMain&); // reads or a question; false when the user declined; null for none
+    MenuTarget target;
+};
+
+// In menu order.
+std::span<const MenuEntry> menuEntries();
+// The names of the entries that follow `enabling`.
+QList<const char*> menuEntryNames(Enabling enabling);
+
+// The text shown where an entry's window is not part of this version.
+QString windowNotYetText();
+
+void runMenuEntry(FrmMain& main, const MenuEntry& entry);
+
+} // namespace tarvo

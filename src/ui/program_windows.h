@@ -1,0 +1,21 @@
+#pragma once
+
+#include "main_lamps.h"
+#include "tivb_grid.h"
+
+namespace tarvo {
+
+class Programm;
+class WindowRegistry;
+
+// The one place among the windows that knows the whole program: it hands
+// each window the model objects it shows.
+
+// Every window the program opens by name.
+void addProgramWindows(WindowRegistry& windows, Programm& programm);
+
+// What the main window's grid and lamps show.
+TivbGrid::Paths shownPaths(Programm& programm);
+LampSources lampSources(Programm& programm);
+
+} // namespace tarvo
