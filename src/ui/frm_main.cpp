@@ -9,6 +9,7 @@
 #include "frm_optionen.h"
 #include "frm_protokoll.h"
 #include "frm_welcome.h"
+#include "firmware_staende.h"
 #include "lamp_frame.h"
 #include "main_lamps.h"
 #include "main_menu.h"
@@ -106,9 +107,14 @@ FrmMain::~FrmMain()
 
 void FrmMain::enableNewerFirmwareEntries(int firmwareVersion)
 {
-    for (const char* name : {"mnue_konfig_anklopfen", "mnue_konfig_tagnacht"}) {
-        if (auto* action = findChild<QAction*>(QString::fromLatin1(name)))
-            action->setEnabled(firmwareVersion >= kFirmwareErweitert);
+    const struct {
+        const char* name;
+        Merkmal merkmal;
+    } entries[] = {{"mnue_konfig_anklopfen", Merkmal::Anklopfen}, {"mnue_konfig_tagnacht", Merkmal::TagNacht}};
+    const FirmwareStand& stand = firmware_stand(firmwareVersion);
+    for (const auto& entry : entries) {
+        if (auto* action = findChild<QAction*>(QString::fromLatin1(entry.name)))
+            action->setEnabled(stand.hat(entry.merkmal));
     }
 }
 
