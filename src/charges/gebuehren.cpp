@@ -1,9 +1,12 @@
 #include "gebuehren.h"
 
 #include "befehle.h"
+#include "firmware_staende.h"
 #include "link.h"
 #include "progress.h"
 #include "receiver.h"
+
+#include <algorithm>
 
 namespace tarvo {
 
@@ -15,6 +18,13 @@ void weiter(Progress& progress)
 {
     progress.setValue(progress.value() + 1);
 }
+
+static_assert(std::ranges::all_of(kFirmwareStaende,
+                                  [](const FirmwareStand& s) {
+                                      return s.kosten_antwort_bytes >= std::tuple_size_v<KostenDaten>
+                                          && s.kosten_schreiben_bytes >= std::tuple_size_v<KostenDaten>;
+                                  }),
+              "every charge message carries the eight counters");
 
 } // namespace
 
@@ -46,29 +56,20 @@ void Gebuehren::msg_kosten(const Packet& first, PacketReader& reader)
         reader.discardRest();
         return;
     }
-    // D0..D16: the first packet brings two bytes, each continuation three.
-    std::array<std::uint8_t, 2 + 3 * kKurzeFolgepakete> d{};
-    d[0] = first[2];
-    d[1] = first[3];
+    // The first packet brings D0 and D1, each continuation three bytes more;
+    // all are read, also the long answer's padding, so none is taken for a
+    // message.
+    const std::size_t laenge = firmware_stand(firmware).kosten_antwort_bytes;
+    std::vector<std::uint8_t> d{first[2], first[3]};
     m_progress.begin(kKostenPakete, 1);
     Packet p;
-    for (int i = 0; i < kKurzeFolgepakete; ++i) {
+    while (d.size() < laenge) {
         if (!reader.next(p)) {
             m_progress.end();
             return;
         }
-        std::copy(p.begin() + 1, p.end(), d.begin() + 2 + 3 * i);
+        d.insert(d.end(), p.begin() + 1, p.end());
         weiter(m_progress);
-    }
-    if (firmware < kKurzeKostenAb) {
-        // The long answer's padding: read so it is not taken for messages.
-        for (int i = 1 + kKurzeFolgepakete; i < kKostenPakete; ++i) {
-            if (!reader.next(p)) {
-                m_progress.end();
-                return;
-            }
-            weiter(m_progress);
-        }
     }
     KostenDaten daten{};
     std::copy_n(d.begin(), daten.size(), daten.begin());
@@ -85,10 +86,10 @@ bool Gebuehren::schreibe_kosten(const KostenZaehler& zaehler)
     // asking counts as an old one.
     if (m_firmwareVersion() == 0)
         m_befehle.lies_konf_anlage();
-    const bool kurz = m_firmwareVersion() >= kKurzeKostenAb;
+    const std::size_t laenge = firmware_stand(m_firmwareVersion()).kosten_schreiben_bytes;
 
     std::vector<SendStep> steps;
-    for (const Packet& p : kosten_pakete(zaehler, kurz))
+    for (const Packet& p : kosten_pakete(zaehler, laenge))
         steps.push_back(SendStep{p, kSchrittMs});
     const int count = static_cast<int>(steps.size());
     m_progress.begin(kKostenPakete, 1);

@@ -6,9 +6,9 @@ namespace tarvo {
 
 namespace {
 
+constexpr std::size_t kProPaket = 3;
 constexpr std::uint8_t kFolge = 3;
-constexpr std::uint8_t kEndeKurz = 130;
-constexpr std::uint8_t kEndeLang = 131;
+constexpr std::uint8_t kLetztes = 128;
 constexpr std::uint8_t kTypSchreiben = 5;
 
 std::uint8_t lo(std::int32_t v)
@@ -37,25 +37,27 @@ bool zaehler_gueltig(const KostenZaehler& zaehler)
                        [](std::int32_t v) { return v >= 0 && v <= kZaehlerMax; });
 }
 
-std::vector<Packet> kosten_pakete(const KostenZaehler& z, bool kurz)
+std::vector<Packet> kosten_pakete(const KostenZaehler& z, std::size_t laenge)
 {
-    // Low and high bytes of counters 0..6 run on across packet borders.
-    std::vector<Packet> out{
-        {kFolge, kTypSchreiben, lo(z[0]), hi(z[0])},
-        {kFolge, lo(z[1]), hi(z[1]), lo(z[2])},
-        {kFolge, hi(z[2]), lo(z[3]), hi(z[3])},
-        {kFolge, lo(z[4]), hi(z[4]), lo(z[5])},
-        {kFolge, hi(z[5]), lo(z[6]), hi(z[6])},
-    };
-    if (kurz) {
-        out.push_back({kEndeKurz, lo(z[7]), hi(z[7]), 0});
-        return out;
+    // Low and high byte of each counter, running on across packet borders.
+    std::vector<std::uint8_t> payload{kTypSchreiben};
+    for (std::int32_t v : z) {
+        payload.push_back(lo(v));
+        payload.push_back(hi(v));
     }
     // Older firmware expects the full-length record; the rest is padding.
-    out.push_back({kFolge, lo(z[7]), hi(z[7]), 0});
-    while (static_cast<int>(out.size()) < kKostenPakete - 1)
-        out.push_back({kFolge, 0, 0, 0});
-    out.push_back({kEndeLang, 0, 0, 0});
+    payload.resize(1 + laenge, 0);
+
+    // Three bytes to a packet; unlike the configuration records, unused
+    // places of the last packet go out as 0.
+    std::vector<Packet> out;
+    for (std::size_t at = 0; at < payload.size(); at += kProPaket) {
+        const std::size_t n = std::min(kProPaket, payload.size() - at);
+        const bool letztes = at + n == payload.size();
+        Packet p{letztes ? static_cast<std::uint8_t>(kLetztes + n) : kFolge, 0, 0, 0};
+        std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(at), n, p.begin() + 1);
+        out.push_back(p);
+    }
     return out;
 }
 

@@ -24,15 +24,16 @@ const char* const kNochNichtGelesen =
     "Sie kann deshalb nicht geschrieben werden.";
 
 // The bar after `done` of `count` packets: the fixed part of every firmware
-// to 70, what longer records add to 98, the last packet 100.
-int fortschritt(int done, int count, int firmware)
+// to 70, the packets that longer records add share the way to 98, the last
+// packet 100.
+int fortschritt(int done, int count)
 {
     constexpr int kFest = 31; // first packet and the thirty that every firmware sends
     if (done >= count)
         return 100;
     if (done <= kFest)
         return 10 + 2 * (done - 1);
-    const int schritt = firmware <= 196 ? 7 : 4;
+    const int schritt = (98 - 70) / (count - 1 - kFest);
     return 70 + schritt * (done - kFest);
 }
 
@@ -60,7 +61,7 @@ void AnlagenKonfig::msg_konfig_anl(const Packet& first, PacketReader& more)
     if (!lies_fortsetzungen(more, bytes, kBisFirmware))
         return;
     const int firmware = anl_firmware(bytes[3], bytes[4]);
-    if (!lies_fortsetzungen(more, bytes, anl_laenge(firmware)))
+    if (!lies_fortsetzungen(more, bytes, firmware_stand(firmware).anl_bytes))
         return;
 
     AnlRoh record{};
@@ -92,14 +93,13 @@ void AnlagenKonfig::schreibe_konf_anlage()
         m_prompts.message(QString::fromUtf8(kNochNichtGelesen), PromptIcon::Warning);
         return;
     }
-    const int firmware = m_firmware;
-    const auto packets = konfig_anl_schreiben(encode_konfig_anl(konfig_anl, anl_roh), firmware);
+    const auto packets = konfig_anl_schreiben(encode_konfig_anl(konfig_anl, anl_roh), m_firmware);
     const int count = static_cast<int>(packets.size());
     m_progress.begin(100, 1);
     // One message, so nothing another sender has can go between its packets;
     // the bar follows the packets even when the message waits in the queue.
-    m_link.send_message(sende_schritte(packets, schritt_ms), [this, count, firmware](int done) {
-        m_progress.setValue(fortschritt(done, count, firmware));
+    m_link.send_message(sende_schritte(packets, schritt_ms), [this, count](int done) {
+        m_progress.setValue(fortschritt(done, count));
         if (done == count)
             m_progress.end();
     });

@@ -46,8 +46,8 @@ public:
     int schritt_ms = kSchrittMs;
 
 signals:
-    // The main window lights its lamp and enables the entries that need
-    // kFirmwareErweitert.
+    // The main window lights its lamp and enables the entries whose
+    // features this firmware has.
     void basisKonfigurationEmpfangen(int firmwareVersion);
 
 private:

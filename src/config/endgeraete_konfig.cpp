@@ -85,7 +85,7 @@ void EndgeraeteKonfig::msg_konfig_eg(const Packet& first, PacketReader& more)
     fortschritt_empfang(t);
 
     std::vector<std::uint8_t> bytes{first[3]};
-    if (!lies_fortsetzungen(more, bytes, eg_empfang_laenge(firmware)))
+    if (!lies_fortsetzungen(more, bytes, firmware_stand(firmware).eg_antwort_bytes))
         return;
     if (t >= kEndgeraete)
         return;

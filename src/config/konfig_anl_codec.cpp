@@ -1,30 +1,30 @@
 #include "konfig_anl_codec.h"
 
-#include "msn_codec.h"
 #include "nachricht.h"
+#include "record_felder.h"
 #include "text_routines.h"
-
-#include <algorithm>
 
 namespace tarvo {
 
 namespace {
 
 constexpr std::uint8_t kTypSchreiben = 9;
-
-constexpr std::size_t kAnschluss = 0;
-constexpr std::size_t kProtokoll = 2;
-constexpr std::size_t kTfeEg = 5;
-constexpr std::size_t kMsn = 6;
 constexpr std::size_t kMsnBytes = 5;
-constexpr std::size_t kMohIntern = 56;
-constexpr std::size_t kMsnEg = 83;
-constexpr std::size_t kMohPort = 93;
 
-// The door intercom's terminal is stored as its number (21..28); small values
-// are taken as an index already.
-constexpr int kErsteNummer = 21;
-constexpr int kMitMohPort = 193;
+using AnlFeld = Feld<KonfigAnl, bool, std::uint8_t, std::array<QString, kMsnAnzahl>,
+                     std::array<std::uint8_t, kMsnAnzahl>>;
+
+// Every field of the record; the bytes between are carried unchanged.
+constexpr AnlFeld kFelder[] = {
+    {0, FeldArt::Flag, &KonfigAnl::anschluss},
+    {2, FeldArt::Flag, &KonfigAnl::protokoll_dss1},
+    {5, FeldArt::Endgeraet, &KonfigAnl::tfe_eg},
+    {6, FeldArt::Ziffern, &KonfigAnl::msn, kMsnBytes},
+    {56, FeldArt::Flag, &KonfigAnl::moh_intern},
+    {83, FeldArt::Byte, &KonfigAnl::msn_eg},
+    {93, FeldArt::Byte, &KonfigAnl::moh_port, 1, Merkmal::MohPort},
+};
+static_assert(felder_passen(kFelder, kAnlRohLaenge));
 
 } // namespace
 
@@ -38,52 +38,25 @@ QString firmware_text(int version)
     return QString::number(version / 100) + QLatin1Char('.') + zwei_ziffern(static_cast<std::int16_t>(version % 100));
 }
 
-std::size_t anl_laenge(int firmware)
-{
-    if (firmware <= 192)
-        return 93;
-    if (firmware <= 196)
-        return 106;
-    return kAnlRohLaenge;
-}
-
 KonfigAnl decode_konfig_anl(const AnlRoh& record, int firmware, const KonfigAnl& before)
 {
-    KonfigAnl k;
-    k.anschluss = record[kAnschluss] != 0;
-    k.protokoll_dss1 = record[kProtokoll] != 0;
-    const int tfe = record[kTfeEg];
-    k.tfe_eg = static_cast<std::uint8_t>(tfe >= kErsteNummer ? tfe - kErsteNummer : tfe);
-    for (std::size_t j = 0; j < kMsnAnzahl; ++j) {
-        const auto first = record.begin() + static_cast<std::ptrdiff_t>(kMsn + kMsnBytes * j);
-        k.msn[j] = decode_ziffern(std::span<const std::uint8_t>(first, kMsnBytes), true);
-    }
-    k.moh_intern = record[kMohIntern] != 0;
-    std::copy_n(record.begin() + kMsnEg, kMsnAnzahl, k.msn_eg.begin());
-    k.moh_port = firmware >= kMitMohPort ? record[kMohPort] : before.moh_port;
+    KonfigAnl k = before;
+    felder_lesen(kFelder, record, firmware_stand(firmware), k);
     return k;
 }
 
 AnlRoh encode_konfig_anl(const KonfigAnl& fields, const AnlRoh& received)
 {
     AnlRoh r = received;
-    r[kAnschluss] = fields.anschluss ? 1 : 0;
-    r[kProtokoll] = fields.protokoll_dss1 ? 1 : 0;
-    r[kTfeEg] = static_cast<std::uint8_t>(fields.tfe_eg + kErsteNummer);
-    for (std::size_t j = 0; j < kMsnAnzahl; ++j) {
-        const auto bytes = encode_ziffern(fields.msn[j], kMsnBytes);
-        std::copy(bytes.begin(), bytes.end(), r.begin() + static_cast<std::ptrdiff_t>(kMsn + kMsnBytes * j));
-    }
-    r[kMohIntern] = fields.moh_intern ? 1 : 0;
-    std::copy(fields.msn_eg.begin(), fields.msn_eg.end(), r.begin() + kMsnEg);
-    r[kMohPort] = fields.moh_port;
+    felder_schreiben(kFelder, fields, r);
     return r;
 }
 
 std::vector<Packet> konfig_anl_schreiben(const AnlRoh& record, int firmware)
 {
+    const auto laenge = static_cast<std::ptrdiff_t>(firmware_stand(firmware).anl_bytes);
     std::vector<std::uint8_t> payload{kTypSchreiben};
-    payload.insert(payload.end(), record.begin(), record.begin() + static_cast<std::ptrdiff_t>(anl_laenge(firmware)));
+    payload.insert(payload.end(), record.begin(), record.begin() + laenge);
     return nachricht_pakete(payload);
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "firmware_staende.h"
 #include "packet.h"
 
 #include <QString>
@@ -9,13 +10,11 @@
 
 namespace tarvo {
 
-// The longest base configuration record (firmware 1.97 on).
-constexpr std::size_t kAnlRohLaenge = 116;
+// The longest base configuration record any firmware sends.
+constexpr std::size_t kAnlRohLaenge = firmware_groesste(&FirmwareStand::anl_bytes);
 using AnlRoh = std::array<std::uint8_t, kAnlRohLaenge>;
 
 constexpr int kMsnAnzahl = 10;
-// Firmware from which the main window offers the menu entries that need it.
-constexpr int kFirmwareErweitert = 200;
 
 // The base configuration fields the program shows and edits.
 struct KonfigAnl {
@@ -33,9 +32,6 @@ struct KonfigAnl {
 int anl_firmware(std::uint8_t major, std::uint8_t minor);
 // "1.92" for 192.
 QString firmware_text(int version);
-
-// How many record bytes the firmware sends and takes back.
-std::size_t anl_laenge(int firmware);
 
 // The fields of a record; those this firmware does not have keep their value from before.
 KonfigAnl decode_konfig_anl(const AnlRoh& record, int firmware, const KonfigAnl& before);

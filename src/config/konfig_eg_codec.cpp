@@ -2,7 +2,7 @@
 
 #include "msn_codec.h"
 #include "nachricht.h"
-#include "text_routines.h"
+#include "record_felder.h"
 
 #include <algorithm>
 #include <span>
@@ -13,23 +13,30 @@ namespace {
 
 constexpr std::uint8_t kTypSchreiben = 7;
 
-constexpr std::size_t kAmt = 0;
-constexpr std::size_t kDienst = 1;
 constexpr std::size_t kZiel = 2;
-constexpr std::size_t kGebimp = 3;
-constexpr std::size_t kPin = 4;
-constexpr std::size_t kPinBytes = 2;
 constexpr std::size_t kNummer = 6;
 constexpr std::size_t kNummerBytes = 10;
-constexpr std::size_t kSpa = 16;
-constexpr std::size_t kAnklEg = 17;
 constexpr std::size_t kUnbenutzt = 18;
-constexpr std::size_t kAnklMsn = 19;
-constexpr std::size_t kAnklMsnTfe = 20;
 constexpr std::size_t kNummerLaenge = 21;
 constexpr std::size_t kZielBesetzt = 22;
 constexpr std::size_t kZielRufe = 23;
 constexpr std::size_t kRufe = 24;
+
+using EgFeld = Feld<KonfigEg, bool, std::uint8_t, QString>;
+
+// The fields outside call forwarding, which has rules of its own below.
+constexpr EgFeld kFelder[] = {
+    {0, FeldArt::Byte, &KonfigEg::amt},
+    {1, FeldArt::Byte, &KonfigEg::dienst},
+    {3, FeldArt::Flag, &KonfigEg::gebimp},
+    {4, FeldArt::Pin, &KonfigEg::pin, 2},
+    {16, FeldArt::Flag, &KonfigEg::spa, 1, Merkmal::EgSpa},
+    {17, FeldArt::Byte, &KonfigEg::ankl_eg, 1, Merkmal::EgSpa},
+    {19, FeldArt::Byte, &KonfigEg::ankl_msn, 1, Merkmal::EgAnklMsn},
+    {20, FeldArt::Byte, &KonfigEg::ankl_msn_tfe, 1, Merkmal::EgAnklMsn},
+};
+static_assert(felder_passen(kFelder, kEgRohLaenge));
+static_assert(kRufe < kEgRohLaenge);
 
 // Byte 2: 1 forwards externally, 21..28 internally to that terminal number.
 constexpr std::uint8_t kZielExtern = 1;
@@ -43,40 +50,16 @@ std::span<const std::uint8_t> feld(const EgRoh& r, std::size_t at, std::size_t n
     return std::span<const std::uint8_t>(r).subspan(at, n);
 }
 
-} // namespace
-
-std::size_t eg_empfang_laenge(int firmware)
+void umleitung_lesen(const EgRoh& r, const FirmwareStand& stand, KonfigEg& k)
 {
-    if (firmware <= 192)
-        return 16;
-    if (firmware == 193 || firmware == 195 || firmware == 196)
-        return 22;
-    return kEgRohLaenge;
-}
-
-KonfigEg decode_konfig_eg(const EgRoh& r, int firmware)
-{
-    KonfigEg k;
-    k.amt = r[kAmt];
-    k.dienst = r[kDienst];
     if (r[kZiel] == kZielExtern) {
         k.uml_art = kUmlExtern;
     } else if (r[kZiel] >= kErsteNummer && r[kZiel] < kErsteNummer + kEndgeraete) {
         k.uml_art = kUmlIntern;
         k.uml_ziel = static_cast<std::uint8_t>(r[kZiel] - kErsteNummer);
     }
-    k.gebimp = r[kGebimp] != 0;
-    k.pin = decode_ziffern(feld(r, kPin, kPinBytes), false);
     k.uml_nummer = decode_ziffern(feld(r, kNummer, kNummerBytes), true);
-    if (firmware > 192) {
-        k.spa = r[kSpa] != 0;
-        k.ankl_eg = r[kAnklEg];
-    }
-    if (firmware > 193) {
-        k.ankl_msn = r[kAnklMsn];
-        k.ankl_msn_tfe = r[kAnklMsnTfe];
-    }
-    if (firmware > 196) {
+    if (stand.hat(Merkmal::EgUmlBedingung)) {
         // Busy and after-rings forwarding are internal only; after-rings wins.
         if (r[kZielBesetzt] != 0) {
             k.uml_ziel = static_cast<std::uint8_t>(r[kZielBesetzt] - 1);
@@ -89,23 +72,10 @@ KonfigEg decode_konfig_eg(const EgRoh& r, int firmware)
             k.uml_modus = r[kRufe];
         }
     }
-    return k;
 }
 
-EgRoh encode_konfig_eg(const KonfigEg& k)
+void umleitung_schreiben(const KonfigEg& k, EgRoh& r)
 {
-    EgRoh r{};
-    r[kAmt] = k.amt;
-    r[kDienst] = k.dienst;
-    r[kGebimp] = k.gebimp ? 1 : 0;
-    // Second character first: the first digit goes into the low nibble.
-    r[kPin] = static_cast<std::uint8_t>(hex_wert(teil_text(k.pin, 2, 1) + teil_text(k.pin, 1, 1)));
-    r[kPin + 1] = static_cast<std::uint8_t>(hex_wert(teil_text(k.pin, 4, 1) + teil_text(k.pin, 3, 1)));
-    r[kSpa] = k.spa ? 1 : 0;
-    r[kAnklEg] = k.ankl_eg;
-    r[kUnbenutzt] = 255;
-    r[kAnklMsn] = k.ankl_msn;
-    r[kAnklMsnTfe] = k.ankl_msn_tfe;
     const auto nummer = r.begin() + kNummer;
     switch (k.uml_art) {
     case kUmlAus:
@@ -132,18 +102,33 @@ EgRoh encode_konfig_eg(const KonfigEg& k)
     default:
         break; // byte 2 and the number stay 0
     }
+}
+
+} // namespace
+
+KonfigEg decode_konfig_eg(const EgRoh& r, int firmware)
+{
+    const FirmwareStand& stand = firmware_stand(firmware);
+    KonfigEg k;
+    felder_lesen(kFelder, r, stand, k);
+    umleitung_lesen(r, stand, k);
+    return k;
+}
+
+EgRoh encode_konfig_eg(const KonfigEg& k)
+{
+    EgRoh r{};
+    felder_schreiben(kFelder, k, r);
+    r[kUnbenutzt] = 255;
+    umleitung_schreiben(k, r);
     return r;
 }
 
 std::vector<Packet> konfig_eg_schreiben(const EgRoh& record, int t, int firmware)
 {
-    std::size_t length = kEgRohLaenge;
-    if (firmware <= 192)
-        length = 16;
-    else if (firmware == 193)
-        length = 20;
+    const auto laenge = static_cast<std::ptrdiff_t>(firmware_stand(firmware).eg_schreiben_bytes);
     std::vector<std::uint8_t> payload{kTypSchreiben, static_cast<std::uint8_t>(t)};
-    payload.insert(payload.end(), record.begin(), record.begin() + static_cast<std::ptrdiff_t>(length));
+    payload.insert(payload.end(), record.begin(), record.begin() + laenge);
     return nachricht_pakete(payload);
 }
 

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "firmware_staende.h"
 #include "packet.h"
 
 #include <QString>
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -10,7 +12,8 @@
 namespace tarvo {
 
 // The longest terminal record any firmware sends or takes.
-constexpr std::size_t kEgRohLaenge = 25;
+constexpr std::size_t kEgRohLaenge = std::max(firmware_groesste(&FirmwareStand::eg_antwort_bytes),
+                                              firmware_groesste(&FirmwareStand::eg_schreiben_bytes));
 using EgRoh = std::array<std::uint8_t, kEgRohLaenge>;
 
 constexpr int kEndgeraete = 8;
@@ -39,9 +42,6 @@ struct KonfigEg {
     std::uint8_t ankl_msn_tfe = 0;
     bool operator==(const KonfigEg&) const = default;
 };
-
-// How many record bytes an answer of this firmware carries.
-std::size_t eg_empfang_laenge(int firmware);
 
 KonfigEg decode_konfig_eg(const EgRoh& record, int firmware);
 EgRoh encode_konfig_eg(const KonfigEg& k);

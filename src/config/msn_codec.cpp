@@ -32,4 +32,15 @@ std::vector<std::uint8_t> encode_ziffern(const QString& digits, std::size_t byte
     return bytes;
 }
 
+std::vector<std::uint8_t> encode_pin(const QString& digits, std::size_t byteCount)
+{
+    std::vector<std::uint8_t> bytes(byteCount);
+    for (std::size_t i = 0; i < byteCount; ++i) {
+        // The second digit of the pair first, so the first lands in the low nibble.
+        const int first = static_cast<int>(i * 2) + 1;
+        bytes[i] = static_cast<std::uint8_t>(hex_wert(teil_text(digits, first + 1, 1) + teil_text(digits, first, 1)));
+    }
+    return bytes;
+}
+
 } // namespace tarvo

@@ -17,4 +17,8 @@ QString decode_ziffern(std::span<const std::uint8_t> bytes, bool removeFiller);
 // The digits padded with F to two per byte; what does not fit is dropped.
 std::vector<std::uint8_t> encode_ziffern(const QString& digits, std::size_t byteCount);
 
+// A PIN's digits, two per byte, without fillers: a missing digit adds
+// nothing to its byte, so a short PIN leaves nibbles 0.
+std::vector<std::uint8_t> encode_pin(const QString& digits, std::size_t byteCount);
+
 } // namespace tarvo

@@ -81,9 +81,12 @@ FrmMain::~FrmMain()
 
 void FrmMain::enableNewerFirmwareEntries(int firmwareVersion)
 {
-    for (const char* name : menuEntryNames(Enabling::ByFirmware)) {
-        if (auto* action = findChild<QAction*>(QString::fromLatin1(name)))
-            action->setEnabled(firmwareVersion >= kFirmwareErweitert);
+    const FirmwareStand& stand = firmware_stand(firmwareVersion);
+    for (const MenuEntry& entry : menuEntries()) {
+        if (!entry.firmware)
+            continue;
+        if (auto* action = findChild<QAction*>(QString::fromLatin1(entry.name)))
+            action->setEnabled(stand.hat(entry.firmware));
     }
 }
 

@@ -51,7 +51,7 @@ private:
     void refreshLamps();
     // Brings lis_event in line with the model's event list.
     void showEvents();
-    // Call waiting and day/night exist from firmware 2.00 on.
+    // Entries that need a firmware feature follow each base configuration.
     void enableNewerFirmwareEntries(int firmwareVersion);
     // Dialogs opened before the main window shows are centred on the screen.
     QWidget* dialogOwner();

@@ -89,11 +89,11 @@ const std::array kEntries = {
     MenuEntry{"mnue_konfig_eg", "Konfiguration - &Endgeräte", "mnu_anlage", E::Always, readEgOnce, kNotInThisVersion},
     MenuEntry{"mnue_konfig_uml", "Konfiguration - &Umleitungen", "mnu_anlage", E::Always, readEgOnce,
               kNotInThisVersion},
-    MenuEntry{"mnue_konfig_anklopfen", "Konfiguration - An&klopfen", "mnu_anlage", E::ByFirmware, readEgOnce,
-              kNotInThisVersion},
+    MenuEntry{"mnue_konfig_anklopfen", "Konfiguration - An&klopfen", "mnu_anlage", E::Always, readEgOnce,
+              kNotInThisVersion, Merkmal::Anklopfen},
     // The window queries the PBX itself.
-    MenuEntry{"mnue_konfig_tagnacht", "Konfiguration - &Tag/Nacht", "mnu_anlage", E::ByFirmware, nullptr,
-              window("frm_konfigtagnacht")},
+    MenuEntry{"mnue_konfig_tagnacht", "Konfiguration - &Tag/Nacht", "mnu_anlage", E::Always, nullptr,
+              window("frm_konfigtagnacht"), Merkmal::TagNacht},
     MenuEntry{"mnue_kosten", "&Gebührenzähler", "mnu_anlage", E::Always,
               [](FrmMain& m) {
                   readKosten(m);
@@ -117,16 +117,6 @@ const std::array kEntries = {
 std::span<const MenuEntry> menuEntries()
 {
     return kEntries;
-}
-
-QList<const char*> menuEntryNames(Enabling enabling)
-{
-    QList<const char*> names;
-    for (const MenuEntry& entry : kEntries) {
-        if (entry.enabling == enabling)
-            names << entry.name;
-    }
-    return names;
 }
 
 QString windowNotYetText()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "firmware_staende.h"
+
 #include <QList>
 #include <QString>
 #include <span>
@@ -12,7 +14,6 @@ class FrmMain;
 enum class Enabling {
     Always,
     ByCommandLine, // off at start; the command line switches it on
-    ByFirmware,    // on at start, then as each base configuration's firmware allows
 };
 
 // What an entry does after its reads or question: open a window by its name
@@ -31,12 +32,13 @@ struct MenuEntry {
     Enabling enabling;
     bool (*before)(FrmMain&); // reads or a question; false when the user declined; null for none
     MenuTarget target;
+    // Features the PBX's firmware must have: such an entry is on at start,
+    // then as each base configuration's firmware allows.
+    Merkmale firmware = {};
 };
 
 // In menu order.
 std::span<const MenuEntry> menuEntries();
-// The names of the entries that follow `enabling`.
-QList<const char*> menuEntryNames(Enabling enabling);
 
 // The text shown where an entry's window is not part of this version.
 QString windowNotYetText();
