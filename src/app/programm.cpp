@@ -13,21 +13,20 @@ namespace tarvo {
 
 namespace {
 constexpr int kMinuteMs = 60000;
-constexpr int kAfterQueryMs = 500;
-constexpr int kDrainSleepMs = 100;
 // An ended call stays in the grid until the minute part of its age passes this.
 constexpr qint64 kClearAfterMinutes = 5;
 } // namespace
 
 Programm::Programm(const Clock& clock, Prompts& prompts, SettingsBackend& settingsStore,
-                   SerialDevice& device, QObject* parent)
+                   SerialDevice& device, Timings timings, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_prompts(prompts)
     , m_settingsStore(settingsStore)
-    , m_link(device, prompts)
-    , m_receiver(device, state.readiness)
-    , m_befehle(m_link, [this] { return m_config.firmware_version(); })
+    , m_timings(timings)
+    , m_link(device, prompts, m_timings)
+    , m_receiver(device, state.readiness, m_timings)
+    , m_befehle(m_link, m_timings, [this] { return m_config.firmware_version(); })
     , m_tivb{std::make_unique<cla_tivb>(clock), std::make_unique<cla_tivb>(clock),
              std::make_unique<cla_tivb>(clock), std::make_unique<cla_tivb>(clock),
              std::make_unique<cla_tivb>(clock)}
@@ -37,8 +36,8 @@ Programm::Programm(const Clock& clock, Prompts& prompts, SettingsBackend& settin
     , m_diagnose(Diagnose::Ziele{{m_tivb[0].get(), m_tivb[1].get(), m_tivb[2].get(), m_tivb[3].get(),
                                   m_tivb[4].get()},
                                  &m_teg, &m_lineLamps, &settings.isdn_karte, &state.capi_anrufer})
-    , m_config(m_link, m_befehle, m_receiver, clock, prompts, m_progress)
-    , m_gebuehren(m_link, m_befehle, m_progress, [this] { return m_config.firmware_version(); })
+    , m_config(m_link, m_befehle, m_receiver, clock, prompts, m_progress, m_timings)
+    , m_gebuehren(m_link, m_befehle, m_progress, m_timings, [this] { return m_config.firmware_version(); })
 {
     m_diagnose.attach(m_receiver);
     m_gebuehren.verbinde(m_receiver);
@@ -97,7 +96,7 @@ bool Programm::startup(StartupUi& ui)
         return false;
 
     // 8: whatever the PBX sent before we listened is no message start.
-    QThread::msleep(kDrainSleepMs);
+    QThread::msleep(static_cast<unsigned long>(m_timings.startupDrainMs));
     m_link.device().clearInput();
 
     // 9: readiness handshake; each answer arrives inside its query's wait.
@@ -113,15 +112,15 @@ bool Programm::startup(StartupUi& ui)
         m_befehle.diag_modus(true);
         if (settings.start_konf_anlage) {
             m_befehle.lies_konf_anlage();
-            wait_ms(kAfterQueryMs);
+            wait_ms(m_timings.afterQueryMs);
             if (settings.start_kosten) {
                 m_befehle.lies_kosten();
-                wait_ms(kAfterQueryMs);
+                wait_ms(m_timings.afterQueryMs);
             }
         }
         if (settings.start_konf_eg) {
             m_befehle.lies_konf_eg();
-            wait_ms(kAfterQueryMs);
+            wait_ms(m_timings.afterQueryMs);
         }
     } else {
         m_prompts.message(QStringLiteral("TK-Anlage nicht bereit."), PromptIcon::Error);
@@ -175,7 +174,7 @@ void Programm::read_konf_anlage_if_never_read()
 {
     if (!m_config.anlage.zeit_konf_anlage.isValid()) {
         m_befehle.lies_konf_anlage();
-        wait_ms(kAfterQueryMs);
+        wait_ms(m_timings.afterQueryMs);
     }
 }
 
@@ -184,22 +183,22 @@ void Programm::read_konf_eg_if_never_read()
     read_konf_anlage_if_never_read();
     if (!m_config.endgeraete.zeit_konf_eg.isValid()) {
         m_befehle.lies_konf_eg();
-        wait_ms(kAfterQueryMs);
+        wait_ms(m_timings.afterQueryMs);
     }
 }
 
 void Programm::button_konf_anlage()
 {
     m_befehle.lies_konf_anlage();
-    wait_ms(kAfterQueryMs);
+    wait_ms(m_timings.afterQueryMs);
 }
 
 void Programm::button_konf_eg()
 {
     m_befehle.lies_konf_anlage();
-    wait_ms(kAfterQueryMs);
+    wait_ms(m_timings.afterQueryMs);
     m_befehle.lies_konf_eg();
-    wait_ms(kAfterQueryMs);
+    wait_ms(m_timings.afterQueryMs);
 }
 
 void Programm::schreibe_eeprom_nach_frage()

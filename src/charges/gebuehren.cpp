@@ -4,12 +4,11 @@
 #include "link.h"
 #include "progress.h"
 #include "receiver.h"
+#include "timings.h"
 
 namespace tarvo {
 
 namespace {
-
-constexpr int kSchrittMs = 100;
 
 void weiter(Progress& progress)
 {
@@ -18,10 +17,12 @@ void weiter(Progress& progress)
 
 } // namespace
 
-Gebuehren::Gebuehren(Link& link, Befehle& befehle, Progress& progress, std::function<int()> firmwareVersion)
+Gebuehren::Gebuehren(Link& link, Befehle& befehle, Progress& progress, const Timings& timings,
+                     std::function<int()> firmwareVersion)
     : m_link(link)
     , m_befehle(befehle)
     , m_progress(progress)
+    , m_timings(timings)
     , m_firmwareVersion(std::move(firmwareVersion))
 {
 }
@@ -89,7 +90,7 @@ bool Gebuehren::schreibe_kosten(const KostenZaehler& zaehler)
 
     std::vector<SendStep> steps;
     for (const Packet& p : kosten_pakete(zaehler, kurz))
-        steps.push_back(SendStep{p, kSchrittMs});
+        steps.push_back(SendStep{p, m_timings.writeStepMs});
     const int count = static_cast<int>(steps.size());
     m_progress.begin(kKostenPakete, 1);
     // One message, so no other command gets between its packets. The link
