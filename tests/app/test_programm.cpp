@@ -33,12 +33,12 @@ struct Fixture {
             s.setValue(it.key(), it.value());
     }
 
-    // A PBX that answers both readiness queries within a few milliseconds.
+    // A PBX that answers both readiness queries at once.
     void answerReadiness()
     {
         device.onWrite = [this](const QByteArray& packet) {
             if (packet == bytes({129, 2, 255, 255}) || packet == bytes({131, 2, 2, 0}))
-                QTimer::singleShot(5, &device, [this] { device.feed(bytes({129, 18, 0, 0})); });
+                device.feed(bytes({129, 18, 0, 0}));
         };
     }
 

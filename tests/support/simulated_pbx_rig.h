@@ -45,8 +45,15 @@ struct SimulatedPbxRig {
                 {QStringLiteral("Start/LoadKonf_EG"), QStringLiteral("True")}};
     }
 
-    // Set before start() to change them.
-    Timings timings = fastTimings();
+    // Short waits, but the real pause after a command: the simulator's
+    // answers cross a pseudo-terminal and must land inside it even on a busy
+    // machine. Set before start() to change them.
+    Timings timings = [] {
+        Timings t = fastTimings();
+        t.afterPacketMs = Timings{}.afterPacketMs;
+        t.betweenHalvesMs = Timings{}.betweenHalvesMs;
+        return t;
+    }();
     QTemporaryDir dir;
     QString link = dir.filePath(QStringLiteral("pbx"));
     QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));

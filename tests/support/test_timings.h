@@ -4,13 +4,13 @@
 
 namespace tarvo::test {
 
-// For tests that are not about timing: waits for answers and time-outs cut
-// short, record writes nearly unpaced. The pause after a command stays as
-// it is, since an answer must still arrive inside it; the tests about the
-// protocol's timing use Timings{}.
+// For tests that are not about timing: pauses, waits for answers and
+// time-outs cut short. The tests about the protocol's timing use Timings{}.
 inline Timings fastTimings()
 {
     Timings t;
+    t.afterPacketMs = 20;
+    t.betweenHalvesMs = 10;
     t.writeStepMs = 2;
     t.firstPacketWaitMs = 5;
     t.quietLineMs = 20;
