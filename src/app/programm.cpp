@@ -13,26 +13,25 @@ namespace tarvo {
 
 namespace {
 constexpr int kMinuteMs = 60000;
-constexpr int kAfterQueryMs = 500;
-constexpr int kDrainSleepMs = 100;
 } // namespace
 
 Programm::Programm(const Clock& clock, Prompts& prompts, SettingsBackend& settingsStore,
-                   SerialDevice& device, QObject* parent)
+                   SerialDevice& device, Timings timings, QObject* parent)
     : QObject(parent)
     , m_clock(clock)
     , m_prompts(prompts)
     , m_settingsStore(settingsStore)
-    , m_link(device, prompts)
-    , m_receiver(device, state.readiness)
-    , m_befehle(m_link, [this] { return m_config.firmware_version(); })
+    , m_timings(timings)
+    , m_link(device, prompts, m_timings)
+    , m_receiver(device, state.readiness, m_timings)
+    , m_befehle(m_link, m_timings, [this] { return m_config.firmware_version(); })
     , m_chargeQuery(m_befehle)
     , m_monitor(clock, m_chargeQuery,
                 MonitorSettings{settings.protokoll, settings.protokolldatei, settings.mindestdauer,
                                 settings.isdn_karte},
                 m_files, prompts)
-    , m_config(m_link, m_befehle, m_receiver, clock, prompts, m_progress)
-    , m_gebuehren(m_link, m_befehle, m_progress, [this] { return m_config.firmware_version(); })
+    , m_config(m_link, m_befehle, m_receiver, clock, prompts, m_progress, m_timings)
+    , m_gebuehren(m_link, m_befehle, m_progress, m_timings, [this] { return m_config.firmware_version(); })
 {
     m_monitor.attach(m_receiver);
     m_gebuehren.verbinde(m_receiver);
@@ -81,7 +80,7 @@ bool Programm::startup(StartupUi& ui)
         return false;
 
     // 8: whatever the PBX sent before we listened is no message start.
-    QThread::msleep(kDrainSleepMs);
+    QThread::msleep(static_cast<unsigned long>(m_timings.startupDrainMs));
     m_link.device().clearInput();
 
     // 9: readiness handshake; each answer arrives inside its query's wait.
@@ -97,15 +96,15 @@ bool Programm::startup(StartupUi& ui)
         m_befehle.diag_modus(true);
         if (settings.start_konf_anlage) {
             m_befehle.lies_konf_anlage();
-            wait_ms(kAfterQueryMs);
+            wait_ms(m_timings.afterQueryMs);
             if (settings.start_kosten) {
                 m_befehle.lies_kosten();
-                wait_ms(kAfterQueryMs);
+                wait_ms(m_timings.afterQueryMs);
             }
         }
         if (settings.start_konf_eg) {
             m_befehle.lies_konf_eg();
-            wait_ms(kAfterQueryMs);
+            wait_ms(m_timings.afterQueryMs);
         }
     } else {
         m_prompts.message(QStringLiteral("TK-Anlage nicht bereit."), PromptIcon::Error);
@@ -138,7 +137,7 @@ void Programm::read_konf_anlage_if_never_read()
 {
     if (!m_config.anlage.zeit_konf_anlage.isValid()) {
         m_befehle.lies_konf_anlage();
-        wait_ms(kAfterQueryMs);
+        wait_ms(m_timings.afterQueryMs);
     }
 }
 
@@ -147,22 +146,22 @@ void Programm::read_konf_eg_if_never_read()
     read_konf_anlage_if_never_read();
     if (!m_config.endgeraete.zeit_konf_eg.isValid()) {
         m_befehle.lies_konf_eg();
-        wait_ms(kAfterQueryMs);
+        wait_ms(m_timings.afterQueryMs);
     }
 }
 
 void Programm::button_konf_anlage()
 {
     m_befehle.lies_konf_anlage();
-    wait_ms(kAfterQueryMs);
+    wait_ms(m_timings.afterQueryMs);
 }
 
 void Programm::button_konf_eg()
 {
     m_befehle.lies_konf_anlage();
-    wait_ms(kAfterQueryMs);
+    wait_ms(m_timings.afterQueryMs);
     m_befehle.lies_konf_eg();
-    wait_ms(kAfterQueryMs);
+    wait_ms(m_timings.afterQueryMs);
 }
 
 void Programm::schreibe_eeprom_nach_frage()

@@ -11,6 +11,7 @@
 #include "program_state.h"
 #include "receiver.h"
 #include "settings.h"
+#include "timings.h"
 
 #include <QObject>
 #include <QTimer>
@@ -30,8 +31,9 @@ class StartupUi;
 class Programm : public QObject {
     Q_OBJECT
 public:
+    // timings: the protocol's pauses and time-outs; tests shorten them.
     Programm(const Clock& clock, Prompts& prompts, SettingsBackend& settingsStore,
-             SerialDevice& device, QObject* parent = nullptr);
+             SerialDevice& device, Timings timings = {}, QObject* parent = nullptr);
     ~Programm() override;
 
     // False when the options needed a user and there was none to ask
@@ -86,6 +88,7 @@ private:
     const Clock& m_clock;
     Prompts& m_prompts;
     SettingsBackend& m_settingsStore;
+    const Timings m_timings;
     Link m_link;
     Receiver m_receiver;
     Befehle m_befehle;

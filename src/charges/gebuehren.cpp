@@ -5,14 +5,13 @@
 #include "link.h"
 #include "progress.h"
 #include "receiver.h"
+#include "timings.h"
 
 #include <algorithm>
 
 namespace tarvo {
 
 namespace {
-
-constexpr int kSchrittMs = 100;
 
 void weiter(Progress& progress)
 {
@@ -28,10 +27,12 @@ static_assert(std::ranges::all_of(kFirmwareStaende,
 
 } // namespace
 
-Gebuehren::Gebuehren(Link& link, Befehle& befehle, Progress& progress, std::function<int()> firmwareVersion)
+Gebuehren::Gebuehren(Link& link, Befehle& befehle, Progress& progress, const Timings& timings,
+                     std::function<int()> firmwareVersion)
     : m_link(link)
     , m_befehle(befehle)
     , m_progress(progress)
+    , m_timings(timings)
     , m_firmwareVersion(std::move(firmwareVersion))
 {
 }
@@ -90,7 +91,7 @@ bool Gebuehren::schreibe_kosten(const KostenZaehler& zaehler)
 
     std::vector<SendStep> steps;
     for (const Packet& p : kosten_pakete(zaehler, laenge))
-        steps.push_back(SendStep{p, kSchrittMs});
+        steps.push_back(SendStep{p, m_timings.writeStepMs});
     const int count = static_cast<int>(steps.size());
     m_progress.begin(kKostenPakete, 1);
     // One message, so no other command gets between its packets. The link

@@ -12,6 +12,7 @@ class Link;
 class PacketReader;
 class Progress;
 class Receiver;
+struct Timings;
 
 // The charge counters on the wire: reads the PBX's charge answer and writes
 // new counters. It knows eight counters; the program copies them into its
@@ -19,7 +20,8 @@ class Receiver;
 class Gebuehren {
 public:
     // firmwareVersion: major * 100 + minor, 0 while no base configuration came.
-    Gebuehren(Link& link, Befehle& befehle, Progress& progress, std::function<int()> firmwareVersion);
+    Gebuehren(Link& link, Befehle& befehle, Progress& progress, const Timings& timings,
+              std::function<int()> firmwareVersion);
 
     // Called with the eight counters of every complete charge answer.
     void setZaehlerGelesen(std::function<void(const KostenZaehler&)> handler);
@@ -39,6 +41,7 @@ private:
     Link& m_link;
     Befehle& m_befehle;
     Progress& m_progress;
+    const Timings& m_timings;
     std::function<int()> m_firmwareVersion;
     std::function<void(const KostenZaehler&)> m_zaehlerGelesen;
 };

@@ -7,6 +7,7 @@
 #include "progress.h"
 #include "prompts.h"
 #include "receiver.h"
+#include "timings.h"
 
 #include <QElapsedTimer>
 
@@ -14,7 +15,6 @@ namespace tarvo {
 
 namespace {
 
-constexpr int kAntwortMs = 1000;
 constexpr int kWarteschrittMs = 20;
 // Record bytes 3 and 4, the firmware, come with the first continuation packet.
 constexpr std::size_t kBisFirmware = 5;
@@ -40,13 +40,14 @@ int fortschritt(int done, int count)
 } // namespace
 
 AnlagenKonfig::AnlagenKonfig(Link& link, Befehle& befehle, const Clock& clock, Prompts& prompts,
-                             Progress& progress, QObject* parent)
+                             Progress& progress, const Timings& timings, QObject* parent)
     : QObject(parent)
     , m_link(link)
     , m_befehle(befehle)
     , m_clock(clock)
     , m_prompts(prompts)
     , m_progress(progress)
+    , m_timings(timings)
 {
 }
 
@@ -79,7 +80,7 @@ bool AnlagenKonfig::lies_wenn_firmware_unbekannt()
         m_befehle.lies_konf_anlage();
         QElapsedTimer timer;
         timer.start();
-        while (m_firmware == 0 && timer.elapsed() < kAntwortMs)
+        while (m_firmware == 0 && timer.elapsed() < m_timings.baseAnswerTimeoutMs)
             wait_ms(kWarteschrittMs);
     }
     return !zeit_konf_anlage.isNull();
@@ -98,7 +99,7 @@ void AnlagenKonfig::schreibe_konf_anlage()
     m_progress.begin(100, 1);
     // One message, so nothing another sender has can go between its packets;
     // the bar follows the packets even when the message waits in the queue.
-    m_link.send_message(sende_schritte(packets, schritt_ms), [this, count](int done) {
+    m_link.send_message(sende_schritte(packets, m_timings.writeStepMs), [this, count](int done) {
         m_progress.setValue(fortschritt(done, count));
         if (done == count)
             m_progress.end();

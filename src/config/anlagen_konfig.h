@@ -14,9 +14,7 @@ class Link;
 class PacketReader;
 class Progress;
 class Prompts;
-
-// Pause after each packet of a configuration write.
-constexpr int kSchrittMs = 100;
+struct Timings;
 
 // The PBX's base configuration: the last record received, its fields, and
 // writing them back.
@@ -24,7 +22,7 @@ class AnlagenKonfig : public QObject {
     Q_OBJECT
 public:
     AnlagenKonfig(Link& link, Befehle& befehle, const Clock& clock, Prompts& prompts,
-                  Progress& progress, QObject* parent = nullptr);
+                  Progress& progress, const Timings& timings, QObject* parent = nullptr);
 
     // Major * 100 + minor; 0 until a base configuration has arrived.
     int firmware_version() const { return m_firmware; }
@@ -43,7 +41,6 @@ public:
     KonfigAnl konfig_anl;
     AnlRoh anl_roh{};             // the last record as received, zero beyond its length
     QDateTime zeit_konf_anlage;   // null = never received
-    int schritt_ms = kSchrittMs;
 
 signals:
     // The main window lights its lamp and enables the entries whose
@@ -56,6 +53,7 @@ private:
     const Clock& m_clock;
     Prompts& m_prompts;
     Progress& m_progress;
+    const Timings& m_timings;
     int m_firmware = 0;
 };
 

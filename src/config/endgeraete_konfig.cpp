@@ -8,6 +8,7 @@
 #include "progress.h"
 #include "prompts.h"
 #include "receiver.h"
+#include "timings.h"
 
 #include <QElapsedTimer>
 
@@ -15,10 +16,7 @@ namespace tarvo {
 
 namespace {
 
-constexpr int kAntwortMs = 2000;
 constexpr int kWarteschrittMs = 20;
-// The wait window closes by itself when the last terminal does not answer.
-constexpr int kFortschrittOffenMs = 3000;
 constexpr int kLetztes = kEndgeraete - 1;
 constexpr int kFortschrittMax = 80;
 constexpr int kFortschrittSchritt = 10;
@@ -32,18 +30,19 @@ const char* const kFirmwareUnbekannt = "Fehler in msg_konfig_eg: Firmware unbeka
 
 EndgeraeteKonfig::EndgeraeteKonfig(Link& link, Befehle& befehle, AnlagenKonfig& anlage,
                                    const Clock& clock, Prompts& prompts, Progress& progress,
-                                   QObject* parent)
+                                   const Timings& timings, QObject* parent)
     : QObject(parent)
-    , schritt_ms(kSchrittMs)
     , m_link(link)
     , m_befehle(befehle)
     , m_anlage(anlage)
     , m_clock(clock)
     , m_prompts(prompts)
     , m_progress(progress)
+    , m_timings(timings)
 {
+    // The wait window closes by itself when the last terminal does not answer.
     m_fortschrittEnde.setSingleShot(true);
-    m_fortschrittEnde.setInterval(kFortschrittOffenMs);
+    m_fortschrittEnde.setInterval(m_timings.terminalProgressOpenMs);
     connect(&m_fortschrittEnde, &QTimer::timeout, this, [this] { m_progress.end(); });
 }
 
@@ -114,7 +113,7 @@ void EndgeraeteKonfig::schreibe_konf_eg()
         m_befehle.lies_konf_eg();
         QElapsedTimer timer;
         timer.start();
-        while (m_letzteAntworten == vorher && timer.elapsed() < kAntwortMs)
+        while (m_letzteAntworten == vorher && timer.elapsed() < m_timings.terminalAnswerTimeoutMs)
             wait_ms(kWarteschrittMs);
         if (!alle_empfangen()) {
             m_prompts.message(QString::fromUtf8(kNochNichtGelesen), PromptIcon::Warning);
@@ -129,7 +128,7 @@ void EndgeraeteKonfig::schreibe_konf_eg()
                                 ? m_progress.value() + kFortschrittSchritt
                                 : max);
         const EgRoh record = encode_konfig_eg(konfig_eg[static_cast<std::size_t>(t)]);
-        m_link.send_message(sende_schritte(konfig_eg_schreiben(record, t, firmware), schritt_ms));
+        m_link.send_message(sende_schritte(konfig_eg_schreiben(record, t, firmware), m_timings.writeStepMs));
     }
     m_progress.end();
 }

@@ -18,13 +18,15 @@ class Link;
 class PacketReader;
 class Progress;
 class Prompts;
+struct Timings;
 
 // The eight terminals' configuration: reading their answers and writing them back.
 class EndgeraeteKonfig : public QObject {
     Q_OBJECT
 public:
     EndgeraeteKonfig(Link& link, Befehle& befehle, AnlagenKonfig& anlage, const Clock& clock,
-                     Prompts& prompts, Progress& progress, QObject* parent = nullptr);
+                     Prompts& prompts, Progress& progress, const Timings& timings,
+                     QObject* parent = nullptr);
 
     // Answer type 22: one terminal's record; its length depends on the firmware.
     void msg_konfig_eg(const Packet& first, PacketReader& more);
@@ -35,7 +37,6 @@ public:
 
     std::array<KonfigEg, kEndgeraete> konfig_eg;
     QDateTime zeit_konf_eg;       // null = never received
-    int schritt_ms;               // pause after each packet of a write
 
 signals:
     // The last terminal's record arrived.
@@ -51,6 +52,7 @@ private:
     const Clock& m_clock;
     Prompts& m_prompts;
     Progress& m_progress;
+    const Timings& m_timings;
     std::bitset<kEndgeraete> m_empfangen;
     int m_letzteAntworten = 0;    // answers of the last terminal so far
     bool m_firmwareFehlerGezeigt = false;

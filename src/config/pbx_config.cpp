@@ -5,11 +5,11 @@
 namespace tarvo {
 
 PbxConfig::PbxConfig(Link& link, Befehle& befehle, Receiver& receiver, const Clock& clock,
-                     Prompts& prompts, Progress& progress, QObject* parent)
+                     Prompts& prompts, Progress& progress, const Timings& timings, QObject* parent)
     : QObject(parent)
-    , anlage(link, befehle, clock, prompts, progress)
-    , endgeraete(link, befehle, anlage, clock, prompts, progress)
-    , tagnacht(befehle, prompts)
+    , anlage(link, befehle, clock, prompts, progress, timings)
+    , endgeraete(link, befehle, anlage, clock, prompts, progress, timings)
+    , tagnacht(befehle, prompts, timings)
     , m_receiver(receiver)
 {
     m_receiver.setHandler(Answer::KonfigAnl, [this](const Packet& p, PacketReader& r) { anlage.msg_konfig_anl(p, r); });

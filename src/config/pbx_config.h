@@ -14,13 +14,14 @@ class Link;
 class Progress;
 class Prompts;
 class Receiver;
+struct Timings;
 
 // Everything the program configures on the PBX, wired to the receiver's answers.
 class PbxConfig : public QObject {
     Q_OBJECT
 public:
     PbxConfig(Link& link, Befehle& befehle, Receiver& receiver, const Clock& clock,
-              Prompts& prompts, Progress& progress, QObject* parent = nullptr);
+              Prompts& prompts, Progress& progress, const Timings& timings, QObject* parent = nullptr);
     ~PbxConfig() override;
 
     int firmware_version() const { return anlage.firmware_version(); }

@@ -4,18 +4,19 @@
 #include "link.h"
 #include "prompts.h"
 #include "receiver.h"
+#include "timings.h"
 
 namespace tarvo {
 
 namespace {
-constexpr int kAntwortMs = 500;
 constexpr std::uint8_t kNacht = 1;
 } // namespace
 
-TagNacht::TagNacht(Befehle& befehle, Prompts& prompts, QObject* parent)
+TagNacht::TagNacht(Befehle& befehle, Prompts& prompts, const Timings& timings, QObject* parent)
     : QObject(parent)
     , m_befehle(befehle)
     , m_prompts(prompts)
+    , m_timings(timings)
 {
 }
 
@@ -29,7 +30,7 @@ void TagNacht::msg_tagnacht(const Packet&, PacketReader& more)
 bool TagNacht::open()
 {
     m_befehle.lies_tagnacht();
-    wait_ms(kAntwortMs);
+    wait_ms(m_timings.dayNightAnswerMs);
     return nacht;
 }
 

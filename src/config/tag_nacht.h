@@ -9,12 +9,13 @@ namespace tarvo {
 class Befehle;
 class PacketReader;
 class Prompts;
+struct Timings;
 
 // Day or night service of the PBX, and what its dialog does.
 class TagNacht : public QObject {
     Q_OBJECT
 public:
-    TagNacht(Befehle& befehle, Prompts& prompts, QObject* parent = nullptr);
+    TagNacht(Befehle& befehle, Prompts& prompts, const Timings& timings, QObject* parent = nullptr);
 
     // Answer type 204 with 8, 7; its continuation says which service is on.
     void msg_tagnacht(const Packet& first, PacketReader& more);
@@ -29,6 +30,7 @@ public:
 private:
     Befehle& m_befehle;
     Prompts& m_prompts;
+    const Timings& m_timings;
 };
 
 } // namespace tarvo

@@ -2,19 +2,19 @@
 
 #include "link.h"
 #include "serial_device.h"
+#include "timings.h"
 
 #include <QElapsedTimer>
 
 namespace tarvo {
 
 namespace {
-// How long lies_konf_eg lets the receiver take what is still in the input.
-constexpr int kDrainLimitMs = 1000;
 constexpr int kDrainPollMs = 10;
 } // namespace
 
-Befehle::Befehle(Link& link, std::function<int()> firmwareVersion)
+Befehle::Befehle(Link& link, const Timings& timings, std::function<int()> firmwareVersion)
     : m_link(link)
+    , m_timings(timings)
     , m_firmwareVersion(std::move(firmwareVersion))
 {
 }
@@ -59,7 +59,7 @@ void Befehle::lies_konf_eg()
     // start on a packet boundary; a PBX that keeps talking does not hold us.
     QElapsedTimer timer;
     timer.start();
-    while (m_link.device().bytesAvailable() > 0 && timer.elapsed() < kDrainLimitMs)
+    while (m_link.device().bytesAvailable() > 0 && timer.elapsed() < m_timings.pendingInputLimitMs)
         wait_ms(kDrainPollMs);
     m_link.sendserial({129, 8, 255, 255});
 }
@@ -67,13 +67,15 @@ void Befehle::lies_konf_eg()
 void Befehle::lies_tagnacht()
 {
     // One message of two packets: nothing may go out between them.
-    m_link.send_message({SendStep{{3, 204, 6, 7}, 100}, SendStep{{129, 255, 0, 0}, 100}});
+    const int pause = m_timings.afterPacketMs;
+    m_link.send_message({SendStep{{3, 204, 6, 7}, pause}, SendStep{{129, 255, 0, 0}, pause}});
 }
 
 void Befehle::setze_tagnacht(bool nacht)
 {
-    m_link.send_message({SendStep{{3, 204, 5, 7}, 100},
-                         SendStep{{130, static_cast<std::uint8_t>(nacht ? 1 : 0), 255, 0}, 100}});
+    const int pause = m_timings.afterPacketMs;
+    m_link.send_message({SendStep{{3, 204, 5, 7}, pause},
+                         SendStep{{130, static_cast<std::uint8_t>(nacht ? 1 : 0), 255, 0}, pause}});
 }
 
 } // namespace tarvo

@@ -5,13 +5,14 @@
 namespace tarvo {
 
 class Link;
+struct Timings;
 
 // Every command the program sends to the PBX. None waits for or checks an
 // answer; answers come back through the receiver.
 class Befehle {
 public:
     // firmwareVersion tells whether a base configuration has arrived yet.
-    Befehle(Link& link, std::function<int()> firmwareVersion);
+    Befehle(Link& link, const Timings& timings, std::function<int()> firmwareVersion);
 
     void frage_bereitschaft(bool alt);
     void diag_modus(bool ein);
@@ -25,6 +26,7 @@ public:
 
 private:
     Link& m_link;
+    const Timings& m_timings;
     std::function<int()> m_firmwareVersion;
 };
 

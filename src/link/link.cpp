@@ -41,10 +41,11 @@ void wait_ms(int ms)
     loop.exec();
 }
 
-Link::Link(SerialDevice& device, Prompts& prompts, QObject* parent)
+Link::Link(SerialDevice& device, Prompts& prompts, const Timings& timings, QObject* parent)
     : QObject(parent)
     , m_device(device)
     , m_prompts(prompts)
+    , m_timings(timings)
 {
 }
 
@@ -100,12 +101,13 @@ void Link::port_close()
 
 void Link::sendserial(const Packet& p)
 {
-    send_message({SendStep{p, 100}});
+    send_message({SendStep{p, m_timings.afterPacketMs}});
 }
 
 void Link::sendserial_long(const std::array<std::uint8_t, 8>& b)
 {
-    send_message({SendStep{{b[0], b[1], b[2], b[3]}, 40}, SendStep{{b[4], b[5], b[6], b[7]}, 100}});
+    send_message({SendStep{{b[0], b[1], b[2], b[3]}, m_timings.betweenHalvesMs},
+                  SendStep{{b[4], b[5], b[6], b[7]}, m_timings.afterPacketMs}});
 }
 
 void Link::send_message(std::vector<SendStep> steps, std::function<void(int)> onStep)

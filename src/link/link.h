@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packet.h"
+#include "timings.h"
 
 #include <QObject>
 #include <QString>
@@ -28,7 +29,7 @@ void wait_ms(int ms);
 // One packet of a message and the pause after it.
 struct SendStep {
     Packet bytes;
-    int waitAfterMs = 100;
+    int waitAfterMs = 0;
 };
 
 // The serial link: opens and closes the port and sends messages with the
@@ -38,7 +39,7 @@ struct SendStep {
 class Link : public QObject {
     Q_OBJECT
 public:
-    Link(SerialDevice& device, Prompts& prompts, QObject* parent = nullptr);
+    Link(SerialDevice& device, Prompts& prompts, const Timings& timings, QObject* parent = nullptr);
 
     SerialDevice& device() { return m_device; }
 
@@ -73,6 +74,7 @@ private:
 
     SerialDevice& m_device;
     Prompts& m_prompts;
+    const Timings& m_timings;
     bool m_sending = false;
     std::deque<Pending> m_queue;
 };

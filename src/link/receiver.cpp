@@ -11,19 +11,15 @@ namespace tarvo {
 
 namespace {
 
-constexpr int kFirstPacketWaitMs = 50;
-// A gap this long ends a discarded message; within one message the PBX sends
-// its packets back to back.
-constexpr int kQuietLineMs = 100;
 // Receives may nest inside handlers that send and wait; beyond this depth a
 // communication event leaves its bytes to the receives already running.
 constexpr int kMaxDepth = 4;
 
 } // namespace
 
-PacketReader::PacketReader(SerialDevice& device, int timeoutMs)
+PacketReader::PacketReader(SerialDevice& device, const Timings& timings)
     : m_device(device)
-    , m_timeoutMs(timeoutMs)
+    , m_timings(timings)
 {
 }
 
@@ -34,7 +30,7 @@ bool PacketReader::next(Packet& p)
     QElapsedTimer timer;
     timer.start();
     while (m_device.bytesAvailable() < 4) {
-        const int remaining = m_timeoutMs - static_cast<int>(timer.elapsed());
+        const int remaining = m_timings.continuationTimeoutMs - static_cast<int>(timer.elapsed());
         if (remaining <= 0 || (!m_device.waitForReadyRead(remaining) && m_device.bytesAvailable() < 4)) {
             m_failed = true;
             return false;
@@ -52,17 +48,18 @@ void PacketReader::discardRest()
     timer.start();
     m_device.clearInput();
     for (;;) {
-        const int remaining = m_timeoutMs - static_cast<int>(timer.elapsed());
-        if (remaining <= 0 || !m_device.waitForReadyRead(std::min(kQuietLineMs, remaining)))
+        const int remaining = m_timings.continuationTimeoutMs - static_cast<int>(timer.elapsed());
+        if (remaining <= 0 || !m_device.waitForReadyRead(std::min(m_timings.quietLineMs, remaining)))
             return;
         m_device.clearInput();
     }
 }
 
-Receiver::Receiver(SerialDevice& device, Readiness& readiness, QObject* parent)
+Receiver::Receiver(SerialDevice& device, Readiness& readiness, const Timings& timings, QObject* parent)
     : QObject(parent)
     , m_device(device)
     , m_readiness(readiness)
+    , m_timings(timings)
 {
     // Queued, so a receive never starts inside a call into the port itself.
     connect(&m_device, &SerialDevice::readyRead, this, &Receiver::incomingserial, Qt::QueuedConnection);
@@ -92,7 +89,7 @@ void Receiver::receive(bool fresh)
     if (fresh) {
         // Gives the rest of the packet time to arrive.
         ++m_waiting;
-        wait_ms(kFirstPacketWaitMs);
+        wait_ms(m_timings.firstPacketWaitMs);
         --m_waiting;
     }
     if (m_device.bytesAvailable() < 4)
@@ -101,7 +98,7 @@ void Receiver::receive(bool fresh)
     ++m_depth;
     m_maxDepthSeen = std::max(m_maxDepthSeen, m_depth);
     Bytes8 b{};
-    PacketReader reader(m_device, kContinuationTimeoutMs);
+    PacketReader reader(m_device, m_timings);
     Packet first;
     reader.next(first);
     std::copy(first.begin(), first.end(), b.begin());

@@ -3,6 +3,7 @@
 #include "diag_events.h"
 #include "message_types.h"
 #include "packet.h"
+#include "timings.h"
 
 #include <QObject>
 #include <functional>
@@ -12,16 +13,13 @@ namespace tarvo {
 
 class SerialDevice;
 
-// How long a message may take to finish once it has begun: the rest of a
-// diagnostic message or a continuation packet that takes longer means the
-// PBX stopped mid-message.
-constexpr int kContinuationTimeoutMs = 1000;
-
 // Hands continuation packets to the handler of a multi-packet answer. It
 // never runs the event loop, so no other receive can take them.
 class PacketReader {
 public:
-    PacketReader(SerialDevice& device, int timeoutMs);
+    // A message may take timings.continuationTimeoutMs to finish once it
+    // has begun.
+    PacketReader(SerialDevice& device, const Timings& timings);
     // False when the packet did not come in time; the receiver then drops the
     // message and empties the input, so the handler should stop reading.
     bool next(Packet& p);
@@ -32,7 +30,7 @@ public:
 
 private:
     SerialDevice& m_device;
-    int m_timeoutMs;
+    const Timings& m_timings;
     bool m_failed = false;
 };
 
@@ -51,7 +49,7 @@ public:
     using AnswerHandler = std::function<void(const Packet& first, PacketReader& more)>;
     using DiagHandler = std::function<void(const Bytes8& message)>;
 
-    Receiver(SerialDevice& device, Readiness& readiness, QObject* parent = nullptr);
+    Receiver(SerialDevice& device, Readiness& readiness, const Timings& timings, QObject* parent = nullptr);
 
     void setHandler(Answer answer, AnswerHandler handler);
     void setHandler(DiagEvent event, DiagHandler handler);
@@ -87,6 +85,7 @@ private:
 
     SerialDevice& m_device;
     Readiness& m_readiness;
+    const Timings& m_timings;
     std::map<Answer, AnswerHandler> m_answers;
     std::map<std::uint8_t, DiagHandler> m_diag;
     int m_waiting = 0;       // receives in their initial wait

@@ -6,6 +6,7 @@
 #include "prompts.h"
 #include "settings_backend.h"
 #include "recording_startup_ui.h"
+#include "test_timings.h"
 
 #include <QSettings>
 #include <QTemporaryDir>
@@ -32,18 +33,18 @@ struct Fixture {
             s.setValue(it.key(), it.value());
     }
 
-    // A PBX that answers both readiness queries within a few milliseconds.
+    // A PBX that answers both readiness queries at once.
     void answerReadiness()
     {
         device.onWrite = [this](const QByteArray& packet) {
             if (packet == bytes({129, 2, 255, 255}) || packet == bytes({131, 2, 2, 0}))
-                QTimer::singleShot(5, &device, [this] { device.feed(bytes({129, 18, 0, 0})); });
+                device.feed(bytes({129, 18, 0, 0}));
         };
     }
 
     Programm& start()
     {
-        programm = std::make_unique<Programm>(clock, prompts, *backend, device);
+        programm = std::make_unique<Programm>(clock, prompts, *backend, device, timings);
         programm->startup(ui);
         return *programm;
     }
@@ -56,6 +57,7 @@ struct Fixture {
         return at < 0 ? QByteArray() : device.written.mid(at + handshake.size());
     }
 
+    Timings timings = test::fastTimings();
     QTemporaryDir dir;
     QString settingsFile;
     std::unique_ptr<QSettingsBackend> backend;
@@ -158,6 +160,7 @@ private slots:
     void lateAnswerCountsForTheOldQuery()
     {
         Fixture f;
+        f.timings = Timings{}; // the answer comes after the real pause
         f.storeSettings({{"ComPort", "1"}});
         f.device.onWrite = [&f](const QByteArray& packet) {
             if (packet == bytes({129, 2, 255, 255}))

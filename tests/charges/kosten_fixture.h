@@ -9,6 +9,7 @@
 #include "progress.h"
 #include "prompts.h"
 #include "receiver.h"
+#include "test_timings.h"
 
 #include <vector>
 
@@ -17,17 +18,20 @@ namespace tarvo::test {
 struct KostenFixture {
     FakeSerialDevice device;
     ScriptedPrompts prompts;
-    Link link{device, prompts};
+    Timings timings;
+    Link link{device, prompts, timings};
     Readiness readiness;
-    Receiver receiver{device, readiness};
+    Receiver receiver{device, readiness, timings};
     int firmware = 0;
-    Befehle befehle{link, [this] { return firmware; }};
+    Befehle befehle{link, timings, [this] { return firmware; }};
     SilentProgress progress;
-    Gebuehren gebuehren{link, befehle, progress, [this] { return firmware; }};
+    Gebuehren gebuehren{link, befehle, progress, timings, [this] { return firmware; }};
     std::vector<KostenZaehler> gelesen; // every counter set a charge answer delivered
     int unknown = 0;
 
-    KostenFixture()
+    // Short timings unless the timing itself is under test.
+    explicit KostenFixture(bool realTimings = false)
+        : timings(realTimings ? Timings{} : fastTimings())
     {
         device.open(QStringLiteral("fake"));
         gebuehren.verbinde(receiver);

@@ -81,7 +81,7 @@ private slots:
 
     void packetsAreSpacedAndNothingGetsBetween()
     {
-        test::KostenFixture f;
+        test::KostenFixture f(true);
         f.firmware = 200;
         const Packet other = {129, 6, 0, 0};
         f.device.onWrite = [&](const QByteArray& b) {

@@ -8,6 +8,7 @@
 #include "progress.h"
 #include "prompts.h"
 #include "receiver.h"
+#include "test_timings.h"
 
 #include <QByteArray>
 #include <QSignalSpy>
@@ -57,21 +58,19 @@ struct ConfigRig {
     ManualClock clock;
     RecordingProgress progress;
     Readiness readiness;
-    Link link{device, prompts};
-    Receiver receiver{device, readiness};
-    Befehle befehle{link, [this] { return config.firmware_version(); }};
-    PbxConfig config{link, befehle, receiver, clock, prompts, progress};
+    Timings timings;
+    Link link{device, prompts, timings};
+    Receiver receiver{device, readiness, timings};
+    Befehle befehle{link, timings, [this] { return config.firmware_version(); }};
+    PbxConfig config{link, befehle, receiver, clock, prompts, progress, timings};
     int unknown = 0;
 
-    // Writes pause 1 ms per packet unless the pacing itself is under test.
-    explicit ConfigRig(bool realPacing = false)
+    // Short timings unless the timing itself is under test.
+    explicit ConfigRig(bool realTimings = false)
+        : timings(realTimings ? Timings{} : fastTimings())
     {
         device.open(QStringLiteral("fake"));
         QObject::connect(&receiver, &Receiver::unknownMessage, [this] { ++unknown; });
-        if (!realPacing) {
-            config.anlage.schritt_ms = 1;
-            config.endgeraete.schritt_ms = 1;
-        }
     }
 
     // Feeds bytes followed by a readiness answer and waits until that was

@@ -146,7 +146,7 @@ private slots:
     void diagnosticMessageDuringWrite_data()
     {
         QTest::addColumn<bool>("terminals");
-        QTest::addColumn<bool>("realPacing");
+        QTest::addColumn<bool>("realTimings");
         QTest::addColumn<int>("feedAtPacket");
         QTest::newRow("base record, 100 ms a packet") << false << true << 5;
         QTest::newRow("terminal records") << true << false << 15;
@@ -155,9 +155,9 @@ private slots:
     void diagnosticMessageDuringWrite()
     {
         QFETCH(bool, terminals);
-        QFETCH(bool, realPacing);
+        QFETCH(bool, realTimings);
         QFETCH(int, feedAtPacket);
-        ConfigRig rig(realPacing);
+        ConfigRig rig(realTimings);
         const auto base = anlRecord(1, 92);
         QVERIFY(rig.feedAndSettle(anlAnswer(base, 93) + egAnswers(16)));
         std::vector<Bytes8> handled;
@@ -201,7 +201,7 @@ private slots:
         written.erase(extra);
         QCOMPARE(written, expected);
 
-        if (realPacing) {
+        if (realTimings) {
             const int recordPackets = static_cast<int>(rig.device.writes.size()) - 1;
             for (int i = 1; i < recordPackets; ++i)
                 QVERIFY2(rig.device.writes[std::size_t(i)].atMs - rig.device.writes[std::size_t(i - 1)].atMs >= 95,
@@ -320,7 +320,7 @@ private slots:
     // The wait window does not stay open when the last terminal never answers.
     void terminalReadProgressEndsWithoutTheLastAnswer()
     {
-        ConfigRig rig;
+        ConfigRig rig(true);
         QVERIFY(rig.feedAndSettle(anlAnswer(anlRecord(2, 0), 116) + egAnswers(25).left(4 * 9 * 4)));
         QVERIFY(rig.progress.open);
         QCOMPARE(rig.progress.value(), 40);

@@ -26,8 +26,8 @@ using namespace tarvo;
 
 namespace {
 
-// Writes go out at 100 ms a packet; the longest (eight terminal records)
-// takes about seven seconds, more under the sanitizers.
+// The rig writes with short pauses, but the sanitizers and a busy machine
+// slow everything down.
 constexpr int kWriteTimeoutMs = 20000;
 constexpr int kReadTimeoutMs = 5000;
 
@@ -400,7 +400,10 @@ private slots:
         bool writing = true;
         bool sentWhileWriting = false;
         int sentAfterWrites = -1;
-        QTimer::singleShot(300, &rig.sim, [&] {
+        // Sent once the PBX has taken two of the eight records.
+        QObject::connect(&rig.sim, &pbxsim::PbxSimulator::messageReceived, &rig.sim, [&] {
+            if (sentAfterWrites >= 0 || rig.sim.state().writes.terminal - writesBefore < 2)
+                return;
             sentWhileWriting = writing;
             sentAfterWrites = rig.sim.state().writes.terminal - writesBefore;
             rig.sim.sendRaw(pbxsim::DiagnosticEvent::loop(4, true).encode());

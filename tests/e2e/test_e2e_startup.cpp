@@ -27,6 +27,8 @@ QByteArray packet(std::initializer_list<int> values)
 struct Rig : test::SimulatedPbxRig {
     explicit Rig(bool silent = false)
     {
+        // The start-up sequence runs with the real pauses and waits here.
+        timings = Timings{};
         sim.setSilent(silent);
         started = start(startupReads());
     }

@@ -15,6 +15,9 @@ Q_DECLARE_METATYPE(std::function<void(tarvo::Befehle&)>)
 class TestBefehle : public QObject {
     Q_OBJECT
 
+    // The protocol's own pauses, which these tests check.
+    const Timings timings;
+
 private slots:
     void bytesOnTheWire_data()
     {
@@ -62,8 +65,8 @@ private slots:
         test::FakeSerialDevice device;
         device.open(QStringLiteral("fake"));
         ScriptedPrompts prompts;
-        Link link(device, prompts);
-        Befehle befehle(link, [firmware] { return firmware; });
+        Link link(device, prompts, timings);
+        Befehle befehle(link, timings, [firmware] { return firmware; });
         command(befehle);
         QCOMPARE(device.written, expected);
     }
@@ -75,8 +78,8 @@ private slots:
         test::FakeSerialDevice device;
         device.open(QStringLiteral("fake"));
         ScriptedPrompts prompts;
-        Link link(device, prompts);
-        Befehle befehle(link, [] { return 192; });
+        Link link(device, prompts, timings);
+        Befehle befehle(link, timings, [] { return 192; });
         QElapsedTimer timer;
         timer.start();
         befehle.diag_modus(true);

@@ -12,6 +12,9 @@ using tarvo::test::bytes;
 class TestLink : public QObject {
     Q_OBJECT
 
+    // The protocol's own pauses, which these tests check.
+    const Timings timings;
+
 private slots:
     void comDeviceMapping()
     {
@@ -35,7 +38,7 @@ private slots:
         qputenv("TARVO_COM4", "/dev/pbx4");
         test::FakeSerialDevice device;
         ScriptedPrompts prompts;
-        Link link(device, prompts);
+        Link link(device, prompts, timings);
         std::uint8_t port = 0;
         int asked = 0;
         std::uint8_t portWhenAsked = 0;
@@ -59,7 +62,7 @@ private slots:
         test::FakeSerialDevice device;
         device.openResult = {false, true, QStringLiteral("No such file or directory"), {}};
         ScriptedPrompts prompts;
-        Link link(device, prompts);
+        Link link(device, prompts, timings);
         std::uint8_t port = 3;
         int asked = 0;
         link.port_open(port, QStringLiteral("/dev/none"), [&] { return ++asked < 2; });
@@ -74,7 +77,7 @@ private slots:
         test::FakeSerialDevice device;
         device.openResult = {false, false, QStringLiteral("Permission denied"), {}};
         ScriptedPrompts prompts;
-        Link link(device, prompts);
+        Link link(device, prompts, timings);
         std::uint8_t port = 1;
         bool asked = false;
         link.port_open(port, QStringLiteral("/dev/busy"), [&] { return asked = true; });
@@ -92,7 +95,7 @@ private slots:
     {
         test::FakeSerialDevice device;
         ScriptedPrompts prompts;
-        Link link(device, prompts);
+        Link link(device, prompts, timings);
         std::uint8_t port = 1;
         link.port_open(port, QStringLiteral("/dev/x"), {});
         QStringList notes;
@@ -115,7 +118,7 @@ private slots:
         test::FakeSerialDevice device;
         device.open(QStringLiteral("fake"));
         ScriptedPrompts prompts;
-        Link link(device, prompts);
+        Link link(device, prompts, timings);
         bool tick = false;
         QTimer::singleShot(30, this, [&] { tick = true; });
         const std::clock_t cpuBefore = std::clock();
@@ -136,7 +139,7 @@ private slots:
         test::FakeSerialDevice device;
         device.open(QStringLiteral("fake"));
         ScriptedPrompts prompts;
-        Link link(device, prompts);
+        Link link(device, prompts, timings);
         qint64 timerSendTook = -1;
         QTimer::singleShot(10, this, [&] {
             QElapsedTimer t;
@@ -155,7 +158,7 @@ private slots:
         test::FakeSerialDevice device;
         device.open(QStringLiteral("fake"));
         ScriptedPrompts prompts;
-        Link link(device, prompts);
+        Link link(device, prompts, timings);
         QTimer::singleShot(50, this, [&] { link.sendserial_long({3, 221, 1, 0, 131, 0, 0, 0}); });
         std::vector<int> progress;
         link.send_message({SendStep{{3, 9, 1, 2}, 100}, SendStep{{3, 3, 4, 5}, 100}, SendStep{{130, 6, 7, 255}, 100}},

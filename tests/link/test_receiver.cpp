@@ -15,7 +15,8 @@ namespace {
 struct Fixture {
     test::FakeSerialDevice device;
     Readiness readiness;
-    Receiver receiver{device, readiness};
+    Timings timings;
+    Receiver receiver{device, readiness, timings};
     std::vector<Bytes8> diag;     // every diagnostic message handled, in order
     int unknown = 0;
 

@@ -7,6 +7,7 @@
 #include "qt_serial_device.h"
 #include "recording_startup_ui.h"
 #include "settings_backend.h"
+#include "test_timings.h"
 
 #include <QMap>
 #include <QSettings>
@@ -32,7 +33,7 @@ struct SimulatedPbxRig {
                 s.setValue(it.key(), it.value());
         }
         backend = std::make_unique<QSettingsBackend>(settingsFile);
-        programm = std::make_unique<Programm>(clock, prompts, *backend, serial);
+        programm = std::make_unique<Programm>(clock, prompts, *backend, serial, timings);
         return true;
     }
 
@@ -44,6 +45,15 @@ struct SimulatedPbxRig {
                 {QStringLiteral("Start/LoadKonf_EG"), QStringLiteral("True")}};
     }
 
+    // Short waits, but the real pause after a command: the simulator's
+    // answers cross a pseudo-terminal and must land inside it even on a busy
+    // machine. Set before start() to change them.
+    Timings timings = [] {
+        Timings t = fastTimings();
+        t.afterPacketMs = Timings{}.afterPacketMs;
+        t.betweenHalvesMs = Timings{}.betweenHalvesMs;
+        return t;
+    }();
     QTemporaryDir dir;
     QString link = dir.filePath(QStringLiteral("pbx"));
     QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));

@@ -8,6 +8,7 @@
 #include "programm.h"
 #include "prompts.h"
 #include "settings_backend.h"
+#include "test_timings.h"
 
 #include <QTemporaryDir>
 
@@ -19,7 +20,7 @@ struct Fixture {
     ScriptedPrompts prompts;
     QSettingsBackend store{dir.filePath(QStringLiteral("tarvo.ini"))};
     FakeSerialDevice device;
-    Programm programm{clock, prompts, store, device};
+    Programm programm{clock, prompts, store, device, fastTimings()};
     FrmMain window{programm};
 
     Fixture()

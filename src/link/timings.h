@@ -1,0 +1,40 @@
+#pragma once
+
+namespace tarvo {
+
+// Every pause and time-out of the conversation with the PBX, in milliseconds.
+// The defaults are what the PBX expects; tests that are not about timing
+// shorten them. The program owns one and hands it down by reference.
+struct Timings {
+    // The pause after each packet of a command; answers normally arrive
+    // inside it.
+    int afterPacketMs = 100;
+    // The pause after each packet of a record or counter write.
+    int writeStepMs = 100;
+    // Between the two halves of an eight-byte command.
+    int betweenHalvesMs = 40;
+    // A receive waits this long for the rest of the packet that woke it.
+    int firstPacketWaitMs = 50;
+    // The rest of a message that takes longer means the PBX stopped mid-message.
+    int continuationTimeoutMs = 1000;
+    // A gap this long ends a discarded message; within one message the PBX
+    // sends its packets back to back.
+    int quietLineMs = 100;
+    // After a query whose answer the caller needs before going on.
+    int afterQueryMs = 500;
+    // At start-up, what the PBX sent before the program listened is let
+    // arrive, then dropped.
+    int startupDrainMs = 100;
+    // How long a terminal read lets the receiver take what is still pending.
+    int pendingInputLimitMs = 1000;
+    // How long a write waits for the record it needs first.
+    int baseAnswerTimeoutMs = 1000;
+    int terminalAnswerTimeoutMs = 2000;
+    // The day/night dialog shows what came back within this.
+    int dayNightAnswerMs = 500;
+    // The progress of a terminal read closes when the next answer does not
+    // come within this.
+    int terminalProgressOpenMs = 3000;
+};
+
+} // namespace tarvo
