@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and starts Tarvo against the PBX simulator
-# with a settings file of its own, so the user's settings stay untouched.
+# Installs what is missing, builds the optimised program, and starts Tarvo
+# against the PBX simulator with a settings file of its own, so the user's
+# settings stay untouched. Without a screen Tarvo runs as the headless
+# monitor and the calls scroll by on the terminal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh --demo
-scripts/build.sh
+scripts/install-deps.sh
+scripts/build.sh --release
+bin=build-release
 
 demo_dir="${TARVO_DEMO_DIR:-${XDG_RUNTIME_DIR:-/tmp}/tarvo-demo}"
 mkdir -p "$demo_dir"
@@ -12,11 +15,10 @@ link="$demo_dir/pbx"
 settings="$demo_dir/tarvo-demo.conf"
 calllog="$demo_dir/anrufe.log"
 
-export ASAN_OPTIONS=detect_leaks=0
 # Without arguments the simulated PBX makes a few calls a minute.
 sim_args=("$@")
 [[ ${#sim_args[@]} -eq 0 ]] && sim_args=(--random 4)
-build/tarvo-pbxsim --link "$link" "${sim_args[@]}" &
+"$bin/tarvo-pbxsim" --link "$link" "${sim_args[@]}" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [[ -e "$link" ]] && break; sleep 0.1; done
@@ -38,9 +40,16 @@ Minimize=False
 CONF
 
 echo "Simulator: $link   Einstellungen: $settings   Anrufprotokoll: $calllog"
-run=(build/tarvo --settings "$settings")
+run=("$bin/tarvo" --settings "$settings")
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
-    echo "Kein Bildschirm gefunden: Tarvo läuft unter Xvfb."
-    run=(xvfb-run -a "${run[@]}")
+    cat <<'TEXT'
+Kein Bildschirm gefunden: Tarvo überwacht ohne Fenster (--headless). Jeder
+beendete Anruf erscheint unten als eine Zeile; beenden mit Strg+C.
+Das Fenster zeigt scripts/demo.sh in einer grafischen Sitzung. Ohne Bildschirm
+geht es mit Xvfb und einem Bildschirmfoto (Pakete xvfb, xauth, imagemagick):
+  xvfb-run -a -s '-screen 0 1024x768x24' \
+    sh -c '(sleep 15; import -window root tarvo.png) & timeout 20 scripts/demo.sh'
+TEXT
+    run+=(--headless)
 fi
 "${run[@]}"

@@ -3,10 +3,8 @@
 # and nothing that is already there.
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core)
-if [[ "${1:-}" == "--demo" ]]; then
-    packages+=(xvfb xauth)
-fi
+packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core
+          qt6-translations-l10n)
 
 missing=()
 for p in "${packages[@]}"; do

@@ -1,7 +1,9 @@
 // Tarvo: watches and configures a small ISDN PBX over a serial cable.
 #include "clock.h"
 #include "frm_main.h"
+#include "german_translations.h"
 #include "headless.h"
+#include "program_identity.h"
 #include "programm.h"
 #include "qt_prompts.h"
 #include "qt_serial_device.h"
@@ -24,8 +26,9 @@ struct Options {
 Options parseOptions(const QCoreApplication& app)
 {
     QCommandLineParser parser;
-    parser.setApplicationDescription(QStringLiteral("Konfiguration/Überwachung Emmerich TK-Anlagen u.ä."));
+    parser.setApplicationDescription(tarvo::identity::description());
     parser.addHelpOption();
+    parser.addVersionOption();
     const QCommandLineOption settings(QStringLiteral("settings"),
         QStringLiteral("Einstellungen aus DATEI statt aus dem Benutzerprofil lesen und dorthin speichern."),
         QStringLiteral("DATEI"));
@@ -38,11 +41,12 @@ Options parseOptions(const QCoreApplication& app)
     return {parser.value(settings), parser.isSet(headless)};
 }
 
-void describeApplication()
+void describeApplication(QCoreApplication& app)
 {
-    QCoreApplication::setApplicationName(QStringLiteral("Tarvo"));
+    QCoreApplication::setApplicationName(tarvo::identity::programName());
     QCoreApplication::setOrganizationName(QStringLiteral("Holmbrek"));
-    QCoreApplication::setApplicationVersion(QStringLiteral("1.1"));
+    QCoreApplication::setApplicationVersion(tarvo::identity::version());
+    tarvo::installGermanTranslations(app);
 }
 
 std::unique_ptr<tarvo::QSettingsBackend> settingsStore(const Options& options)
@@ -63,10 +67,11 @@ bool hasArgument(int argc, char* argv[], std::initializer_list<const char*> name
 int runHeadless(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    describeApplication();
+    describeApplication(app);
     const Options options = parseOptions(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
+    tarvo::printBanner(err);
     tarvo::SystemClock clock;
     tarvo::StreamPrompts prompts(err);
     const auto store = settingsStore(options);
@@ -81,7 +86,7 @@ int runHeadless(int argc, char* argv[])
                      &tarvo::Programm::shutdown);
     QObject::connect(&programm, &tarvo::Programm::shutdownDone, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    tarvo::HeadlessUi ui(out, err);
+    tarvo::HeadlessUi ui(err);
     if (!programm.startup(ui))
         return 2;
     return app.exec();
@@ -90,7 +95,7 @@ int runHeadless(int argc, char* argv[])
 int runWindowed(int argc, char* argv[])
 {
     QApplication app(argc, argv);
-    describeApplication();
+    describeApplication(app);
     // The program ends when its main window is closed and the shutdown has
     // run, not when a start-up dialog closes before the main window is shown.
     QApplication::setQuitOnLastWindowClosed(false);
@@ -114,12 +119,12 @@ int runWindowed(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    // Decided before any application object exists: the headless monitor
-    // and the help text must not need a display.
-    if (hasArgument(argc, argv, {"--help", "-h", "--help-all", "-?"})) {
+    // Decided before any application object exists: the headless monitor,
+    // the help text and the version must not need a display.
+    if (hasArgument(argc, argv, {"--help", "-h", "--help-all", "-?", "--version", "-v"})) {
         QCoreApplication app(argc, argv);
-        describeApplication();
-        parseOptions(app); // prints the help and ends the process
+        describeApplication(app);
+        parseOptions(app); // prints the help or the version and ends the process
         return 0;
     }
     return hasArgument(argc, argv, {"--headless"}) ? runHeadless(argc, argv) : runWindowed(argc, argv);

@@ -1,5 +1,7 @@
 #include "headless.h"
 
+#include "program_identity.h"
+
 namespace tarvo {
 
 void StreamPrompts::message(const QString& text, PromptIcon icon)
@@ -14,10 +16,15 @@ bool StreamPrompts::ask(const QString& text, PromptIcon)
     return false;
 }
 
+void printBanner(QTextStream& err)
+{
+    err << identity::programName() << QStringLiteral(" Version ") << identity::version() << QStringLiteral(" – ")
+        << identity::description() << Qt::endl;
+}
+
 void HeadlessUi::showInformation()
 {
-    m_out << QStringLiteral("Tarvo\nVersion 1.1 Rev. 01\nKonfiguration/Überwachung Emmerich TK-Anlagen u.ä.")
-          << Qt::endl;
+    // The banner printed at start already says what the information window would.
 }
 
 void HeadlessUi::showWelcome()

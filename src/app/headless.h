@@ -19,11 +19,15 @@ private:
     QTextStream& m_err;
 };
 
+// One line on standard error when the monitor starts: name, version and
+// description. Standard output stays for the call lines.
+void printBanner(QTextStream& err);
+
 // The start-up's windows for a program without any: what would be a dialog
 // becomes a line on standard error.
 class HeadlessUi final : public StartupUi {
 public:
-    HeadlessUi(QTextStream& out, QTextStream& err) : m_out(out), m_err(err) {}
+    explicit HeadlessUi(QTextStream& err) : m_err(err) {}
     void showInformation() override;
     void showWelcome() override;
     // There is nobody to choose a port: says what to set and declines.
@@ -31,7 +35,6 @@ public:
     void showMainWindow(bool minimised) override;
 
 private:
-    QTextStream& m_out;
     QTextStream& m_err;
 };
 

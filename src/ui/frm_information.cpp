@@ -1,5 +1,6 @@
 #include "frm_information.h"
 
+#include "program_identity.h"
 #include "prompts.h"
 
 #include <QHBoxLayout>
@@ -17,14 +18,14 @@ FrmInformation::FrmInformation(Prompts& prompts, QWidget* parent, QStringList sy
     setWindowTitle(QStringLiteral("Programminformationen"));
     auto* layout = new QVBoxLayout(this);
 
-    auto* title = new QLabel(QStringLiteral("Tarvo"), this);
+    auto* title = new QLabel(identity::programName(), this);
     QFont big = title->font();
     big.setPointSize(24);
     big.setBold(true);
     title->setFont(big);
     layout->addWidget(title);
-    layout->addWidget(new QLabel(QStringLiteral("Version 1.1 Rev. 01"), this));
-    layout->addWidget(new QLabel(QStringLiteral("Konfiguration/Überwachung Emmerich TK-Anlagen u.ä."), this));
+    layout->addWidget(new QLabel(QStringLiteral("Version ") + identity::version(), this));
+    layout->addWidget(new QLabel(identity::description(), this));
 
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);

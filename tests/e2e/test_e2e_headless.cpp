@@ -1,7 +1,9 @@
 // The headless monitor as a user runs it: a process without windows, calls
-// on standard output, and a clean shutdown on SIGTERM.
+// on standard output, and a clean shutdown on SIGTERM; help and version
+// without a display.
 #include "pbxsim/CallTraffic.h"
 #include "pbxsim/PbxSimulator.h"
+#include "program_identity_expected.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -63,6 +65,33 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!sim.diagnosticMode(), 2000);
         QSettings saved(settingsFile, QSettings::IniFormat);
         QCOMPARE(saved.value(QStringLiteral("Start/LoadKonf_EG")).toString(), QStringLiteral("False"));
+        const QString err = QString::fromUtf8(tarvo.readAllStandardError());
+        QVERIFY2(err.contains(tarvo::test::shownProjectVersion()) && err.contains(tarvo::test::kDescription),
+                 qPrintable(err));
+    }
+
+    // German whatever the user's locale, Qt's own lines included.
+    void helpAndVersionWithoutDisplay()
+    {
+        QProcessEnvironment env = headlessEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        env.insert(QStringLiteral("LANG"), QStringLiteral("en_US.UTF-8"));
+        QProcess tarvo;
+        tarvo.setProcessEnvironment(env);
+
+        tarvo.start(QStringLiteral(TARVO_PATH), {QStringLiteral("--version")});
+        QVERIFY(tarvo.waitForFinished(10000));
+        QCOMPARE(tarvo.exitCode(), 0);
+        QCOMPARE(QString::fromUtf8(tarvo.readAllStandardOutput()).trimmed(),
+                 QStringLiteral("Tarvo ") + tarvo::test::shownProjectVersion());
+
+        tarvo.start(QStringLiteral(TARVO_PATH), {QStringLiteral("--help")});
+        QVERIFY(tarvo.waitForFinished(10000));
+        QCOMPARE(tarvo.exitCode(), 0);
+        const QString help = QString::fromUtf8(tarvo.readAllStandardOutput());
+        QVERIFY2(help.contains(tarvo::test::kDescription), qPrintable(help));
+        for (const char* english : {"Usage:", "Options:", "Displays"})
+            QVERIFY2(!help.contains(QLatin1String(english)), qPrintable(help));
     }
 
     void firstStartSaysWhatToSet()

@@ -1,7 +1,8 @@
 // The small pieces: the Qt prompts, the lamp, the information window's
-// system information button.
+// texts and system information button.
 #include "frm_information.h"
 #include "lamp_pair.h"
+#include "program_identity_expected.h"
 #include "prompts.h"
 #include "qt_prompts.h"
 
@@ -57,6 +58,7 @@ private slots:
     void messageShowsIcon();
     void lampShowsOneColour();
     void lampBlinks();
+    void informationTexts();
     void systemInfo_data();
     void systemInfo();
 };
@@ -142,6 +144,17 @@ void TestWidgets::lampBlinks()
     QVERIFY(red->isVisible());
     QVERIFY(!green->isVisible());
     QVERIFY(!lamp->blinkTimer().isActive());
+}
+
+void TestWidgets::informationTexts()
+{
+    ScriptedPrompts prompts;
+    FrmInformation info(prompts);
+    QStringList texts;
+    for (const QLabel* label : info.findChildren<QLabel*>())
+        texts << label->text();
+    QCOMPARE(texts, (QStringList{QStringLiteral("Tarvo"), QStringLiteral("Version ") + test::shownProjectVersion(),
+                                 test::kDescription}));
 }
 
 void TestWidgets::systemInfo_data()
