@@ -4,7 +4,7 @@
 #include "clock.h"
 #include "pbxsim/CallTraffic.h"
 #include "pbxsim/PbxSimulator.h"
-#include "programm.h"
+#include "program.h"
 #include "prompts.h"
 #include "qt_serial_device.h"
 #include "settings_backend.h"
@@ -41,7 +41,7 @@ struct Rig {
             s.setValue(QStringLiteral("ComDevice"), link);
         }
         backend = std::make_unique<tarvo::QSettingsBackend>(settingsFile);
-        programm = std::make_unique<tarvo::Programm>(clock, prompts, *backend, serial);
+        programm = std::make_unique<tarvo::Program>(clock, prompts, *backend, serial);
         ok = ok && programm->startup(ui);
     }
 
@@ -52,7 +52,7 @@ struct Rig {
     tarvo::ScriptedPrompts prompts;
     tarvo::QtSerialDevice serial;
     std::unique_ptr<tarvo::QSettingsBackend> backend;
-    std::unique_ptr<tarvo::Programm> programm;
+    std::unique_ptr<tarvo::Program> programm;
     NoWindows ui;
     bool ok = false;
 };
@@ -70,7 +70,7 @@ void latency(Rig& rig)
     // Timed where the handler runs, not by polling, which has its own pace.
     QElapsedTimer timer;
     qint64 handledAtNs = -1;
-    const auto connection = QObject::connect(&rig.programm->monitor().diagnose(), &tarvo::Diagnose::debug_klar,
+    const auto connection = QObject::connect(&rig.programm->monitor().diagnose(), &tarvo::DiagnosticHandlers::debug_klar,
                                              [&] { handledAtNs = timer.nsecsElapsed(); });
     for (int i = 0; i < kSamples; ++i) {
         const bool on = !t28.schleife;
@@ -78,7 +78,7 @@ void latency(Rig& rig)
         rig.sim.sendRaw(loopEvent(on));
         timer.start();
         // A real event loop: polling would sleep between its looks.
-        QSignalSpy handled(&rig.programm->monitor().diagnose(), &tarvo::Diagnose::debug_klar);
+        QSignalSpy handled(&rig.programm->monitor().diagnose(), &tarvo::DiagnosticHandlers::debug_klar);
         if (!handled.wait(2000) || t28.schleife != on) {
             std::printf("latency: message %d not handled within 2 s\n", i);
             return;
@@ -97,7 +97,7 @@ void sustained(Rig& rig)
 {
     constexpr int kMessages = 1200; // ten seconds at 120 messages a second
     int handled = 0;
-    QObject::connect(&rig.programm->monitor().diagnose(), &tarvo::Diagnose::debug_klar, [&handled] { ++handled; });
+    QObject::connect(&rig.programm->monitor().diagnose(), &tarvo::DiagnosticHandlers::debug_klar, [&handled] { ++handled; });
     int logged = 0;
     QObject::connect(&rig.programm->monitor().callLog(), &tarvo::CallLog::callLogLine, [&logged] { ++logged; });
     // Calls go on while the flood runs, their events mixed into it.

@@ -4,7 +4,7 @@
 #include "german_translations.h"
 #include "headless.h"
 #include "program_identity.h"
-#include "programm.h"
+#include "program.h"
 #include "qt_prompts.h"
 #include "qt_serial_device.h"
 #include "settings_backend.h"
@@ -76,15 +76,15 @@ int runHeadless(int argc, char* argv[])
     tarvo::StreamPrompts prompts(err);
     const auto store = settingsStore(options);
     tarvo::QtSerialDevice serial;
-    tarvo::Programm programm(clock, prompts, *store, serial);
+    tarvo::Program programm(clock, prompts, *store, serial);
     tarvo::EventListFollower printed(programm.monitor().events());
     QObject::connect(&programm.monitor().events(), &tarvo::EventList::changed, &app, [&printed, &out] {
         printed.follow([] {}, [&out](const QString& line) { out << line << Qt::endl; });
     });
     tarvo::TerminationSignals termination;
     QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &programm,
-                     &tarvo::Programm::shutdown);
-    QObject::connect(&programm, &tarvo::Programm::shutdownDone, &app, &QCoreApplication::quit,
+                     &tarvo::Program::shutdown);
+    QObject::connect(&programm, &tarvo::Program::shutdownDone, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     tarvo::HeadlessUi ui(err);
     if (!programm.startup(ui))
@@ -104,12 +104,12 @@ int runWindowed(int argc, char* argv[])
     tarvo::QtPrompts prompts;
     const auto store = settingsStore(options);
     tarvo::QtSerialDevice serial;
-    tarvo::Programm programm(clock, prompts, *store, serial);
-    tarvo::FrmMain window(programm);
+    tarvo::Program programm(clock, prompts, *store, serial);
+    tarvo::frm_main window(programm);
     prompts.setParentWidget(&window);
     tarvo::TerminationSignals termination;
     QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &window, &QWidget::close);
-    QObject::connect(&programm, &tarvo::Programm::shutdownDone, &app, &QCoreApplication::quit,
+    QObject::connect(&programm, &tarvo::Program::shutdownDone, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     programm.startup(window);
     return app.exec();

@@ -9,7 +9,7 @@
 namespace tarvo {
 
 // Program-wide state that several parts of the program share; one instance,
-// owned by the Programm object.
+// owned by the Program object.
 struct ProgramState {
     Readiness readiness;          // bereit_abfrage_alt, bereit, bereit20
     bool erster_start = false;    // no settings existed at start-up

@@ -203,7 +203,7 @@ bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_te
     return saver.allWritten;
 }
 
-QString settings_error_text(std::uint32_t number)
+QString settingsErrorText(std::uint32_t number)
 {
     QString text;
     switch (number) {
@@ -221,7 +221,7 @@ QString settings_error_text(std::uint32_t number)
 
 void settings_error_message(Prompts& prompts, std::uint32_t number)
 {
-    prompts.message(settings_error_text(number), PromptIcon::None);
+    prompts.message(settingsErrorText(number), PromptIcon::None);
 }
 
 } // namespace tarvo

@@ -36,7 +36,7 @@ SettingsLoadResult settings_load(cla_Registry& reg, Settings& s, std::array<cla_
 bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_teg, 8>& teg);
 
 // "Fehler: " and the text for a load error number.
-QString settings_error_text(std::uint32_t number);
+QString settingsErrorText(std::uint32_t number);
 void settings_error_message(Prompts& prompts, std::uint32_t number);
 
 } // namespace tarvo

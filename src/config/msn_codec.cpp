@@ -4,7 +4,7 @@
 
 namespace tarvo {
 
-QString decode_ziffern(std::span<const std::uint8_t> bytes, bool removeFiller)
+QString decodeDigits(std::span<const std::uint8_t> bytes, bool removeFiller)
 {
     QString digits;
     for (std::uint8_t b : bytes) {
@@ -18,7 +18,7 @@ QString decode_ziffern(std::span<const std::uint8_t> bytes, bool removeFiller)
     return digits;
 }
 
-std::vector<std::uint8_t> encode_ziffern(const QString& digits, std::size_t byteCount)
+std::vector<std::uint8_t> encodeDigits(const QString& digits, std::size_t byteCount)
 {
     const int places = static_cast<int>(byteCount * 2);
     const QString padded = digits.left(places).leftJustified(places, QLatin1Char('F'));
@@ -32,7 +32,7 @@ std::vector<std::uint8_t> encode_ziffern(const QString& digits, std::size_t byte
     return bytes;
 }
 
-std::vector<std::uint8_t> encode_pin(const QString& digits, std::size_t byteCount)
+std::vector<std::uint8_t> encodePin(const QString& digits, std::size_t byteCount)
 {
     std::vector<std::uint8_t> bytes(byteCount);
     for (std::size_t i = 0; i < byteCount; ++i) {

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "anlagen_konfig.h"
-#include "endgeraete_konfig.h"
-#include "tag_nacht.h"
+#include "base_config.h"
+#include "terminal_config.h"
+#include "day_night.h"
 
 #include <QObject>
 
@@ -24,12 +24,12 @@ public:
               Prompts& prompts, Progress& progress, const Timings& timings, QObject* parent = nullptr);
     ~PbxConfig() override;
 
-    int firmware_version() const { return anlage.firmware_version(); }
-    QString firmware_text() const { return anlage.firmware_text(); }
+    int firmware_version() const { return baseConfig.firmware_version(); }
+    QString firmware_text() const { return baseConfig.firmware_text(); }
 
-    AnlagenKonfig anlage;
-    EndgeraeteKonfig endgeraete;
-    TagNacht tagnacht;
+    BaseConfig baseConfig;
+    TerminalConfig terminalConfig;
+    DayNight dayNight;
 
 private:
     Receiver& m_receiver;

@@ -68,13 +68,13 @@ void Befehle::lies_tagnacht()
 {
     // One message of two packets: nothing may go out between them.
     const int pause = m_timings.afterPacketMs;
-    m_link.send_message({SendStep{{3, 204, 6, 7}, pause}, SendStep{{129, 255, 0, 0}, pause}});
+    m_link.sendMessage({SendStep{{3, 204, 6, 7}, pause}, SendStep{{129, 255, 0, 0}, pause}});
 }
 
 void Befehle::setze_tagnacht(bool nacht)
 {
     const int pause = m_timings.afterPacketMs;
-    m_link.send_message({SendStep{{3, 204, 5, 7}, pause},
+    m_link.sendMessage({SendStep{{3, 204, 5, 7}, pause},
                          SendStep{{130, static_cast<std::uint8_t>(nacht ? 1 : 0), 255, 0}, pause}});
 }
 

@@ -11,7 +11,7 @@ namespace tarvo {
 // Event codes of the diagnostic message (byte 2).
 enum class DiagEvent : std::uint8_t {
     DiagnoseEin = 0, DiagnoseAus = 1, Matrix = 2, Ruf = 3, Schleife = 4, Impulswahl = 5, Tonwahl = 6,
-    Led = 7, Gebuehren = 8, Tfe = 9, Tueroeffner = 10, Schalter = 13
+    Led = 7, Charges = 8, Tfe = 9, Tueroeffner = 10, Schalter = 13
 };
 
 // What a byte of a diagnostic message means; it decides how the event line
@@ -65,7 +65,7 @@ inline constexpr std::array kDiagEvents{
     DiagEventRow{DiagEvent::Tonwahl, "Tonwahl", true, 2, {{{3, DiagParamKind::Path}, {6, DiagParamKind::ToneDigit}}},
                  "Tonwahl auf IVB %1: %2", "Tonwahl IVB%1 Wert%2"},
     DiagEventRow{DiagEvent::Led, "LED", true, 1, {{{6, DiagParamKind::Value}}}, "LED: %1", "LED Wert%1"},
-    DiagEventRow{DiagEvent::Gebuehren, "Gebühren", false, 2, {{{3, DiagParamKind::Line}, {6, DiagParamKind::Value}}},
+    DiagEventRow{DiagEvent::Charges, "Gebühren", false, 2, {{{3, DiagParamKind::Line}, {6, DiagParamKind::Value}}},
                  nullptr, "Gebuehren Leitung%1 Wert%2"},
     DiagEventRow{DiagEvent::Tfe, "TFE-Verstärker", true, 1, {{{6, DiagParamKind::Value}}}, "TFE: %1",
                  "TFE-Verstaerker Wert%1"},

@@ -101,16 +101,16 @@ void Link::port_close()
 
 void Link::sendserial(const Packet& p)
 {
-    send_message({SendStep{p, m_timings.afterPacketMs}});
+    sendMessage({SendStep{p, m_timings.afterPacketMs}});
 }
 
 void Link::sendserial_long(const std::array<std::uint8_t, 8>& b)
 {
-    send_message({SendStep{{b[0], b[1], b[2], b[3]}, m_timings.betweenHalvesMs},
+    sendMessage({SendStep{{b[0], b[1], b[2], b[3]}, m_timings.betweenHalvesMs},
                   SendStep{{b[4], b[5], b[6], b[7]}, m_timings.afterPacketMs}});
 }
 
-void Link::send_message(std::vector<SendStep> steps, std::function<void(int)> onStep)
+void Link::sendMessage(std::vector<SendStep> steps, std::function<void(int)> onStep)
 {
     if (steps.empty())
         return;

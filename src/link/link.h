@@ -56,7 +56,7 @@ public:
     void sendserial(const Packet& p);
     void sendserial_long(const std::array<std::uint8_t, 8>& b);
     // A message of several packets; onStep is told after each packet's pause.
-    void send_message(std::vector<SendStep> steps, std::function<void(int done)> onStep = {});
+    void sendMessage(std::vector<SendStep> steps, std::function<void(int done)> onStep = {});
 
     bool sending() const { return m_sending; }
 

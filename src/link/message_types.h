@@ -8,7 +8,7 @@ namespace tarvo {
 
 // Answers that take continuation packets or belong to a higher layer; their
 // handlers are registered with the receiver at start-up.
-enum class Answer { Kosten, KonfigEg, KonfigAnl, KonfigAck, TagNacht };
+enum class Answer { Kosten, TerminalRecord, BaseRecord, ConfigAck, DayNight };
 
 // How many packets a message has.
 enum class MessageKind {
@@ -50,13 +50,13 @@ inline constexpr std::array kMessageTypes{
     MessageType{21, {}, {}, MessageKind::Continued, "Antwort Gebührenzähler", Handling::Answer, Answer::Kosten,
                 "Antwort Abfrage Gebuehrenzaehler", LogParam::None},
     MessageType{22, {}, {}, MessageKind::Continued, "Antwort Endgerätekonfiguration", Handling::Answer,
-                Answer::KonfigEg, "Antwort Abfrage Endgeraetekonfiguration Nr.", LogParam::Terminal},
+                Answer::TerminalRecord, "Antwort Abfrage Endgeraetekonfiguration Nr.", LogParam::Terminal},
     MessageType{23, {}, {}, MessageKind::Continued, "Antwort Grundkonfiguration", Handling::Answer,
-                Answer::KonfigAnl, "Antwort Abfrage Grundkonfiguration", LogParam::None},
+                Answer::BaseRecord, "Antwort Abfrage Grundkonfiguration", LogParam::None},
     MessageType{24, {}, {}, MessageKind::OnePacket, "Quittung Endgerätekonfiguration schreiben", Handling::Answer,
-                Answer::KonfigAck, "Quittung Schreiben Endgeraetekonfiguration Nr.", LogParam::Terminal},
+                Answer::ConfigAck, "Quittung Schreiben Endgeraetekonfiguration Nr.", LogParam::Terminal},
     MessageType{25, {}, {}, MessageKind::OnePacket, "Meldung 25", Handling::Ignore, {}, nullptr, LogParam::None},
-    MessageType{204, 8, 7, MessageKind::Continued, "Antwort Tag/Nacht", Handling::Answer, Answer::TagNacht,
+    MessageType{204, 8, 7, MessageKind::Continued, "Antwort Tag/Nacht", Handling::Answer, Answer::DayNight,
                 nullptr, LogParam::None},
     MessageType{204, {}, {}, MessageKind::OnePacket, "Tag/Nacht", Handling::Ignore, {}, nullptr, LogParam::None},
     MessageType{221, {}, {}, MessageKind::Diagnostic, "Diagnosemeldung", Handling::Diagnostic, {}, nullptr,

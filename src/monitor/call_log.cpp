@@ -57,7 +57,7 @@ bool FileAppender::append(const QString& path, const QString& line)
     return written && file.error() == QFileDevice::NoError;
 }
 
-QLocale call_log_locale()
+QLocale callLogLocale()
 {
     const QLocale system = QLocale::system();
     if (system.language() == QLocale::C)
@@ -65,23 +65,23 @@ QLocale call_log_locale()
     return system;
 }
 
-Currency call_cost(const cla_teg& t)
+Currency callCost(const cla_teg& t)
 {
     return t.kfaktor * (static_cast<std::int64_t>(t.kosten) - t.kostensav);
 }
 
-QString call_log_line(const cla_teg& t, const QLocale& locale)
+QString formatCallLogLine(const cla_teg& t, const QLocale& locale)
 {
     const QString alias = t.alias.left(kAliasWidth);
     const qint64 d = t.dauer.value_or(0);
-    const QString cost = call_cost(t).format(2, locale.decimalPoint().at(0), 2);
+    const QString cost = callCost(t).format(2, locale.decimalPoint().at(0), 2);
     return generalDate(t.beginn.value_or(QDateTime()), locale) + QLatin1Char(' ') + QString::number(t.nr + 21)
         + QStringLiteral(": ") + alias + QString(kAliasWidth - alias.size(), QLatin1Char(' ')) + QLatin1Char(' ')
         + two(d / 3600) + QLatin1Char(':') + two((d / 60) % 60) + QLatin1Char(':') + two(d % 60)
         + QLatin1Char(' ') + direction(t) + cost + QLatin1Char(' ') + t.wahl;
 }
 
-QString event_list_line(const cla_teg& t)
+QString formatEventListLine(const cla_teg& t)
 {
     const QTime begin = t.beginn.value_or(QDateTime()).time();
     return two(begin.hour()) + QLatin1Char(':') + two(begin.minute()) + QLatin1Char(' ')
@@ -102,7 +102,7 @@ CallLog::CallLog(const bool& protokoll, const QString& protokolldatei, TextFileA
 
 void CallLog::log_call(const cla_teg& terminal)
 {
-    const QString line = call_log_line(terminal, m_locale);
+    const QString line = formatCallLogLine(terminal, m_locale);
     if (m_protokoll) {
         if (m_files.append(m_protokolldatei, line)) {
             m_failedPath.clear();
@@ -116,7 +116,7 @@ void CallLog::log_call(const cla_teg& terminal)
         }
     }
     emit callLogLine(line);
-    m_events.add(event_list_line(terminal));
+    m_events.add(formatEventListLine(terminal));
 }
 
 } // namespace tarvo

@@ -29,16 +29,16 @@ public:
 
 // The locale dates and amounts are written in: the user's, or German where
 // none is set (C or POSIX), since German is the program's own language.
-QLocale call_log_locale();
+QLocale callLogLocale();
 
 // Cost of the terminal's current or last call: units used times its factor.
-Currency call_cost(const cla_teg& terminal);
+Currency callCost(const cla_teg& terminal);
 
 // "22.02.2003 14:05:09 22: Büro            00:05:23 Out 00,36 123"
-QString call_log_line(const cla_teg& terminal, const QLocale& locale);
+QString formatCallLogLine(const cla_teg& terminal, const QLocale& locale);
 
 // "14:05 22 Out 123"
-QString event_list_line(const cla_teg& terminal);
+QString formatEventListLine(const cla_teg& terminal);
 
 // Where a finished call goes: the call-log file (when logging is on), the
 // log window (through callLogLine) and the event list.
@@ -46,7 +46,7 @@ class CallLog : public QObject {
     Q_OBJECT
 public:
     CallLog(const bool& protokoll, const QString& protokolldatei, TextFileAppender& files, Prompts& prompts,
-            EventList& events, QLocale locale = call_log_locale(), QObject* parent = nullptr);
+            EventList& events, QLocale locale = callLogLocale(), QObject* parent = nullptr);
 
     // The call passed the length filter: write and announce its lines.
     void log_call(const cla_teg& terminal);

@@ -13,7 +13,7 @@ namespace tarvo {
 class Clock;
 
 // What a terminal needs from the rest of the program when its call ends.
-struct TegKontext {
+struct TerminalContext {
     const Clock* clock = nullptr;
     // Sends the charge query; answers that arrive during its wait update kosten.
     std::function<void()> lies_kosten;
@@ -42,7 +42,7 @@ public:
     std::optional<QDateTime> beginn; // empty before the first call and after reset
     std::optional<qint64> dauer;     // seconds; empty while a call runs
 
-    void bind(const TegKontext& kontext) { m_kontext = &kontext; }
+    void bind(const TerminalContext& kontext) { m_kontext = &kontext; }
 
     void Init() { status = 0; }
     void start();
@@ -55,7 +55,7 @@ public:
 
 private:
     QDateTime now() const;
-    const TegKontext* m_kontext = nullptr;
+    const TerminalContext* m_kontext = nullptr;
 };
 
 } // namespace tarvo

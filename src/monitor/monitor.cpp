@@ -22,10 +22,10 @@ Monitor::Monitor(const Clock& clock, ChargeQuery& charges, const MonitorSettings
     , m_clock(clock)
     , m_tivb{makePath(clock), makePath(clock), makePath(clock), makePath(clock), makePath(clock)}
     , m_callLog(settings.protokoll, settings.protokolldatei, files, prompts, m_events)
-    , m_tegKontext{&clock, [&charges] { charges.lies_kosten(); },
+    , m_terminalContext{&clock, [&charges] { charges.lies_kosten(); },
                    [&mindestdauer = settings.mindestdauer] { return mindestdauer; },
                    [this](const cla_teg& t) { m_callLog.log_call(t); }}
-    , m_diagnose(Diagnose::Ziele{{m_tivb[0].get(), m_tivb[1].get(), m_tivb[2].get(), m_tivb[3].get(),
+    , m_diagnose(DiagnosticHandlers::Targets{{m_tivb[0].get(), m_tivb[1].get(), m_tivb[2].get(), m_tivb[3].get(),
                                   m_tivb[4].get()},
                                  &m_teg, &m_lineLamps, &settings.isdn_karte, &m_capiAnrufer})
 {
@@ -49,7 +49,7 @@ void Monitor::prepare()
     for (int i = 0; i < kTerminals; ++i) {
         cla_teg& terminal = m_teg[static_cast<std::size_t>(i)];
         terminal.nr = static_cast<std::uint8_t>(i);
-        terminal.bind(m_tegKontext);
+        terminal.bind(m_terminalContext);
     }
 }
 
@@ -59,7 +59,7 @@ void Monitor::setUnitCounters(std::span<const std::int32_t, kTerminals> counters
         m_teg[k].kosten = counters[k];
 }
 
-void Monitor::clear_ended_paths()
+void Monitor::clearEndedPaths()
 {
     const QDateTime now = m_clock.now();
     for (auto& path : m_tivb) {
@@ -72,7 +72,7 @@ void Monitor::clear_ended_paths()
     }
 }
 
-void Monitor::clear_old_terminal_calls()
+void Monitor::clearOldTerminalCalls()
 {
     // An empty begin counts as the zero time, which is always long past.
     const QDateTime zeroTime(QDate(1899, 12, 30), QTime(0, 0));

@@ -3,7 +3,7 @@
 #include "call_log.h"
 #include "cla_teg.h"
 #include "cla_tivb.h"
-#include "diagnose.h"
+#include "diagnostic_handlers.h"
 #include "event_list.h"
 #include "line_lamps.h"
 
@@ -55,7 +55,7 @@ public:
     const cla_tivb& tivb(int nummer) const { return *m_tivb.at(static_cast<std::size_t>(nummer)); }
     std::array<cla_teg, kTerminals>& teg() { return m_teg; }
     const std::array<cla_teg, kTerminals>& teg() const { return m_teg; }
-    Diagnose& diagnose() { return m_diagnose; }
+    DiagnosticHandlers& diagnose() { return m_diagnose; }
     LineLamps& lineLamps() { return m_lineLamps; }
     CallLog& callLog() { return m_callLog; }
     EventList& events() { return m_events; }
@@ -68,10 +68,10 @@ public:
     void setUnitCounters(std::span<const std::int32_t, kTerminals> counters);
 
     // Clears paths whose call ended some minutes ago (the minute timer's part).
-    void clear_ended_paths();
+    void clearEndedPaths();
     // The terminal window's daily clearing: resets terminals whose call
     // ended more than a day ago (a terminal in a call is never reset).
-    void clear_old_terminal_calls();
+    void clearOldTerminalCalls();
 
 private:
     const Clock& m_clock;
@@ -80,9 +80,9 @@ private:
     LineLamps m_lineLamps;
     EventList m_events;
     CallLog m_callLog;
-    TegKontext m_tegKontext;
+    TerminalContext m_terminalContext;
     QString m_capiAnrufer;
-    Diagnose m_diagnose;
+    DiagnosticHandlers m_diagnose;
 };
 
 } // namespace tarvo

@@ -62,7 +62,7 @@ QString cost(const cla_teg& t, QChar decimalPoint)
 {
     if (!t.dauer)
         return QString();
-    return call_cost(t).format(2, decimalPoint, 1);
+    return callCost(t).format(2, decimalPoint, 1);
 }
 
 enum Row { Alias, Wahl, Status, Richtung, Datum, Beginn, Dauer, Kosten };
@@ -74,7 +74,7 @@ struct GridRow {
 };
 
 // In Row order, top to bottom.
-const std::array<GridRow, FrmEg::kRows> kGridRows = {{
+const std::array<GridRow, frm_eg::kRows> kGridRows = {{
     {"Alias:", "a_", [](const cla_teg& t, QChar) { return t.alias; }},
     {"Wahl:", "w_", [](const cla_teg& t, QChar) { return t.wahl; }},
     {"Status:", "sta_", [](const cla_teg& t, QChar) { return t.returnstatus(); }},
@@ -88,11 +88,11 @@ const std::array<GridRow, FrmEg::kRows> kGridRows = {{
 
 } // namespace
 
-FrmEg::FrmEg(const Terminals& terminals, std::function<void()> clearOldCalls, QWidget* parent)
+frm_eg::frm_eg(const Terminals& terminals, std::function<void()> clearOldCalls, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_terminals(terminals)
     , m_clearOldCalls(std::move(clearOldCalls))
-    , m_decimalPoint(call_log_locale().decimalPoint().at(0))
+    , m_decimalPoint(callLogLocale().decimalPoint().at(0))
 {
     setObjectName(QStringLiteral("frm_eg"));
     setAttribute(Qt::WA_DeleteOnClose);
@@ -135,23 +135,23 @@ FrmEg::FrmEg(const Terminals& terminals, std::function<void()> clearOldCalls, QW
     m_update = new QTimer(this);
     m_update->setObjectName(QStringLiteral("tim_update"));
     m_update->setInterval(kUpdateMs);
-    connect(m_update, &QTimer::timeout, this, &FrmEg::refresh);
+    connect(m_update, &QTimer::timeout, this, &frm_eg::refresh);
     m_update->start();
 
     m_clear = new QTimer(this);
     m_clear->setObjectName(QStringLiteral("tim_clear"));
     m_clear->setInterval(kClearMs);
-    connect(m_clear, &QTimer::timeout, this, &FrmEg::clearOldCalls);
+    connect(m_clear, &QTimer::timeout, this, &frm_eg::clearOldCalls);
     m_clear->start();
 }
 
-void FrmEg::showCell(int row, int column)
+void frm_eg::showCell(int row, int column)
 {
     const cla_teg& t = m_terminals[static_cast<std::size_t>(column)];
     m_cells[row][column]->setText(kGridRows[row].text(t, m_decimalPoint));
 }
 
-void FrmEg::refresh()
+void frm_eg::refresh()
 {
     for (int row : {Wahl, Status, Richtung})
         for (int c = 0; c < kColumns; ++c)
@@ -163,12 +163,12 @@ void FrmEg::refresh()
         showCell(Kosten, c);
 }
 
-void FrmEg::clearOldCalls()
+void frm_eg::clearOldCalls()
 {
     m_clearOldCalls();
 }
 
-void FrmEg::keyPressEvent(QKeyEvent* event)
+void frm_eg::keyPressEvent(QKeyEvent* event)
 {
     if (event->matches(QKeySequence::Cancel)) {
         m_cancel->click();

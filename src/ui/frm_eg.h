@@ -15,7 +15,7 @@ namespace tarvo {
 // "Endgeräte": one column per terminal 21..28 with its alias, dialled
 // number, paths and current or last call, refreshed twice a second.
 // Closing discards it.
-class FrmEg : public QDialog {
+class frm_eg : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kColumns = 8;
@@ -23,7 +23,7 @@ public:
     using Terminals = std::array<cla_teg, kColumns>;
 
     // clearOldCalls resets the terminals whose call ended more than a day ago.
-    FrmEg(const Terminals& terminals, std::function<void()> clearOldCalls, QWidget* parent = nullptr);
+    frm_eg(const Terminals& terminals, std::function<void()> clearOldCalls, QWidget* parent = nullptr);
 
 public slots:
     // tim_update's work: every row but the alias, from the model.

@@ -11,7 +11,7 @@ constexpr QSize kWindowSize(168, 243);
 constexpr int kUpdateMs = 500;
 } // namespace
 
-FrmEgStatus::FrmEgStatus(const Terminals& terminals, QWidget* parent)
+frm_egstatus::frm_egstatus(const Terminals& terminals, QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_terminals(terminals)
 {
@@ -33,11 +33,11 @@ FrmEgStatus::FrmEgStatus(const Terminals& terminals, QWidget* parent)
     auto* timer = new QTimer(this);
     timer->setObjectName(QStringLiteral("Timer1"));
     timer->setInterval(kUpdateMs);
-    connect(timer, &QTimer::timeout, this, &FrmEgStatus::refresh);
+    connect(timer, &QTimer::timeout, this, &frm_egstatus::refresh);
     timer->start();
 }
 
-void FrmEgStatus::refresh()
+void frm_egstatus::refresh()
 {
     for (int i = 0; i < kTerminals; ++i)
         m_status[static_cast<std::size_t>(i)]->setText(

@@ -11,13 +11,13 @@ namespace tarvo {
 
 // "egt-Status": each terminal's status number, refreshed twice a second;
 // the first values appear with the first tick.
-class FrmEgStatus : public QDialog {
+class frm_egstatus : public QDialog {
     Q_OBJECT
 public:
     static constexpr int kTerminals = 8;
     using Terminals = std::array<cla_teg, kTerminals>;
 
-    explicit FrmEgStatus(const Terminals& terminals, QWidget* parent = nullptr);
+    explicit frm_egstatus(const Terminals& terminals, QWidget* parent = nullptr);
 
 private:
     void refresh();

@@ -10,7 +10,7 @@
 
 namespace tarvo {
 
-FrmInformation::FrmInformation(Prompts& prompts, QWidget* parent, QStringList systemInfoPrograms)
+frm_information::frm_information(Prompts& prompts, QWidget* parent, QStringList systemInfoPrograms)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_prompts(prompts)
     , m_systemInfoPrograms(std::move(systemInfoPrograms))
@@ -35,14 +35,14 @@ FrmInformation::FrmInformation(Prompts& prompts, QWidget* parent, QStringList sy
     connect(ok, &QPushButton::clicked, this, &QDialog::accept);
     auto* sysinfo = new QPushButton(QStringLiteral("&Systeminfo..."), this);
     sysinfo->setObjectName(QStringLiteral("cmd_sysinfo"));
-    connect(sysinfo, &QPushButton::clicked, this, &FrmInformation::showSystemInfo);
+    connect(sysinfo, &QPushButton::clicked, this, &frm_information::showSystemInfo);
     buttons->addWidget(ok);
     buttons->addWidget(sysinfo);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void FrmInformation::showSystemInfo()
+void frm_information::showSystemInfo()
 {
     if (!startSystemInfo(m_systemInfoPrograms))
         m_prompts.message(QStringLiteral("Systeminformationen sind nicht verfügbar (MS Information nicht installiert.)"),

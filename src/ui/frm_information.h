@@ -11,10 +11,10 @@ class Prompts;
 
 // "Programminformationen": name, version and a way to the system's own
 // information program.
-class FrmInformation : public QDialog {
+class frm_information : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmInformation(Prompts& prompts, QWidget* parent = nullptr,
+    explicit frm_information(Prompts& prompts, QWidget* parent = nullptr,
                             QStringList systemInfoPrograms = defaultSystemInfoPrograms());
 
 private:

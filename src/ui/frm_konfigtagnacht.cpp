@@ -26,13 +26,13 @@ const std::array kOptions = {OptionEntry{"rab_tag", "Tag", false}, OptionEntry{"
 struct ButtonEntry {
     const char* name;
     const char* text;
-    void (FrmKonfigTagNacht::*action)();
+    void (frm_konfigtagnacht::*action)();
     bool isDefault;
 };
 
 } // namespace
 
-FrmKonfigTagNacht::FrmKonfigTagNacht(std::function<bool()> open, std::function<void(bool)> apply, QWidget* parent)
+frm_konfigtagnacht::frm_konfigtagnacht(std::function<bool()> open, std::function<void(bool)> apply, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_apply(std::move(apply))
 {
@@ -53,8 +53,8 @@ FrmKonfigTagNacht::FrmKonfigTagNacht(std::function<bool()> open, std::function<v
 
     // QDialog turns Escape into reject(), which is what Abbrechen does.
     static const std::array kButtons = {
-        ButtonEntry{"but_cancel", "Abbrechen", &FrmKonfigTagNacht::reject, false},
-        ButtonEntry{"but_ok", "OK", &FrmKonfigTagNacht::ok, true},
+        ButtonEntry{"but_cancel", "Abbrechen", &frm_konfigtagnacht::reject, false},
+        ButtonEntry{"but_ok", "OK", &frm_konfigtagnacht::ok, true},
     };
     auto* buttons = new QHBoxLayout;
     for (const ButtonEntry& entry : kButtons) {
@@ -71,13 +71,13 @@ FrmKonfigTagNacht::FrmKonfigTagNacht(std::function<bool()> open, std::function<v
     (nacht ? m_nacht : tag)->setChecked(true);
 }
 
-void FrmKonfigTagNacht::showEvent(QShowEvent* event)
+void frm_konfigtagnacht::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     centreOnScreenOnce(*this, m_placed);
 }
 
-void FrmKonfigTagNacht::ok()
+void frm_konfigtagnacht::ok()
 {
     const bool nacht = m_nacht->isChecked();
     accept();

@@ -9,11 +9,11 @@ namespace tarvo {
 
 // "Tag-/Nachtumschaltung": shows the PBX's day or night setting and hands
 // the chosen one to the program, which asks and switches.
-class FrmKonfigTagNacht : public QDialog {
+class frm_konfigtagnacht : public QDialog {
     Q_OBJECT
 public:
     // open queries the PBX and returns true for night; apply takes the choice.
-    FrmKonfigTagNacht(std::function<bool()> open, std::function<void(bool nacht)> apply,
+    frm_konfigtagnacht(std::function<bool()> open, std::function<void(bool nacht)> apply,
                       QWidget* parent = nullptr);
 
 protected:

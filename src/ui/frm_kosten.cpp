@@ -1,8 +1,8 @@
 #include "frm_kosten.h"
 
 #include "window_placement.h"
-#include "kosten_rechnung.h"
-#include "kosten_zahlen.h"
+#include "cost_calculation.h"
+#include "charge_numbers.h"
 #include "prompts.h"
 
 #include <QGridLayout>
@@ -35,7 +35,7 @@ const std::array kHeader = {
 struct ButtonEntry {
     const char* name;
     const char* text;
-    void (FrmKosten::*action)();
+    void (frm_kosten::*action)();
 };
 
 constexpr int kEditWidth = 70;
@@ -58,9 +58,9 @@ QLineEdit* namedEdit(const QString& name, QWidget* parent)
     return edit;
 }
 
-KostenTexte texts(const std::array<QLineEdit*, kZaehler>& boxes)
+ChargeTexts texts(const std::array<QLineEdit*, kCounterCount>& boxes)
 {
-    KostenTexte out;
+    ChargeTexts out;
     for (std::size_t k = 0; k < out.size(); ++k)
         out[k] = boxes[k]->text();
     return out;
@@ -68,12 +68,12 @@ KostenTexte texts(const std::array<QLineEdit*, kZaehler>& boxes)
 
 } // namespace
 
-FrmKosten::FrmKosten(std::array<cla_teg, kZaehler>& teg, Prompts& prompts, Writer writer, QWidget* parent)
+frm_kosten::frm_kosten(std::array<cla_teg, kCounterCount>& teg, Prompts& prompts, Writer writer, QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_teg(teg)
     , m_prompts(prompts)
     , m_writer(std::move(writer))
-    , m_trenner(kosten_dezimaltrenner(QLocale()))
+    , m_trenner(chargeDecimalSeparator(QLocale()))
 {
     setObjectName(QStringLiteral("frm_kosten"));
     setWindowTitle(QStringLiteral("Gebührenzähler"));
@@ -82,7 +82,7 @@ FrmKosten::FrmKosten(std::array<cla_teg, kZaehler>& teg, Prompts& prompts, Write
     for (const HeaderEntry& entry : kHeader)
         grid->addWidget(new QLabel(QString::fromUtf8(entry.text), this), 0, entry.column, 1, entry.span);
 
-    for (int k = 0; k < kZaehler; ++k) {
+    for (int k = 0; k < kCounterCount; ++k) {
         const int row = k + 1;
         const QString n = QString::number(k);
         grid->addWidget(new QLabel(QStringLiteral("%1:").arg(kFirstTerminal + k), this), row, Nummer);
@@ -97,7 +97,7 @@ FrmKosten::FrmKosten(std::array<cla_teg, kZaehler>& teg, Prompts& prompts, Write
         m_summe[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         grid->addWidget(m_summe[k], row, Summe);
     }
-    const int last = kZaehler + 1;
+    const int last = kCounterCount + 1;
     grid->addWidget(new QLabel(QStringLiteral("Gesamt:"), this), last, Nummer);
     // "8888" stays until the units first add up within 16 bits.
     m_eGes = namedLabel(QStringLiteral("e_ges"), QStringLiteral("8888"), this);
@@ -109,9 +109,9 @@ FrmKosten::FrmKosten(std::array<cla_teg, kZaehler>& teg, Prompts& prompts, Write
     layout->addLayout(grid);
 
     static const std::array kButtons = {
-        ButtonEntry{"but_cancel", "Abbrechen", &FrmKosten::reject},
-        ButtonEntry{"but_reset", "Reset", &FrmKosten::reset},
-        ButtonEntry{"but_ok", "OK", &FrmKosten::ok},
+        ButtonEntry{"but_cancel", "Abbrechen", &frm_kosten::reject},
+        ButtonEntry{"but_reset", "Reset", &frm_kosten::reset},
+        ButtonEntry{"but_ok", "OK", &frm_kosten::ok},
     };
     auto* buttons = new QHBoxLayout;
     buttons->addStretch(1);
@@ -128,25 +128,25 @@ FrmKosten::FrmKosten(std::array<cla_teg, kZaehler>& teg, Prompts& prompts, Write
 
     for (std::size_t k = 0; k < m_teg.size(); ++k) {
         m_alias[k]->setText(m_teg[k].alias);
-        m_einheiten[k]->setText(einheiten_text(m_teg[k].kosten));
-        m_faktor[k]->setText(faktor_text(m_teg[k].kfaktor, m_trenner));
+        m_einheiten[k]->setText(unitsText(m_teg[k].kosten));
+        m_faktor[k]->setText(factorText(m_teg[k].kfaktor, m_trenner));
     }
     recalc();
     for (std::size_t k = 0; k < m_teg.size(); ++k) {
-        connect(m_einheiten[k], &QLineEdit::textChanged, this, &FrmKosten::recalc);
-        connect(m_faktor[k], &QLineEdit::textChanged, this, &FrmKosten::recalc);
+        connect(m_einheiten[k], &QLineEdit::textChanged, this, &frm_kosten::recalc);
+        connect(m_faktor[k], &QLineEdit::textChanged, this, &frm_kosten::recalc);
     }
 }
 
-void FrmKosten::showEvent(QShowEvent* event)
+void frm_kosten::showEvent(QShowEvent* event)
 {
     QDialog::showEvent(event);
     centreOnScreenOnce(*this, m_placed);
 }
 
-void FrmKosten::recalc()
+void frm_kosten::recalc()
 {
-    const KostenSummen sums =
+    const CostTotals sums =
         kosten_summen(texts(m_einheiten), texts(m_faktor), m_eGes->text(), m_sGes->text(), m_trenner);
     for (std::size_t k = 0; k < m_summe.size(); ++k)
         m_summe[k]->setText(sums.betraege[k]);
@@ -154,7 +154,7 @@ void FrmKosten::recalc()
     m_sGes->setText(sums.s_ges);
 }
 
-void FrmKosten::reset()
+void frm_kosten::reset()
 {
     if (!m_prompts.ask(QStringLiteral("Einheiten auf 0 zurücksetzen?"), PromptIcon::Question))
         return;
@@ -162,24 +162,24 @@ void FrmKosten::reset()
         box->setText(QStringLiteral("0"));
 }
 
-void FrmKosten::ok()
+void frm_kosten::ok()
 {
     if (m_prompts.ask(QStringLiteral("Faktoren speichern?"), PromptIcon::Question)) {
         for (std::size_t k = 0; k < m_teg.size(); ++k)
-            m_teg[k].kfaktor = faktor_lesen(m_faktor[k]->text());
+            m_teg[k].kfaktor = readFactor(m_faktor[k]->text());
     }
     if (!m_prompts.ask(QStringLiteral("Daten zur Anlage übertragen?"), PromptIcon::Question)) {
         accept();
         return;
     }
-    const EinheitenPruefung pruefung = einheiten_pruefen(texts(m_einheiten));
+    const UnitCheck pruefung = checkUnits(texts(m_einheiten));
     if (!pruefung.gueltig()) {
-        m_prompts.message(einheiten_fehlermeldung(pruefung.fehlerZeile), PromptIcon::Warning);
+        m_prompts.message(unitErrorMessage(pruefung.fehlerZeile), PromptIcon::Warning);
         return;
     }
     for (std::size_t k = 0; k < m_teg.size(); ++k)
         m_teg[k].kosten = pruefung.zaehler[k];
-    std::array<int, kZaehler> counters{};
+    std::array<int, kCounterCount> counters{};
     std::copy(pruefung.zaehler.begin(), pruefung.zaehler.end(), counters.begin());
     // Closed first: the transfer shows its own progress window.
     accept();

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "cla_teg.h"
-#include "kosten_protokoll.h"
+#include "charge_codec.h"
 
 #include <QDialog>
 #include <array>
@@ -17,13 +17,13 @@ class Prompts;
 // "Gebührenzähler": units and cost factor per terminal with the amounts
 // and totals. OK may store the factors and send the units to the PBX;
 // Abbrechen stores nothing.
-class FrmKosten : public QDialog {
+class frm_kosten : public QDialog {
     Q_OBJECT
 public:
-    using Writer = std::function<void(std::array<int, kZaehler>)>;
+    using Writer = std::function<void(std::array<int, kCounterCount>)>;
 
     // writer sends the counters to the PBX (the program's schreibe_kosten).
-    FrmKosten(std::array<cla_teg, kZaehler>& teg, Prompts& prompts, Writer writer, QWidget* parent = nullptr);
+    frm_kosten(std::array<cla_teg, kCounterCount>& teg, Prompts& prompts, Writer writer, QWidget* parent = nullptr);
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -33,16 +33,16 @@ private:
     void reset();
     void ok();
 
-    std::array<cla_teg, kZaehler>& m_teg;
+    std::array<cla_teg, kCounterCount>& m_teg;
     Prompts& m_prompts;
     Writer m_writer;
     QChar m_trenner;
     bool m_placed = false;
 
-    std::array<QLabel*, kZaehler> m_alias{};
-    std::array<QLineEdit*, kZaehler> m_einheiten{};
-    std::array<QLineEdit*, kZaehler> m_faktor{};
-    std::array<QLabel*, kZaehler> m_summe{};
+    std::array<QLabel*, kCounterCount> m_alias{};
+    std::array<QLineEdit*, kCounterCount> m_einheiten{};
+    std::array<QLineEdit*, kCounterCount> m_faktor{};
+    std::array<QLabel*, kCounterCount> m_summe{};
     QLabel* m_eGes = nullptr;
     QLabel* m_sGes = nullptr;
 };

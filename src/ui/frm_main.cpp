@@ -7,10 +7,10 @@
 #include "menu_entries.h"
 #include "pixmaps.h"
 #include "program_windows.h"
-#include "programm.h"
+#include "program.h"
 #include "tivb_grid.h"
 #include "ui_fonts.h"
-#include "warten_progress.h"
+#include "waiting_progress.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -32,7 +32,7 @@ constexpr qreal kEventPointSize = 8.25;
 
 } // namespace
 
-FrmMain::FrmMain(Programm& programm, QWidget* parent)
+frm_main::frm_main(Program& programm, QWidget* parent)
     : QMainWindow(parent,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
@@ -65,23 +65,23 @@ FrmMain::FrmMain(Programm& programm, QWidget* parent)
     addProgramWindows(m_windows, m_programm);
     m_sysTray = buildMainMenu(*this);
 
-    connect(&m_programm, &Programm::lampsChanged, this, &FrmMain::refreshLamps);
-    connect(&m_programm.monitor().lineLamps(), &LineLamps::changed, this, &FrmMain::refreshLamps);
-    connect(&m_programm.monitor().events(), &EventList::changed, this, &FrmMain::showEvents);
-    connect(&m_programm.config().anlage, &AnlagenKonfig::basisKonfigurationEmpfangen, this,
-            &FrmMain::enableNewerFirmwareEntries);
-    m_progress = std::make_unique<WartenProgress>(this);
+    connect(&m_programm, &Program::lampsChanged, this, &frm_main::refreshLamps);
+    connect(&m_programm.monitor().lineLamps(), &LineLamps::changed, this, &frm_main::refreshLamps);
+    connect(&m_programm.monitor().events(), &EventList::changed, this, &frm_main::showEvents);
+    connect(&m_programm.config().baseConfig, &BaseConfig::baseConfigReceived, this,
+            &frm_main::enableNewerFirmwareEntries);
+    m_progress = std::make_unique<WaitingProgress>(this);
     m_programm.setProgress(m_progress.get());
 }
 
-FrmMain::~FrmMain()
+frm_main::~frm_main()
 {
     m_programm.setProgress(nullptr);
 }
 
-void FrmMain::enableNewerFirmwareEntries(int firmwareVersion)
+void frm_main::enableNewerFirmwareEntries(int firmwareVersion)
 {
-    const FirmwareStand& stand = firmware_stand(firmwareVersion);
+    const FirmwareRange& stand = firmwareRange(firmwareVersion);
     for (const MenuEntry& entry : menuEntries()) {
         if (!entry.firmware)
             continue;
@@ -90,18 +90,18 @@ void FrmMain::enableNewerFirmwareEntries(int firmwareVersion)
     }
 }
 
-QWidget* FrmMain::buildButtons(QWidget* parent)
+QWidget* frm_main::buildButtons(QWidget* parent)
 {
     struct ButtonEntry {
         const char* name;
         const char* text;
-        void (*run)(FrmMain&);
+        void (*run)(frm_main&);
     };
     // The configuration windows the first two open come later; for now the read is all.
     static const std::array kButtons = {
-        ButtonEntry{"but_konf_anl", "Konfiguration Anlage", [](FrmMain& m) { m.m_programm.button_konf_anlage(); }},
-        ButtonEntry{"but_konf_eg", "Konfiguration Endgeräte", [](FrmMain& m) { m.m_programm.button_konf_eg(); }},
-        ButtonEntry{"but_event_clear", "Protokoll leeren", [](FrmMain& m) { m.m_programm.monitor().events().clear(); }},
+        ButtonEntry{"but_konf_anl", "Konfiguration Anlage", [](frm_main& m) { m.m_programm.butKonfAnlClicked(); }},
+        ButtonEntry{"but_konf_eg", "Konfiguration Endgeräte", [](frm_main& m) { m.m_programm.butKonfEgClicked(); }},
+        ButtonEntry{"but_event_clear", "Protokoll leeren", [](frm_main& m) { m.m_programm.monitor().events().clear(); }},
     };
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
@@ -116,7 +116,7 @@ QWidget* FrmMain::buildButtons(QWidget* parent)
     return box;
 }
 
-void FrmMain::showEvents()
+void frm_main::showEvents()
 {
     m_eventsShown.follow([this] { m_events->clear(); },
                          [this](const QString& line) {
@@ -125,52 +125,52 @@ void FrmMain::showEvents()
                          });
 }
 
-LampPair* FrmMain::lamp(const QString& name) const
+LampPair* frm_main::lamp(const QString& name) const
 {
     return m_lamps->lamp(name);
 }
 
-void FrmMain::refreshLamps()
+void frm_main::refreshLamps()
 {
     m_lamps->refresh();
 }
 
-QWidget* FrmMain::dialogOwner()
+QWidget* frm_main::dialogOwner()
 {
     return isVisible() ? this : nullptr;
 }
 
-void FrmMain::runModal(const QString& name)
+void frm_main::runModal(const QString& name)
 {
     const std::unique_ptr<QWidget> window = m_windows.make(name, dialogOwner());
     if (auto* dialog = qobject_cast<QDialog*>(window.get()))
         dialog->exec();
 }
 
-void FrmMain::restoreFromTray()
+void frm_main::restoreFromTray()
 {
     showNormal();
     raise();
     activateWindow();
 }
 
-void FrmMain::showInformation()
+void frm_main::showInformation()
 {
     runModal(QStringLiteral("frm_information"));
 }
 
-void FrmMain::showWelcome()
+void frm_main::showWelcome()
 {
     runModal(QStringLiteral("frm_welcome"));
 }
 
-bool FrmMain::showOptions()
+bool frm_main::showOptions()
 {
     runModal(QStringLiteral("frm_optionen"));
     return true;
 }
 
-void FrmMain::showMainWindow(bool minimised)
+void frm_main::showMainWindow(bool minimised)
 {
     // Minimised start goes to the tray once there is one; until then it is
     // an ordinary minimised window.
@@ -181,13 +181,13 @@ void FrmMain::showMainWindow(bool minimised)
     repaint();
 }
 
-void FrmMain::showEvent(QShowEvent* event)
+void frm_main::showEvent(QShowEvent* event)
 {
     QMainWindow::showEvent(event);
     centreOnScreenOnce(*this, m_placed);
 }
 
-void FrmMain::closeEvent(QCloseEvent* event)
+void frm_main::closeEvent(QCloseEvent* event)
 {
     // A second close (menu, tray, window manager) must not save or close twice.
     if (!m_shutDown) {

@@ -14,19 +14,19 @@ namespace tarvo {
 
 class LampPair;
 class MainLamps;
-class Programm;
+class Program;
 class TivbGrid;
-class WartenProgress;
+class WaitingProgress;
 
 // The main window: the connection paths, the lamps, the event list and the
 // menus. It shows the program's state and hands every action to it.
-class FrmMain : public QMainWindow, public StartupUi {
+class frm_main : public QMainWindow, public StartupUi {
     Q_OBJECT
 public:
-    explicit FrmMain(Programm& programm, QWidget* parent = nullptr);
-    ~FrmMain() override;
+    explicit frm_main(Program& programm, QWidget* parent = nullptr);
+    ~frm_main() override;
 
-    Programm& programm() { return m_programm; }
+    Program& programm() { return m_programm; }
     // Every window the main window opens, by name ("frm_eg").
     WindowRegistry& windows() { return m_windows; }
 
@@ -58,14 +58,14 @@ private:
     // A start-up dialog of the registry, run until it is closed.
     void runModal(const QString& name);
 
-    Programm& m_programm;
+    Program& m_programm;
     WindowRegistry m_windows;
     EventListFollower m_eventsShown;
     TivbGrid* m_grid = nullptr;
     std::unique_ptr<MainLamps> m_lamps;
     QListWidget* m_events = nullptr;
     QMenu* m_sysTray = nullptr;
-    std::unique_ptr<WartenProgress> m_progress;
+    std::unique_ptr<WaitingProgress> m_progress;
     bool m_shutDown = false;
     bool m_placed = false;
 };

@@ -60,7 +60,7 @@ QLineEdit* namedEdit(const char* name, QWidget* parent)
 
 } // namespace
 
-FrmOptionen::FrmOptionen(Settings& settings, Prompts& prompts, QWidget* parent,
+frm_optionen::frm_optionen(Settings& settings, Prompts& prompts, QWidget* parent,
                          std::function<bool()> isWindowsXp)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_settings(settings)
@@ -115,13 +115,13 @@ FrmOptionen::FrmOptionen(Settings& settings, Prompts& prompts, QWidget* parent,
 
     // QDialog turns Escape into reject(), which is what Abbrechen does.
     connect(cancel, &QPushButton::clicked, this, &QDialog::reject);
-    connect(ok, &QPushButton::clicked, this, &FrmOptionen::store);
+    connect(ok, &QPushButton::clicked, this, &frm_optionen::store);
     // Connected before filling so that opening with the card on warns too.
-    connect(m_isdn, &QCheckBox::toggled, this, &FrmOptionen::isdnToggled);
+    connect(m_isdn, &QCheckBox::toggled, this, &frm_optionen::isdnToggled);
     fill();
 }
 
-QWidget* FrmOptionen::buildComPage()
+QWidget* frm_optionen::buildComPage()
 {
     auto* page = new QWidget(m_tabs);
     auto* layout = new QVBoxLayout(page);
@@ -143,7 +143,7 @@ QWidget* FrmOptionen::buildComPage()
     return page;
 }
 
-QWidget* FrmOptionen::buildLogPage()
+QWidget* frm_optionen::buildLogPage()
 {
     auto* page = new QWidget(m_tabs);
     auto* layout = new QVBoxLayout(page);
@@ -156,7 +156,7 @@ QWidget* FrmOptionen::buildLogPage()
     return page;
 }
 
-void FrmOptionen::fill()
+void frm_optionen::fill()
 {
     for (const auto& [box, field] : m_bound)
         box->setChecked(m_settings.*field);
@@ -168,7 +168,7 @@ void FrmOptionen::fill()
         port->setChecked(true);
 }
 
-void FrmOptionen::clearPorts()
+void frm_optionen::clearPorts()
 {
     // An exclusive group keeps one button checked; only a loose one can be emptied.
     m_ports->setExclusive(false);
@@ -177,7 +177,7 @@ void FrmOptionen::clearPorts()
     m_ports->setExclusive(true);
 }
 
-void FrmOptionen::store()
+void frm_optionen::store()
 {
     bool isNumber = false;
     const int mindauer = m_mindauer->text().trimmed().toInt(&isNumber);
@@ -206,7 +206,7 @@ void FrmOptionen::store()
     accept();
 }
 
-void FrmOptionen::isdnToggled(bool on)
+void frm_optionen::isdnToggled(bool on)
 {
     if (!on || !m_isWindowsXp())
         return;

@@ -19,10 +19,10 @@ struct Settings;
 
 // "Optionen": edits the settings in memory; OK stores, Abbrechen leaves them
 // as they were (except the ISDN card switched off after the XP warning).
-class FrmOptionen : public QDialog {
+class frm_optionen : public QDialog {
     Q_OBJECT
 public:
-    FrmOptionen(Settings& settings, Prompts& prompts, QWidget* parent = nullptr,
+    frm_optionen(Settings& settings, Prompts& prompts, QWidget* parent = nullptr,
                 std::function<bool()> isWindowsXp = isWindowsXpOrLater);
 
 private:

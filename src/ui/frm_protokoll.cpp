@@ -18,7 +18,7 @@ constexpr char kHeading[] = "  Datum      Start     Gerät  Dauer    Wahl";
 constexpr qreal kListPointSize = 8.25;
 } // namespace
 
-FrmProtokoll::FrmProtokoll(CallLog& callLog, QWidget* parent)
+frm_protokoll::frm_protokoll(CallLog& callLog, QWidget* parent)
     : QWidget(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_list(new QListWidget(this))
 {
@@ -47,10 +47,10 @@ FrmProtokoll::FrmProtokoll(CallLog& callLog, QWidget* parent)
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     layout->addWidget(close, 0, Qt::AlignHCenter);
 
-    connect(&callLog, &CallLog::callLogLine, this, &FrmProtokoll::addLine);
+    connect(&callLog, &CallLog::callLogLine, this, &frm_protokoll::addLine);
 }
 
-void FrmProtokoll::addLine(const QString& line)
+void frm_protokoll::addLine(const QString& line)
 {
     m_list->addItem(line);
     m_list->scrollToBottom();

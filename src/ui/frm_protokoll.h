@@ -10,10 +10,10 @@ class CallLog;
 
 // "Protokoll": the calls that end while it is open, one call-log line each.
 // It starts empty every time; closing discards it.
-class FrmProtokoll : public QWidget {
+class frm_protokoll : public QWidget {
     Q_OBJECT
 public:
-    explicit FrmProtokoll(CallLog& callLog, QWidget* parent = nullptr);
+    explicit frm_protokoll(CallLog& callLog, QWidget* parent = nullptr);
 
 private:
     void addLine(const QString& line);

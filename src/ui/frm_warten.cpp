@@ -6,7 +6,7 @@
 
 namespace tarvo {
 
-FrmWarten::FrmWarten(QWidget* parent)
+frm_warten::frm_warten(QWidget* parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , m_bar(new QProgressBar(this))
 {
@@ -24,12 +24,12 @@ FrmWarten::FrmWarten(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
-void FrmWarten::setMaximum(int maximum)
+void frm_warten::setMaximum(int maximum)
 {
     m_bar->setMaximum(maximum);
 }
 
-void FrmWarten::setValue(int value)
+void frm_warten::setValue(int value)
 {
     m_bar->setValue(value);
 }

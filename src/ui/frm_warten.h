@@ -8,10 +8,10 @@ namespace tarvo {
 
 // "Bitte warten..." with a progress bar while a long transfer runs; the
 // sender sets the maximum, moves the value and closes it.
-class FrmWarten : public QDialog {
+class frm_warten : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmWarten(QWidget* parent = nullptr);
+    explicit frm_warten(QWidget* parent = nullptr);
 
     void setMaximum(int maximum);
     void setValue(int value);

@@ -6,7 +6,7 @@
 
 namespace tarvo {
 
-FrmWelcome::FrmWelcome(QWidget* parent) : QDialog(parent)
+frm_welcome::frm_welcome(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(QStringLiteral("Tarvo"));
     auto* layout = new QVBoxLayout(this);

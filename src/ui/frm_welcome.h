@@ -5,10 +5,10 @@
 namespace tarvo {
 
 // Greets a first start before the options dialog asks for the port.
-class FrmWelcome : public QDialog {
+class frm_welcome : public QDialog {
     Q_OBJECT
 public:
-    explicit FrmWelcome(QWidget* parent = nullptr);
+    explicit frm_welcome(QWidget* parent = nullptr);
 };
 
 } // namespace tarvo

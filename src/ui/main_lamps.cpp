@@ -1,7 +1,7 @@
 #include "main_lamps.h"
 
-#include "anlagen_konfig.h"
-#include "endgeraete_konfig.h"
+#include "base_config.h"
+#include "terminal_config.h"
 #include "lamp_frame.h"
 #include "lamp_pair.h"
 #include "line_lamps.h"
@@ -43,9 +43,9 @@ const std::array kLamps = {
     LampEntry{"i_bereit20", "Bereitschaft 2.0:", Frame::Status,
               [](const LampSources& s) { return lit(s.readiness.bereit20); }, nullptr},
     LampEntry{"i_kanl", "Anlagenkonfig.:", Frame::Status,
-              [](const LampSources& s) { return lit(s.anlage.zeit_konf_anlage.isValid()); }, nullptr},
+              [](const LampSources& s) { return lit(s.baseConfig.zeit_konf_anlage.isValid()); }, nullptr},
     LampEntry{"i_keg", "Endgerätekonf.:", Frame::Status,
-              [](const LampSources& s) { return lit(s.endgeraete.zeit_konf_eg.isValid()); }, nullptr},
+              [](const LampSources& s) { return lit(s.terminalConfig.zeit_konf_eg.isValid()); }, nullptr},
     LampEntry{"i_a0", "Amt 1:", Frame::Lines, lineState<0>, "tim_anruf_a0"},
     LampEntry{"i_a1", "Amt 2:", Frame::Lines, lineState<1>, "tim_anruf_a1"},
     // No ISDN card is used yet.

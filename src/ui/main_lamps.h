@@ -7,8 +7,8 @@ class QWidget;
 
 namespace tarvo {
 
-class AnlagenKonfig;
-class EndgeraeteKonfig;
+class BaseConfig;
+class TerminalConfig;
 class LampFrame;
 class LampPair;
 class LineLamps;
@@ -17,8 +17,8 @@ struct Readiness;
 // The model objects the lamps show.
 struct LampSources {
     const Readiness& readiness;
-    const AnlagenKonfig& anlage;
-    const EndgeraeteKonfig& endgeraete;
+    const BaseConfig& baseConfig;
+    const TerminalConfig& terminalConfig;
     const LineLamps& lines;
 };
 

@@ -34,7 +34,7 @@ const std::array kMenus = {
 
 } // namespace
 
-QMenu* buildMainMenu(FrmMain& window)
+QMenu* buildMainMenu(frm_main& window)
 {
     QHash<QString, QMenu*> menus;
     for (const MenuRow& row : kMenus) {

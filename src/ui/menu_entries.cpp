@@ -1,7 +1,7 @@
 #include "menu_entries.h"
 
 #include "frm_main.h"
-#include "programm.h"
+#include "program.h"
 #include "prompts.h"
 
 #include <QCoreApplication>
@@ -16,47 +16,47 @@ constexpr MenuTarget window(const char* name)
     return MenuTarget{name, nullptr};
 }
 
-constexpr MenuTarget action(void (*run)(FrmMain&))
+constexpr MenuTarget action(void (*run)(frm_main&))
 {
     return MenuTarget{nullptr, run};
 }
 
 constexpr MenuTarget kNotInThisVersion{};
 
-bool ask(FrmMain& m, const char* question)
+bool ask(frm_main& m, const char* question)
 {
     return m.programm().prompts().ask(QString::fromUtf8(question), PromptIcon::Question);
 }
 
-bool askWriteAnlage(FrmMain& m)
+bool askWriteAnlage(frm_main& m)
 {
     return ask(m, "Anlagendaten zur TK-Anlage übertragen?");
 }
 
-bool askWriteEg(FrmMain& m)
+bool askWriteEg(frm_main& m)
 {
     return ask(m, "Endgerätedaten zur TK-Anlage übertragen?");
 }
 
-bool readAnlageOnce(FrmMain& m)
+bool readAnlageOnce(frm_main& m)
 {
-    m.programm().read_konf_anlage_if_never_read();
+    m.programm().readBaseConfigIfNeverRead();
     return true;
 }
 
 // The terminal read brings the base configuration along when it is missing.
-bool readEgOnce(FrmMain& m)
+bool readEgOnce(frm_main& m)
 {
-    m.programm().read_konf_eg_if_never_read();
+    m.programm().readTerminalConfigIfNeverRead();
     return true;
 }
 
-void readKosten(FrmMain& m)
+void readKosten(frm_main& m)
 {
     m.programm().befehle().lies_kosten();
 }
 
-void end(FrmMain& m)
+void end(frm_main& m)
 {
     m.close();
     QCoreApplication::exit(0);
@@ -70,18 +70,18 @@ const std::array kEntries = {
     MenuEntry{"mnue_ende", "&Ende", "mnu_tarvo", E::Always, nullptr, action(end)},
 
     MenuEntry{"mnue_konfig_anlage_read", "Anlagenkonfiguration einlesen", "mnu_anlage_direkt", E::Always, nullptr,
-              action([](FrmMain& m) { m.programm().befehle().lies_konf_anlage(); })},
+              action([](frm_main& m) { m.programm().befehle().lies_konf_anlage(); })},
     MenuEntry{"mnue_konfig_anlage_write", "Anlagenkonfiguration schreiben", "mnu_anlage_direkt", E::Always,
-              askWriteAnlage, action([](FrmMain& m) { m.programm().config().anlage.schreibe_konf_anlage(); })},
+              askWriteAnlage, action([](frm_main& m) { m.programm().config().baseConfig.schreibe_konf_anlage(); })},
     MenuEntry{"mnue_konfig_eg_read", "Endgerätekonfiguration einlesen", "mnu_anlage_direkt", E::Always, nullptr,
-              action([](FrmMain& m) { m.programm().befehle().lies_konf_eg(); })},
+              action([](frm_main& m) { m.programm().befehle().lies_konf_eg(); })},
     MenuEntry{"mnue_konfig_eg_write", "Endgerätekonfiguration schreiben", "mnu_anlage_direkt", E::Always,
-              askWriteEg, action([](FrmMain& m) { m.programm().config().endgeraete.schreibe_konf_eg(); })},
+              askWriteEg, action([](frm_main& m) { m.programm().config().terminalConfig.schreibe_konf_eg(); })},
     MenuEntry{"mnue_kosten_read", "Gebührendaten einlesen", "mnu_anlage_direkt", E::Always, nullptr,
               action(readKosten)},
     // The program asks before the EEPROM write itself.
     MenuEntry{"mnue_eeprom", "EEPROM schreiben", "mnu_anlage_direkt", E::Always, nullptr,
-              action([](FrmMain& m) { m.programm().schreibe_eeprom_nach_frage(); })},
+              action([](frm_main& m) { m.programm().askAndWriteEeprom(); })},
     MenuEntry{"mnue_cli", "CLI", "mnu_anlage_direkt", E::Always, nullptr, kNotInThisVersion},
 
     MenuEntry{"mnue_konfig_anlage", "Konfiguration - &Anlage", "mnu_anlage", E::Always, readAnlageOnce,
@@ -90,12 +90,12 @@ const std::array kEntries = {
     MenuEntry{"mnue_konfig_uml", "Konfiguration - &Umleitungen", "mnu_anlage", E::Always, readEgOnce,
               kNotInThisVersion},
     MenuEntry{"mnue_konfig_anklopfen", "Konfiguration - An&klopfen", "mnu_anlage", E::Always, readEgOnce,
-              kNotInThisVersion, Merkmal::Anklopfen},
+              kNotInThisVersion, Feature::Anklopfen},
     // The window queries the PBX itself.
     MenuEntry{"mnue_konfig_tagnacht", "Konfiguration - &Tag/Nacht", "mnu_anlage", E::Always, nullptr,
-              window("frm_konfigtagnacht"), Merkmal::TagNacht},
+              window("frm_konfigtagnacht"), Feature::DayNight},
     MenuEntry{"mnue_kosten", "&Gebührenzähler", "mnu_anlage", E::Always,
-              [](FrmMain& m) {
+              [](frm_main& m) {
                   readKosten(m);
                   return true;
               },
@@ -108,8 +108,8 @@ const std::array kEntries = {
     MenuEntry{"mnue_endgeraete", "End&geräte", "mnu_fenster", E::Always, nullptr, window("frm_eg")},
 
     MenuEntry{"mPopRestore", "&Restore", "mPopupSys", E::Always, nullptr,
-              action([](FrmMain& m) { m.restoreFromTray(); })},
-    MenuEntry{"mPopExit", "&Exit", "mPopupSys", E::Always, nullptr, action([](FrmMain& m) { m.close(); })},
+              action([](frm_main& m) { m.restoreFromTray(); })},
+    MenuEntry{"mPopExit", "&Exit", "mPopupSys", E::Always, nullptr, action([](frm_main& m) { m.close(); })},
 };
 
 } // namespace
@@ -124,7 +124,7 @@ QString windowNotYetText()
     return QStringLiteral("Dieses Fenster ist in dieser Version noch nicht enthalten.");
 }
 
-void runMenuEntry(FrmMain& main, const MenuEntry& entry)
+void runMenuEntry(frm_main& main, const MenuEntry& entry)
 {
     if (entry.before && !entry.before(main))
         return;

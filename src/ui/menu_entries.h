@@ -1,6 +1,6 @@
 #pragma once
 
-#include "firmware_staende.h"
+#include "firmware_ranges.h"
 
 #include <QList>
 #include <QString>
@@ -8,7 +8,7 @@
 
 namespace tarvo {
 
-class FrmMain;
+class frm_main;
 
 // When an entry can be chosen.
 enum class Enabling {
@@ -21,7 +21,7 @@ enum class Enabling {
 // later version (the entry then says so).
 struct MenuTarget {
     const char* window = nullptr;
-    void (*action)(FrmMain&) = nullptr;
+    void (*action)(frm_main&) = nullptr;
 };
 
 // One entry of the main window's menus, and everything about it.
@@ -30,11 +30,11 @@ struct MenuEntry {
     const char* caption;
     const char* menu;    // objectName of the menu it sits in
     Enabling enabling;
-    bool (*before)(FrmMain&); // reads or a question; false when the user declined; null for none
+    bool (*before)(frm_main&); // reads or a question; false when the user declined; null for none
     MenuTarget target;
     // Features the PBX's firmware must have: such an entry is on at start,
     // then as each base configuration's firmware allows.
-    Merkmale firmware = {};
+    Features firmware = {};
 };
 
 // In menu order.
@@ -43,6 +43,6 @@ std::span<const MenuEntry> menuEntries();
 // The text shown where an entry's window is not part of this version.
 QString windowNotYetText();
 
-void runMenuEntry(FrmMain& main, const MenuEntry& entry);
+void runMenuEntry(frm_main& main, const MenuEntry& entry);
 
 } // namespace tarvo

@@ -8,7 +8,7 @@
 #include "frm_optionen.h"
 #include "frm_protokoll.h"
 #include "frm_welcome.h"
-#include "programm.h"
+#include "program.h"
 #include "window_registry.h"
 
 #include <array>
@@ -19,39 +19,39 @@ namespace {
 
 struct WindowRow {
     const char* name;
-    QWidget* (*make)(Programm&, QWidget* parent);
+    QWidget* (*make)(Program&, QWidget* parent);
 };
 
 const std::array kWindows = {
-    WindowRow{"frm_welcome", [](Programm&, QWidget* parent) -> QWidget* { return new FrmWelcome(parent); }},
+    WindowRow{"frm_welcome", [](Program&, QWidget* parent) -> QWidget* { return new frm_welcome(parent); }},
     WindowRow{"frm_information",
-              [](Programm& p, QWidget* parent) -> QWidget* { return new FrmInformation(p.prompts(), parent); }},
+              [](Program& p, QWidget* parent) -> QWidget* { return new frm_information(p.prompts(), parent); }},
     WindowRow{"frm_optionen",
-              [](Programm& p, QWidget* parent) -> QWidget* {
-                  return new FrmOptionen(p.settings, p.prompts(), parent);
+              [](Program& p, QWidget* parent) -> QWidget* {
+                  return new frm_optionen(p.settings, p.prompts(), parent);
               }},
     WindowRow{"frm_protokoll",
-              [](Programm& p, QWidget* parent) -> QWidget* { return new FrmProtokoll(p.monitor().callLog(), parent); }},
+              [](Program& p, QWidget* parent) -> QWidget* { return new frm_protokoll(p.monitor().callLog(), parent); }},
     WindowRow{"frm_eg",
-              [](Programm& p, QWidget* parent) -> QWidget* {
-                  return new FrmEg(p.monitor().teg(), [&p] { p.monitor().clear_old_terminal_calls(); }, parent);
+              [](Program& p, QWidget* parent) -> QWidget* {
+                  return new frm_eg(p.monitor().teg(), [&p] { p.monitor().clearOldTerminalCalls(); }, parent);
               }},
-    WindowRow{"frm_egstatus", [](Programm& p, QWidget* parent) -> QWidget* { return new FrmEgStatus(p.monitor().teg(), parent); }},
+    WindowRow{"frm_egstatus", [](Program& p, QWidget* parent) -> QWidget* { return new frm_egstatus(p.monitor().teg(), parent); }},
     WindowRow{"frm_kosten",
-              [](Programm& p, QWidget* parent) -> QWidget* {
-                  return new FrmKosten(p.monitor().teg(), p.prompts(),
-                                       [&p](std::array<int, kZaehler> units) {
-                                           KostenZaehler zaehler{};
+              [](Program& p, QWidget* parent) -> QWidget* {
+                  return new frm_kosten(p.monitor().teg(), p.prompts(),
+                                       [&p](std::array<int, kCounterCount> units) {
+                                           UnitCounters zaehler{};
                                            std::copy(units.begin(), units.end(), zaehler.begin());
-                                           p.gebuehren().schreibe_kosten(zaehler);
+                                           p.charges().schreibe_kosten(zaehler);
                                        },
                                        parent);
               }},
     WindowRow{"frm_konfigtagnacht",
-              [](Programm& p, QWidget* parent) -> QWidget* {
-                  TagNacht& tagnacht = p.config().tagnacht;
-                  return new FrmKonfigTagNacht([&tagnacht] { return tagnacht.open(); },
-                                               [&tagnacht](bool nacht) { tagnacht.apply(nacht); }, parent);
+              [](Program& p, QWidget* parent) -> QWidget* {
+                  DayNight& dayNight = p.config().dayNight;
+                  return new frm_konfigtagnacht([&dayNight] { return dayNight.open(); },
+                                               [&dayNight](bool nacht) { dayNight.apply(nacht); }, parent);
               }},
 };
 
@@ -59,7 +59,7 @@ static_assert(TivbGrid::kColumns == Monitor::kPaths);
 
 } // namespace
 
-void addProgramWindows(WindowRegistry& windows, Programm& programm)
+void addProgramWindows(WindowRegistry& windows, Program& programm)
 {
     for (const WindowRow& row : kWindows)
         windows.add(QString::fromLatin1(row.name), [&programm, make = row.make](QWidget* parent) {
@@ -67,7 +67,7 @@ void addProgramWindows(WindowRegistry& windows, Programm& programm)
         });
 }
 
-TivbGrid::Paths shownPaths(Programm& programm)
+TivbGrid::Paths shownPaths(Program& programm)
 {
     TivbGrid::Paths paths{};
     for (int n = 0; n < TivbGrid::kColumns; ++n)
@@ -75,9 +75,9 @@ TivbGrid::Paths shownPaths(Programm& programm)
     return paths;
 }
 
-LampSources lampSources(Programm& programm)
+LampSources lampSources(Program& programm)
 {
-    return LampSources{programm.state.readiness, programm.config().anlage, programm.config().endgeraete,
+    return LampSources{programm.state.readiness, programm.config().baseConfig, programm.config().terminalConfig,
                        programm.monitor().lineLamps()};
 }
 

@@ -5,17 +5,17 @@
 
 namespace tarvo {
 
-class Programm;
+class Program;
 class WindowRegistry;
 
 // The one place among the windows that knows the whole program: it hands
 // each window the model objects it shows.
 
 // Every window the program opens by name.
-void addProgramWindows(WindowRegistry& windows, Programm& programm);
+void addProgramWindows(WindowRegistry& windows, Program& programm);
 
 // What the main window's grid and lamps show.
-TivbGrid::Paths shownPaths(Programm& programm);
-LampSources lampSources(Programm& programm);
+TivbGrid::Paths shownPaths(Program& programm);
+LampSources lampSources(Program& programm);
 
 } // namespace tarvo

@@ -4,7 +4,7 @@
 #include "diag_events.h"
 #include "fake_serial_device.h"
 #include "message_types.h"
-#include "programm.h"
+#include "program.h"
 #include "prompts.h"
 #include "settings_backend.h"
 
@@ -22,7 +22,7 @@ struct WiredProgram {
     ManualClock clock;
     ScriptedPrompts prompts;
     test::FakeSerialDevice device;
-    Programm programm{clock, prompts, backend, device};
+    Program programm{clock, prompts, backend, device};
 };
 
 QString rowName(const MessageType& row)

@@ -505,7 +505,7 @@ private slots:
         const int value = name == QLatin1String("ComPort") ? s.com_port : s.mindestdauer;
         if (outOfRange) {
             QVERIFY(result.error.has_value());
-            QCOMPARE(settings_error_text(*result.error), QStringLiteral("Fehler: Unbekannter Fehler"));
+            QCOMPARE(settingsErrorText(*result.error), QStringLiteral("Fehler: Unbekannter Fehler"));
             QCOMPARE(value, 77);
         } else {
             QCOMPARE(result.error, std::nullopt);
@@ -669,7 +669,7 @@ private slots:
     {
         QFETCH(quint32, number);
         QFETCH(QString, text);
-        QCOMPARE(settings_error_text(number), text);
+        QCOMPARE(settingsErrorText(number), text);
     }
 };
 

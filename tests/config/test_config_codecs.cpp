@@ -1,7 +1,7 @@
 // The record codecs: bytes to fields and back, with literal bytes.
 #include "fake_serial_device.h"
-#include "konfig_anl_codec.h"
-#include "konfig_eg_codec.h"
+#include "base_record_codec.h"
+#include "terminal_record_codec.h"
 #include "msn_codec.h"
 
 #include <QTest>
@@ -9,7 +9,7 @@
 using namespace tarvo;
 using tarvo::test::bytes;
 
-Q_DECLARE_METATYPE(tarvo::KonfigEg)
+Q_DECLARE_METATYPE(tarvo::TerminalRecord)
 
 namespace {
 
@@ -18,18 +18,18 @@ std::vector<std::uint8_t> vec(const QByteArray& b)
     return std::vector<std::uint8_t>(b.begin(), b.end());
 }
 
-EgRoh egRoh(const QByteArray& b)
+TerminalRecordBytes egRoh(const QByteArray& b)
 {
-    EgRoh r{};
+    TerminalRecordBytes r{};
     std::copy(b.begin(), b.end(), r.begin());
     return r;
 }
 
-KonfigEg eg(std::uint8_t amt, std::uint8_t dienst, bool gebimp, bool spa, std::uint8_t ziel,
+TerminalRecord eg(std::uint8_t amt, std::uint8_t dienst, bool gebimp, bool spa, std::uint8_t ziel,
             const QString& nummer, const QString& pin, std::uint8_t art, std::uint8_t modus,
             std::uint8_t anklEg, std::uint8_t anklMsn, std::uint8_t anklMsnTfe)
 {
-    KonfigEg k;
+    TerminalRecord k;
     k.amt = amt;
     k.dienst = dienst;
     k.gebimp = gebimp;
@@ -82,7 +82,7 @@ private slots:
         QFETCH(bool, removeFiller);
         QFETCH(QString, digits);
         const auto v = vec(wire);
-        QCOMPARE(decode_ziffern(v, removeFiller), digits);
+        QCOMPARE(decodeDigits(v, removeFiller), digits);
     }
 
     void digitsToBytes_data()
@@ -101,7 +101,7 @@ private slots:
     {
         QFETCH(QString, digits);
         QFETCH(QByteArray, wire);
-        QCOMPARE(encode_ziffern(digits, std::size_t(wire.size())), vec(wire));
+        QCOMPARE(encodeDigits(digits, std::size_t(wire.size())), vec(wire));
     }
 
     void firmwareText_data()
@@ -122,7 +122,7 @@ private slots:
 
     void baseRecordFields()
     {
-        AnlRoh r;
+        BaseRecordBytes r;
         r.fill(0x77);
         r[0] = 2;
         r[2] = 0;
@@ -138,7 +138,7 @@ private slots:
         r[92] = 0x02;
         r[93] = 8;
 
-        const KonfigAnl k = decode_konfig_anl(r, 200, KonfigAnl{});
+        const BaseRecord k = decodeBaseRecord(r, 200, BaseRecord{});
         QVERIFY(k.anschluss);
         QVERIFY(!k.protokoll_dss1);
         QCOMPARE(k.tfe_eg, std::uint8_t(3));
@@ -152,16 +152,16 @@ private slots:
         QCOMPARE(k.moh_port, std::uint8_t(8));
 
         // Before 1.93 the record has no music-on-hold port: it stays as it was.
-        KonfigAnl before;
+        BaseRecord before;
         before.moh_port = 5;
-        QCOMPARE(decode_konfig_anl(r, 192, before).moh_port, std::uint8_t(5));
-        QCOMPARE(decode_konfig_anl(r, 193, before).moh_port, std::uint8_t(8));
+        QCOMPARE(decodeBaseRecord(r, 192, before).moh_port, std::uint8_t(5));
+        QCOMPARE(decodeBaseRecord(r, 193, before).moh_port, std::uint8_t(8));
     }
 
     // Edited fields land on their bytes; every other byte goes back as received.
     void baseRecordWrittenOverReceived()
     {
-        AnlRoh r;
+        BaseRecordBytes r;
         for (std::size_t i = 0; i < r.size(); ++i)
             r[i] = static_cast<std::uint8_t>(i);
         r[0] = 7;
@@ -169,7 +169,7 @@ private slots:
         std::fill(r.begin() + 6, r.begin() + 56, 0xFF);
         const std::uint8_t msn0[] = {0x21, 0x43, 0xF5, 0xFF, 0xFF};
         std::copy(std::begin(msn0), std::end(msn0), r.begin() + 6);
-        KonfigAnl k = decode_konfig_anl(r, 200, KonfigAnl{});
+        BaseRecord k = decodeBaseRecord(r, 200, BaseRecord{});
         k.protokoll_dss1 = false;
         k.tfe_eg = 0;
         k.msn[3] = QStringLiteral("0891");
@@ -177,7 +177,7 @@ private slots:
         k.msn_eg[2] = 0xF0;
         k.moh_port = 0;
 
-        AnlRoh expected = r;
+        BaseRecordBytes expected = r;
         expected[0] = 1;
         expected[2] = 0;
         expected[5] = 21;
@@ -186,7 +186,7 @@ private slots:
         expected[56] = 0;
         expected[85] = 0xF0;
         expected[93] = 0;
-        QCOMPARE(encode_konfig_anl(k, r), expected);
+        QCOMPARE(encodeBaseRecord(k, r), expected);
     }
 
     void doorIntercomTerminal_data()
@@ -205,18 +205,18 @@ private slots:
         QFETCH(int, wire);
         QFETCH(int, index);
         QFETCH(int, wireBack);
-        AnlRoh r{};
+        BaseRecordBytes r{};
         r[5] = static_cast<std::uint8_t>(wire);
-        const KonfigAnl k = decode_konfig_anl(r, 200, KonfigAnl{});
+        const BaseRecord k = decodeBaseRecord(r, 200, BaseRecord{});
         QCOMPARE(int(k.tfe_eg), index);
-        QCOMPARE(int(encode_konfig_anl(k, r)[5]), wireBack);
+        QCOMPARE(int(encodeBaseRecord(k, r)[5]), wireBack);
     }
 
     void terminalRecord_data()
     {
         QTest::addColumn<QByteArray>("wire");
         QTest::addColumn<int>("firmware");
-        QTest::addColumn<KonfigEg>("fields");
+        QTest::addColumn<TerminalRecord>("fields");
         QTest::addColumn<bool>("writesBack");
         QTest::newRow("external forwarding")
             << kExtern << 200 << eg(2, 3, true, true, 0, "0123456", "1234", 1, 1, 9, 4, 5) << true;
@@ -242,16 +242,16 @@ private slots:
     {
         QFETCH(QByteArray, wire);
         QFETCH(int, firmware);
-        QFETCH(KonfigEg, fields);
+        QFETCH(TerminalRecord, fields);
         QFETCH(bool, writesBack);
-        QCOMPARE(decode_konfig_eg(egRoh(wire), firmware), fields);
+        QCOMPARE(decodeTerminalRecord(egRoh(wire), firmware), fields);
         if (writesBack)
-            QCOMPARE(encode_konfig_eg(fields), egRoh(wire));
+            QCOMPARE(encodeTerminalRecord(fields), egRoh(wire));
     }
 
     void terminalWritten_data()
     {
-        QTest::addColumn<KonfigEg>("fields");
+        QTest::addColumn<TerminalRecord>("fields");
         QTest::addColumn<QByteArray>("wire");
         QTest::newRow("short PIN")
             << eg(0, 0, false, false, 0, "", "12", 0, 1, 0, 0, 0)
@@ -269,9 +269,9 @@ private slots:
 
     void terminalWritten()
     {
-        QFETCH(KonfigEg, fields);
+        QFETCH(TerminalRecord, fields);
         QFETCH(QByteArray, wire);
-        QCOMPARE(encode_konfig_eg(fields), egRoh(wire));
+        QCOMPARE(encodeTerminalRecord(fields), egRoh(wire));
     }
 };
 

@@ -66,23 +66,23 @@ private slots:
         QFETCH(int, anlBytes);
         QFETCH(int, egBytes);
         ConfigRig rig;
-        QSignalSpy base(&rig.config.anlage, &AnlagenKonfig::basisKonfigurationEmpfangen);
-        QSignalSpy terminals(&rig.config.endgeraete, &EndgeraeteKonfig::endgeraeteKonfigurationEmpfangen);
+        QSignalSpy base(&rig.config.baseConfig, &BaseConfig::baseConfigReceived);
+        QSignalSpy terminals(&rig.config.terminalConfig, &TerminalConfig::terminalConfigReceived);
         const auto record = anlRecord(major, minor);
 
         QVERIFY(rig.feedAndSettle(anlAnswer(record, std::size_t(anlBytes))));
         QCOMPARE(rig.config.firmware_version(), major * 100 + minor);
         QCOMPARE(base.size(), 1);
         QCOMPARE(base[0][0].toInt(), major * 100 + minor);
-        const AnlRoh& roh = rig.config.anlage.anl_roh;
+        const BaseRecordBytes& roh = rig.config.baseConfig.anl_roh;
         QCOMPARE(std::vector<std::uint8_t>(roh.begin(), roh.begin() + anlBytes), head(record, anlBytes));
         QVERIFY(std::all_of(roh.begin() + anlBytes, roh.end(), [](std::uint8_t b) { return b == 0; }));
-        QCOMPARE(rig.config.anlage.zeit_konf_anlage, rig.clock.now());
+        QCOMPARE(rig.config.baseConfig.zeit_konf_anlage, rig.clock.now());
 
         QVERIFY(rig.feedAndSettle(egAnswers(std::size_t(egBytes))));
         QCOMPARE(terminals.size(), 1);
         for (int t = 0; t < 8; ++t) {
-            const KonfigEg& k = rig.config.endgeraete.konfig_eg[std::size_t(t)];
+            const TerminalRecord& k = rig.config.terminalConfig.konfig_eg[std::size_t(t)];
             QCOMPARE(int(k.amt), t % 5);
             QCOMPARE(int(k.uml_ziel), (t + 1) % 8);
             QCOMPARE(k.pin, QStringLiteral("1234"));
@@ -109,7 +109,7 @@ private slots:
         QVERIFY(rig.feedAndSettle(anlAnswer(record, std::size_t(anlBytes)) + egAnswers(std::size_t(egBytes))));
         rig.progress.events.clear();
 
-        rig.config.anlage.schreibe_konf_anlage();
+        rig.config.baseConfig.schreibe_konf_anlage();
         QCOMPARE(rig.device.written.size(), anlPackets * 4);
         QCOMPARE(lastPacket(rig.device.written), anlLast);
         std::vector<std::uint8_t> expected{9};
@@ -126,7 +126,7 @@ private slots:
         QCOMPARE(bar.last(), QStringLiteral("end"));
 
         rig.device.written.clear();
-        rig.config.endgeraete.schreibe_konf_eg();
+        rig.config.terminalConfig.schreibe_konf_eg();
         QCOMPARE(rig.device.written.size(), 8 * egPackets * 4);
         QCOMPARE(rig.device.written.mid(0, egPackets * 4).right(4), egLast);
         const auto written = messages(rig.device.written);
@@ -149,13 +149,13 @@ private slots:
         auto longer = anlRecord(2, 0);
         longer[93] = 4;
         QVERIFY(rig.feedAndSettle(anlAnswer(longer, 116)));
-        QCOMPARE(rig.config.anlage.konfig_anl.moh_port, std::uint8_t(4));
+        QCOMPARE(rig.config.baseConfig.konfig_anl.moh_port, std::uint8_t(4));
 
         QVERIFY(rig.feedAndSettle(anlAnswer(anlRecord(1, 92), 93)));
         QCOMPARE(rig.config.firmware_version(), 192);
         QCOMPARE(rig.config.firmware_text(), QStringLiteral("1.92"));
-        QCOMPARE(rig.config.anlage.konfig_anl.moh_port, std::uint8_t(4));
-        const AnlRoh& roh = rig.config.anlage.anl_roh;
+        QCOMPARE(rig.config.baseConfig.konfig_anl.moh_port, std::uint8_t(4));
+        const BaseRecordBytes& roh = rig.config.baseConfig.anl_roh;
         QVERIFY(std::all_of(roh.begin() + 93, roh.end(), [](std::uint8_t b) { return b == 0; }));
     }
 };

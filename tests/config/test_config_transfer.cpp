@@ -28,27 +28,27 @@ QByteArray fullAnswers()
 // Everything the configuration holds, to see that something changed nothing.
 struct Snapshot {
     int firmware;
-    AnlRoh anl_roh;
-    KonfigAnl konfig_anl;
+    BaseRecordBytes anl_roh;
+    BaseRecord konfig_anl;
     QDateTime zeit_konf_anlage;
-    std::array<KonfigEg, kEndgeraete> konfig_eg;
+    std::array<TerminalRecord, kEndgeraete> konfig_eg;
     QDateTime zeit_konf_eg;
     bool nacht;
     bool operator==(const Snapshot&) const = default;
 
     explicit Snapshot(const PbxConfig& c)
         : firmware(c.firmware_version())
-        , anl_roh(c.anlage.anl_roh)
-        , konfig_anl(c.anlage.konfig_anl)
-        , zeit_konf_anlage(c.anlage.zeit_konf_anlage)
-        , konfig_eg(c.endgeraete.konfig_eg)
-        , zeit_konf_eg(c.endgeraete.zeit_konf_eg)
-        , nacht(c.tagnacht.nacht)
+        , anl_roh(c.baseConfig.anl_roh)
+        , konfig_anl(c.baseConfig.konfig_anl)
+        , zeit_konf_anlage(c.baseConfig.zeit_konf_anlage)
+        , konfig_eg(c.terminalConfig.konfig_eg)
+        , zeit_konf_eg(c.terminalConfig.zeit_konf_eg)
+        , nacht(c.dayNight.nacht)
     {
     }
 };
 
-enum class Antwort { Anlage, Endgeraet, TagNacht };
+enum class Antwort { Anlage, Endgeraet, DayNight };
 
 } // namespace
 
@@ -89,9 +89,9 @@ private slots:
         rig.progress.events.clear();
 
         if (terminals)
-            rig.config.endgeraete.schreibe_konf_eg();
+            rig.config.terminalConfig.schreibe_konf_eg();
         else
-            rig.config.anlage.schreibe_konf_anlage();
+            rig.config.baseConfig.schreibe_konf_anlage();
 
         QCOMPARE(rig.device.written, written);
         QCOMPARE(rig.prompts.messages, QStringList{message});
@@ -122,9 +122,9 @@ private slots:
                 rig.device.feed(egAnswers(25));
         };
         if (terminals)
-            rig.config.endgeraete.schreibe_konf_eg();
+            rig.config.terminalConfig.schreibe_konf_eg();
         else
-            rig.config.anlage.schreibe_konf_anlage();
+            rig.config.baseConfig.schreibe_konf_anlage();
 
         QVERIFY(rig.prompts.messages.isEmpty());
         const auto written = messages(rig.device.written);
@@ -174,9 +174,9 @@ private slots:
         rig.device.writes.clear();
 
         if (terminals)
-            rig.config.endgeraete.schreibe_konf_eg();
+            rig.config.terminalConfig.schreibe_konf_eg();
         else
-            rig.config.anlage.schreibe_konf_anlage();
+            rig.config.baseConfig.schreibe_konf_anlage();
 
         QCOMPARE(handled.size(), std::size_t(1));
         QCOMPARE(handled[0], (Bytes8{16, 221, 3, 1, 129, 1, 1, 0}));
@@ -220,7 +220,7 @@ private slots:
         other[20] = 0x11;
         QTest::newRow("base, after the firmware came") << Antwort::Anlage << anlAnswer(other, 116).left(6 * 4);
         QTest::newRow("terminal 3, mid-record") << Antwort::Endgeraet << egAnswer(3, egRecord(6), 25).left(3 * 4);
-        QTest::newRow("day/night, no continuation") << Antwort::TagNacht << bytes({3, 204, 8, 7});
+        QTest::newRow("day/night, no continuation") << Antwort::DayNight << bytes({3, 204, 8, 7});
     }
 
     void answerCutOff()
@@ -231,8 +231,8 @@ private slots:
         QVERIFY(rig.feedAndSettle(fullAnswers() + bytes({3, 204, 8, 7, 129, 1, 0, 0})));
         rig.clock.advanceSeconds(60);
         const Snapshot before(rig.config);
-        QSignalSpy base(&rig.config.anlage, &AnlagenKonfig::basisKonfigurationEmpfangen);
-        QSignalSpy terminals(&rig.config.endgeraete, &EndgeraeteKonfig::endgeraeteKonfigurationEmpfangen);
+        QSignalSpy base(&rig.config.baseConfig, &BaseConfig::baseConfigReceived);
+        QSignalSpy terminals(&rig.config.terminalConfig, &TerminalConfig::terminalConfigReceived);
         QSignalSpy dropped(&rig.receiver, &Receiver::messageDropped);
 
         rig.device.feed(cutOff);
@@ -251,11 +251,11 @@ private slots:
             break;
         case Antwort::Endgeraet:
             QVERIFY(rig.feedAndSettle(egAnswer(3, egRecord(6), 25)));
-            QCOMPARE(rig.config.endgeraete.konfig_eg[3].uml_ziel, std::uint8_t(7));
+            QCOMPARE(rig.config.terminalConfig.konfig_eg[3].uml_ziel, std::uint8_t(7));
             break;
-        case Antwort::TagNacht:
+        case Antwort::DayNight:
             QVERIFY(rig.feedAndSettle(bytes({3, 204, 8, 7, 129, 0, 0, 0})));
-            QVERIFY(!rig.config.tagnacht.nacht);
+            QVERIFY(!rig.config.dayNight.nacht);
             break;
         }
     }
@@ -267,7 +267,7 @@ private slots:
         QVERIFY(rig.feedAndSettle(anlAnswer(anlRecord(2, 0), 116)));
         rig.progress.events.clear();
         const Snapshot before(rig.config);
-        QSignalSpy terminals(&rig.config.endgeraete, &EndgeraeteKonfig::endgeraeteKonfigurationEmpfangen);
+        QSignalSpy terminals(&rig.config.terminalConfig, &TerminalConfig::terminalConfigReceived);
 
         QVERIFY(rig.feedAndSettle(egAnswer(9, egRecord(1), 25)));
 
@@ -335,7 +335,7 @@ private slots:
         ConfigRig rig;
         QVERIFY(rig.feedAndSettle(fullAnswers()));
         rig.progress.events.clear();
-        rig.config.endgeraete.schreibe_konf_eg();
+        rig.config.terminalConfig.schreibe_konf_eg();
         QCOMPARE(rig.progress.events,
                  (QStringList{"begin 80 1", "11", "21", "31", "41", "51", "61", "71", "80", "end"}));
     }

@@ -4,7 +4,7 @@
 #include "clock.h"
 #include "pbxsim/CallTraffic.h"
 #include "pbxsim/PbxSimulator.h"
-#include "programm.h"
+#include "program.h"
 #include "prompts.h"
 #include "qt_serial_device.h"
 #include "simulated_pbx_rig.h"
@@ -62,7 +62,7 @@ struct Rig : test::SimulatedPbxRig {
 
 const QByteArray kChargeQuery("\x81\x06\x00\x00", 4);
 
-QString column(Programm& p, int nummer)
+QString column(Program& p, int nummer)
 {
     QStringList texts;
     for (int row = 0; row < kTivbRows; ++row)
@@ -84,7 +84,7 @@ private slots:
         QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
         QVERIFY(rig.programm->startup(rig.ui));
         QVERIFY(rig.sim.diagnosticMode());
-        Programm& p = *rig.programm;
+        Program& p = *rig.programm;
 
         QSignalSpy reported(&rig.traffic, &pbxsim::CallTraffic::eventReported);
         QVERIFY(rig.traffic.playScript(QStringLiteral("0 out 22 via 1 dial 0301 pulse talk 3")) != 0);
@@ -121,7 +121,7 @@ private slots:
         Rig rig;
         QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
         QVERIFY(rig.programm->startup(rig.ui));
-        Programm& p = *rig.programm;
+        Program& p = *rig.programm;
 
         QVERIFY(rig.traffic.playScript(QStringLiteral("0 in 2 ring 23,24 after 1 answer 23 talk 2")) != 0);
         // While it rings, the idle line lamps blink.

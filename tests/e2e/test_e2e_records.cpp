@@ -8,7 +8,7 @@
 #include "pbxsim/Framing.h"
 #include "pbxsim/PbxSimulator.h"
 #include "pbxsim/RecordLengths.h"
-#include "programm.h"
+#include "program.h"
 #include "prompts.h"
 #include "qt_serial_device.h"
 #include "simulated_pbx_rig.h"
@@ -57,7 +57,7 @@ constexpr int kEgRufe = 24;
 
 // Counters the PBX holds before start-up; every one differs from kNewUnits.
 constexpr std::array<quint16, 8> kPresetUnits{1200, 5, 258, 4096, 65000, 9, 31, 77};
-constexpr KostenZaehler kNewUnits{300, 0, 1000, 2, 513, 40000, 6, 65535};
+constexpr UnitCounters kNewUnits{300, 0, 1000, 2, 513, 40000, 6, 65535};
 
 // Phone digits two to a byte, the low nibble first; nibble F fills.
 QString digits(const quint8* bytes, int count)
@@ -77,7 +77,7 @@ QString msnAt(const pbxsim::BaseRecord& r, int m)
     return digits(&r[static_cast<std::size_t>(kMsnFirst + kMsnBytes * m)], kMsnBytes);
 }
 
-QString describe(const KonfigAnl& k)
+QString describe(const BaseRecord& k)
 {
     QStringList msn(k.msn.begin(), k.msn.end());
     QStringList ringing;
@@ -88,7 +88,7 @@ QString describe(const KonfigAnl& k)
         .arg(msn.join(QLatin1Char(',')), ringing.join(QLatin1Char(',')));
 }
 
-QString describe(const KonfigEg& k)
+QString describe(const TerminalRecord& k)
 {
     return QStringLiteral("amt=%1 dienst=%2 gebimp=%3 spa=%4 pin=%5 art=%6 ziel=%7 modus=%8 nummer=%9 "
                           "ankl=%10/%11/%12")
@@ -128,8 +128,8 @@ struct Rig : test::SimulatedPbxRig {
             if (programm->monitor().teg()[k].kosten != kPresetUnits[k])
                 return false;
         }
-        return programm->config().anlage.zeit_konf_anlage.isValid()
-            && programm->config().endgeraete.zeit_konf_eg.isValid();
+        return programm->config().baseConfig.zeit_konf_anlage.isValid()
+            && programm->config().terminalConfig.zeit_konf_eg.isValid();
     }
 
     pbxsim::RecordLengths lengths;
@@ -163,7 +163,7 @@ private slots:
         Rig rig(firmware);
         QVERIFY2(rig.startup(), qPrintable(rig.sim.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.readsDone(), kReadTimeoutMs);
-        Programm& p = *rig.programm;
+        Program& p = *rig.programm;
         QCOMPARE(p.config().firmware_version(), version);
         QCOMPARE(p.config().firmware_text(), firmware);
         QCOMPARE(rig.prompts.messages, QStringList());
@@ -172,10 +172,10 @@ private slots:
         // the fields in them.
         const pbxsim::BaseRecord& base = rig.sim.state().baseRecord;
         const std::size_t baseLength = static_cast<std::size_t>(rig.lengths.base);
-        const AnlRoh& roh = p.config().anlage.anl_roh;
-        for (std::size_t i = 0; i < kAnlRohLaenge; ++i)
+        const BaseRecordBytes& roh = p.config().baseConfig.anl_roh;
+        for (std::size_t i = 0; i < kBaseRecordBytes; ++i)
             QVERIFY2(roh[i] == (i < baseLength ? base[i] : 0), qPrintable(QStringLiteral("byte %1").arg(i)));
-        const KonfigAnl& anl = p.config().anlage.konfig_anl;
+        const BaseRecord& anl = p.config().baseConfig.konfig_anl;
         QCOMPARE(anl.anschluss, base[0] != 0);
         QCOMPARE(anl.protokoll_dss1, base[2] != 0);
         QCOMPARE(int(anl.tfe_eg), base[kTfe] - kFirstTerminalNumber);
@@ -196,7 +196,7 @@ private slots:
         int externalForwards = 0;
         for (std::size_t t = 0; t < kEndgeraete; ++t) {
             const pbxsim::TerminalRecord& r = rig.sim.state().terminalRecords[t];
-            const KonfigEg& k = p.config().endgeraete.konfig_eg[t];
+            const TerminalRecord& k = p.config().terminalConfig.konfig_eg[t];
             const QString where = QStringLiteral("terminal %1").arg(t + kFirstTerminalNumber);
             QVERIFY2(k.pin == digits(&r[kEgPin], 2), qPrintable(where + QStringLiteral(": ") + k.pin));
             QVERIFY2(k.amt == r[kEgAmt] && k.dienst == r[kEgDienst] && k.gebimp == (r[kEgGebimp] != 0),
@@ -224,21 +224,21 @@ private slots:
         Rig rig(firmware);
         QVERIFY2(rig.startup(), qPrintable(rig.sim.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.readsDone(), kReadTimeoutMs);
-        Programm& p = *rig.programm;
+        Program& p = *rig.programm;
         const bool hasMohPort = rig.lengths.base > kMohPort;
 
-        KonfigAnl& anl = p.config().anlage.konfig_anl;
+        BaseRecord& anl = p.config().baseConfig.konfig_anl;
         QVERIFY(anl.msn[1] != QStringLiteral("55501") && anl.tfe_eg != 4 && anl.moh_intern && anl.moh_port != 6);
         anl.msn[1] = QStringLiteral("55501");
         anl.tfe_eg = 4;
         anl.moh_intern = false;
         if (hasMohPort)
             anl.moh_port = 6;
-        const KonfigAnl expected = anl;
+        const BaseRecord expected = anl;
         const pbxsim::BaseRecord before = rig.sim.state().baseRecord;
         rig.sim.clearRecord();
 
-        p.config().anlage.schreibe_konf_anlage();
+        p.config().baseConfig.schreibe_konf_anlage();
         QTRY_COMPARE_WITH_TIMEOUT(rig.sim.state().writes.base, 1, kWriteTimeoutMs);
         QCOMPARE(rig.sim.unrecognised(), QList<QByteArray>());
         QCOMPARE(rig.prompts.messages, QStringList());
@@ -261,10 +261,10 @@ private slots:
         QCOMPARE(int(quint8(payload->at(1 + pbxsim::base::kFirmwareMinor))), version % 100);
 
         // Read back by the program.
-        const QDateTime readBefore = p.config().anlage.zeit_konf_anlage;
+        const QDateTime readBefore = p.config().baseConfig.zeit_konf_anlage;
         p.befehle().lies_konf_anlage();
-        QTRY_VERIFY_WITH_TIMEOUT(p.config().anlage.zeit_konf_anlage != readBefore, kReadTimeoutMs);
-        QCOMPARE(describe(p.config().anlage.konfig_anl), describe(expected));
+        QTRY_VERIFY_WITH_TIMEOUT(p.config().baseConfig.zeit_konf_anlage != readBefore, kReadTimeoutMs);
+        QCOMPARE(describe(p.config().baseConfig.konfig_anl), describe(expected));
         QCOMPARE(p.config().firmware_version(), version);
     }
 
@@ -275,11 +275,11 @@ private slots:
         Rig rig(firmware);
         QVERIFY2(rig.startup(), qPrintable(rig.sim.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.readsDone(), kReadTimeoutMs);
-        Programm& p = *rig.programm;
+        Program& p = *rig.programm;
         // Forwarding after some rings can only be read back from a full record.
         const bool afterRings = rig.lengths.terminalAnswer > kEgRufe && rig.lengths.terminalWrite > kEgRufe;
 
-        auto& eg = p.config().endgeraete.konfig_eg;
+        auto& eg = p.config().terminalConfig.konfig_eg;
         QVERIFY(eg[3].pin != QStringLiteral("4321") && eg[3].amt != 2 && eg[3].uml_art != kUmlExtern);
         eg[3].pin = QStringLiteral("4321");
         eg[3].amt = 2;
@@ -297,7 +297,7 @@ private slots:
         const auto expected = eg;
         const int writesBefore = rig.sim.state().writes.terminal;
 
-        p.config().endgeraete.schreibe_konf_eg();
+        p.config().terminalConfig.schreibe_konf_eg();
         QTRY_COMPARE_WITH_TIMEOUT(rig.sim.state().writes.terminal, writesBefore + kEndgeraete, kWriteTimeoutMs);
         QCOMPARE(rig.sim.unrecognised(), QList<QByteArray>());
         QCOMPARE(rig.prompts.messages, QStringList());
@@ -318,11 +318,11 @@ private slots:
             QCOMPARE(int(r6[kEgRufe]), 5);
         }
 
-        QSignalSpy reread(&p.config().endgeraete, &EndgeraeteKonfig::endgeraeteKonfigurationEmpfangen);
+        QSignalSpy reread(&p.config().terminalConfig, &TerminalConfig::terminalConfigReceived);
         p.befehle().lies_konf_eg();
         QTRY_COMPARE_WITH_TIMEOUT(reread.count(), 1, kReadTimeoutMs);
         for (std::size_t t = 0; t < kEndgeraete; ++t)
-            QCOMPARE(describe(p.config().endgeraete.konfig_eg[t]), describe(expected[t]));
+            QCOMPARE(describe(p.config().terminalConfig.konfig_eg[t]), describe(expected[t]));
     }
 
     void charges_data() { firmwareTable(); }
@@ -332,9 +332,9 @@ private slots:
         Rig rig(firmware);
         QVERIFY2(rig.startup(), qPrintable(rig.sim.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.readsDone(), kReadTimeoutMs);
-        Programm& p = *rig.programm;
+        Program& p = *rig.programm;
 
-        QVERIFY(p.gebuehren().schreibe_kosten(kNewUnits));
+        QVERIFY(p.charges().schreibe_kosten(kNewUnits));
         QTRY_COMPARE_WITH_TIMEOUT(rig.sim.state().writes.charges, 1, kWriteTimeoutMs);
         for (std::size_t k = 0; k < kNewUnits.size(); ++k)
             QCOMPARE(int(rig.sim.state().units[k]), kNewUnits[k]);
@@ -358,20 +358,20 @@ private slots:
         Rig rig(firmware);
         QVERIFY2(rig.startup(), qPrintable(rig.sim.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.readsDone(), kReadTimeoutMs);
-        TagNacht& tagnacht = rig.programm->config().tagnacht;
+        DayNight& dayNight = rig.programm->config().dayNight;
         QVERIFY(!rig.sim.state().night);
 
         rig.prompts.answers = {true};
-        tagnacht.apply(true);
+        dayNight.apply(true);
         QCOMPARE(rig.prompts.questions.size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(rig.sim.state().night, kReadTimeoutMs);
 
         // Declined: the PBX stays on night service.
-        tagnacht.apply(false);
+        dayNight.apply(false);
         QCOMPARE(rig.prompts.questions.size(), 2);
         // What the program believes is forgotten, so open() must ask the PBX.
-        tagnacht.nacht = false;
-        QVERIFY(tagnacht.open());
+        dayNight.nacht = false;
+        QVERIFY(dayNight.open());
         QCOMPARE(rig.sim.state().writes.dayNight, 1);
         QVERIFY(rig.sim.state().night);
         QCOMPARE(rig.sim.unrecognised(), QList<QByteArray>());
@@ -386,10 +386,10 @@ private slots:
         Rig rig(firmware);
         QVERIFY2(rig.startup(), qPrintable(rig.sim.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.readsDone(), kReadTimeoutMs);
-        Programm& p = *rig.programm;
+        Program& p = *rig.programm;
         QVERIFY(!p.monitor().teg()[4].schleife);
 
-        auto& eg = p.config().endgeraete.konfig_eg;
+        auto& eg = p.config().terminalConfig.konfig_eg;
         for (std::size_t t = 0; t < kEndgeraete; ++t) {
             eg[t].pin = QStringLiteral("90%1%1").arg(t);
             eg[t].amt = static_cast<std::uint8_t>((eg[t].amt + 1) % 5);
@@ -408,7 +408,7 @@ private slots:
             sentAfterWrites = rig.sim.state().writes.terminal - writesBefore;
             rig.sim.sendRaw(pbxsim::DiagnosticEvent::loop(4, true).encode());
         });
-        p.config().endgeraete.schreibe_konf_eg();
+        p.config().terminalConfig.schreibe_konf_eg();
         writing = false;
         QTRY_VERIFY_WITH_TIMEOUT(p.monitor().teg()[4].schleife, kReadTimeoutMs);
         QVERIFY(sentWhileWriting);

@@ -2,7 +2,7 @@
 // on the other end.
 #include "clock.h"
 #include "pbxsim/PbxSimulator.h"
-#include "programm.h"
+#include "program.h"
 #include "prompts.h"
 #include "qt_serial_device.h"
 #include "simulated_pbx_rig.h"
@@ -63,7 +63,7 @@ private slots:
             packet({129, 8, 255, 255})};
         QCOMPARE(rig.sim.received(), expected);
         QCOMPARE(rig.programm->config().firmware_text(), QStringLiteral("2.00"));
-        QVERIFY(rig.programm->config().endgeraete.zeit_konf_eg.isValid());
+        QVERIFY(rig.programm->config().terminalConfig.zeit_konf_eg.isValid());
 
         rig.sim.clearRecord();
         rig.programm->settings.mindestdauer = 17;

@@ -62,7 +62,7 @@ private slots:
         QCOMPARE(diagEventLine(DiagEvent::Impulswahl, {2, 16}), QStringLiteral("Impulswahl an Gerät  2: R"));
         QCOMPARE(diagEventLine(DiagEvent::Tonwahl, {0, 16}), QStringLiteral("Tonwahl auf IVB  0: 16"));
         QCOMPARE(diagEventLine(DiagEvent::Tonwahl, {0, 10}), QStringLiteral("Tonwahl auf IVB  0: 0"));
-        QCOMPARE(diagEventLine(DiagEvent::Gebuehren, {1, 5}), QString()); // unknown to the handlers
+        QCOMPARE(diagEventLine(DiagEvent::Charges, {1, 5}), QString()); // unknown to the handlers
     }
 };
 

@@ -161,7 +161,7 @@ private slots:
         Link link(device, prompts, timings);
         QTimer::singleShot(50, this, [&] { link.sendserial_long({3, 221, 1, 0, 131, 0, 0, 0}); });
         std::vector<int> progress;
-        link.send_message({SendStep{{3, 9, 1, 2}, 100}, SendStep{{3, 3, 4, 5}, 100}, SendStep{{130, 6, 7, 255}, 100}},
+        link.sendMessage({SendStep{{3, 9, 1, 2}, 100}, SendStep{{3, 3, 4, 5}, 100}, SendStep{{130, 6, 7, 255}, 100}},
                           [&](int done) { progress.push_back(done); });
         QCOMPARE(device.written, bytes({3, 9, 1, 2, 3, 3, 4, 5, 130, 6, 7, 255, 3, 221, 1, 0, 131, 0, 0, 0}));
         QCOMPARE(progress, (std::vector<int>{1, 2, 3}));

@@ -156,7 +156,7 @@ private slots:
         QFETCH(int, unknownAfter);
         Fixture f;
         std::vector<Packet> read;
-        f.receiver.setHandler(Answer::TagNacht, [&](const Packet&, PacketReader& more) {
+        f.receiver.setHandler(Answer::DayNight, [&](const Packet&, PacketReader& more) {
             Packet p;
             if (more.next(p))
                 read.push_back(p);
@@ -175,7 +175,7 @@ private slots:
     {
         Fixture f;
         bool sawTimeout = false;
-        f.receiver.setHandler(Answer::TagNacht, [&](const Packet&, PacketReader& more) {
+        f.receiver.setHandler(Answer::DayNight, [&](const Packet&, PacketReader& more) {
             Packet p;
             sawTimeout = !more.next(p);
         });

@@ -41,10 +41,10 @@ private slots:
     void exampleLines()
     {
         const cla_teg t = exampleCall();
-        QCOMPARE(call_log_line(t, kGerman),
+        QCOMPARE(formatCallLogLine(t, kGerman),
                  QStringLiteral("22.02.2003 14:05:09 22: Büro") + QString(11, QLatin1Char(' '))
                      + QStringLiteral(" 00:05:23 Out 00,36 123"));
-        QCOMPARE(event_list_line(t), QStringLiteral("14:05 22 Out 123"));
+        QCOMPARE(formatEventListLine(t), QStringLiteral("14:05 22 Out 123"));
     }
 
     void aliasFill_data()
@@ -61,7 +61,7 @@ private slots:
         QFETCH(QString, shown);
         cla_teg t = exampleCall();
         t.alias = alias;
-        QVERIFY(call_log_line(t, kGerman).contains(QStringLiteral(" 22: ") + shown + QStringLiteral(" 00:05:23 ")));
+        QVERIFY(formatCallLogLine(t, kGerman).contains(QStringLiteral(" 22: ") + shown + QStringLiteral(" 00:05:23 ")));
     }
 
     void costs_data()
@@ -84,22 +84,22 @@ private slots:
         t.wahl.clear();
         t.dir = false;
         // An empty number leaves the direction, the cost and one blank.
-        QVERIFY2(call_log_line(t, kGerman).endsWith(QStringLiteral(" In  ") + shown + QLatin1Char(' ')),
-                 qPrintable(call_log_line(t, kGerman)));
+        QVERIFY2(formatCallLogLine(t, kGerman).endsWith(QStringLiteral(" In  ") + shown + QLatin1Char(' ')),
+                 qPrintable(formatCallLogLine(t, kGerman)));
     }
 
     void midnightShowsOnlyTheDate()
     {
         cla_teg t = exampleCall();
         t.beginn = QDateTime(QDate(2003, 2, 22), QTime(0, 0));
-        QVERIFY(call_log_line(t, kGerman).startsWith(QStringLiteral("22.02.2003 22: ")));
+        QVERIFY(formatCallLogLine(t, kGerman).startsWith(QStringLiteral("22.02.2003 22: ")));
     }
 
     void cLocaleUsesGermanFormats()
     {
         if (QLocale::system().language() == QLocale::C)
-            QCOMPARE(call_log_locale().decimalPoint(), QStringLiteral(","));
-        QVERIFY(call_log_locale().language() != QLocale::C);
+            QCOMPARE(callLogLocale().decimalPoint(), QStringLiteral(","));
+        QVERIFY(callLogLocale().language() != QLocale::C);
     }
 
     // The file is created when missing, appended to, never truncated, one
@@ -122,7 +122,7 @@ private slots:
         QVERIFY(file.open(QIODevice::ReadOnly));
         const QByteArray content = file.readAll();
         file.close();
-        const QByteArray line = call_log_line(exampleCall(), kGerman).toUtf8() + "\r\n";
+        const QByteArray line = formatCallLogLine(exampleCall(), kGerman).toUtf8() + "\r\n";
         QCOMPARE(content, line + line);
 
         path = dir.filePath(QStringLiteral("fehlt/anrufe.log"));
@@ -131,7 +131,7 @@ private slots:
         QCOMPARE(prompts.messages.size(), 1);
         QVERIFY(prompts.messages[0].contains(path));
         QCOMPARE(logLines.size(), 4);
-        QCOMPARE(events.lines(), QStringList(4, event_list_line(exampleCall())));
+        QCOMPARE(events.lines(), QStringList(4, formatEventListLine(exampleCall())));
 
         protokoll = false;
         path = dir.filePath(QStringLiteral("aus.log"));

@@ -1,6 +1,6 @@
 // Diagnostic events driving the matrix, the paths, the terminals and the lamps.
 #include "clock.h"
-#include "diagnose.h"
+#include "diagnostic_handlers.h"
 
 #include <QSignalSpy>
 #include <QTest>
@@ -28,21 +28,21 @@ struct Rig {
             teg[std::size_t(i)].nr = std::uint8_t(i);
             teg[std::size_t(i)].bind(kontext);
         }
-        diagnose = std::make_unique<Diagnose>(Diagnose::Ziele{
+        diagnose = std::make_unique<DiagnosticHandlers>(DiagnosticHandlers::Targets{
             {paths[0].get(), paths[1].get(), paths[2].get(), paths[3].get(), paths[4].get()},
             &teg, &lamps, &isdnKarte, &capiAnrufer});
-        QObject::connect(diagnose.get(), &Diagnose::debug_klar, [this](const QString& l) { lines << l; });
+        QObject::connect(diagnose.get(), &DiagnosticHandlers::debug_klar, [this](const QString& l) { lines << l; });
     }
     cla_tivb& path(Path p) { return *paths[std::size_t(p)]; }
 
     ManualClock clock{QDateTime(QDate(2003, 2, 22), QTime(14, 5, 9))};
     std::array<std::unique_ptr<cla_tivb>, 5> paths;
     std::array<cla_teg, 8> teg;
-    TegKontext kontext;
+    TerminalContext kontext;
     LineLamps lamps;
     bool isdnKarte = false;
     QString capiAnrufer;
-    std::unique_ptr<Diagnose> diagnose;
+    std::unique_ptr<DiagnosticHandlers> diagnose;
     int chargeQueries = 0;
     std::function<void()> duringQuery;
     std::vector<cla_teg> logged;
@@ -59,7 +59,7 @@ private slots:
     void outgoingCall()
     {
         Rig r;
-        Diagnose& d = *r.diagnose;
+        DiagnosticHandlers& d = *r.diagnose;
         d.msg_schleife(1, 1);
         d.msg_matrix(1, 2, 1);
         for (int digit : {1, 2, 3})
@@ -116,7 +116,7 @@ private slots:
         Rig r;
         r.isdnKarte = isdn;
         r.capiAnrufer = caller;
-        Diagnose& d = *r.diagnose;
+        DiagnosticHandlers& d = *r.diagnose;
         r.path(A0).status = cla_tivb::Laeuft; // Amt 1 busy: only Amt 2 blinks
         d.msg_ruf(2, 1);
         QVERIFY(!r.lamps.lamp(0).blinking);
@@ -193,7 +193,7 @@ private slots:
     void matrixLookups()
     {
         Rig r;
-        Diagnose& d = *r.diagnose;
+        DiagnosticHandlers& d = *r.diagnose;
         d.msg_matrix(5, 0, 1);
         d.msg_matrix(5, 1, 2); // any non-zero state is on
         QCOMPARE(d.matrix().amt_of_eg(5), 1);
@@ -233,7 +233,7 @@ private slots:
     void outOfRangeIsIgnored()
     {
         Rig r;
-        Diagnose& d = *r.diagnose;
+        DiagnosticHandlers& d = *r.diagnose;
         d.msg_matrix(8, 0, 1);
         d.msg_matrix(0, 200, 1);
         d.msg_ruf(9, 1);

@@ -76,7 +76,7 @@ private slots:
         QCOMPARE(f.charges.sent, 1);
         QCOMPARE(f.files.lines.size(), 1);
         QVERIFY2(f.files.lines[0].contains(QStringLiteral(" 00,36")), qPrintable(f.files.lines[0]));
-        QCOMPARE(f.monitor.events().lines(), QStringList{event_list_line(f.monitor.teg()[1])});
+        QCOMPARE(f.monitor.events().lines(), QStringList{formatEventListLine(f.monitor.teg()[1])});
         // The file line is written before the event list hears of the call.
         QCOMPARE(seenWhenEventAdded, f.files.lines);
     }

@@ -38,7 +38,7 @@ struct Terminal {
         teg.bind(kontext);
         teg.Init();
     }
-    TegKontext kontext;
+    TerminalContext kontext;
     cla_teg teg;
     std::int16_t mindestdauer = 0;
     int queries = 0;

@@ -2,7 +2,7 @@
 
 #include "clock.h"
 #include "pbxsim/PbxSimulator.h"
-#include "programm.h"
+#include "program.h"
 #include "prompts.h"
 #include "qt_serial_device.h"
 #include "recording_startup_ui.h"
@@ -33,7 +33,7 @@ struct SimulatedPbxRig {
                 s.setValue(it.key(), it.value());
         }
         backend = std::make_unique<QSettingsBackend>(settingsFile);
-        programm = std::make_unique<Programm>(clock, prompts, *backend, serial, timings);
+        programm = std::make_unique<Program>(clock, prompts, *backend, serial, timings);
         return true;
     }
 
@@ -62,7 +62,7 @@ struct SimulatedPbxRig {
     ScriptedPrompts prompts;
     QtSerialDevice serial;
     std::unique_ptr<QSettingsBackend> backend;
-    std::unique_ptr<Programm> programm;
+    std::unique_ptr<Program> programm;
     RecordingStartupUi ui{serial};
 };
 

@@ -15,14 +15,14 @@ using namespace tarvo;
 
 namespace {
 
-using Terminals = std::array<cla_teg, kZaehler>;
-using Counters = std::array<int, kZaehler>;
+using Terminals = std::array<cla_teg, kCounterCount>;
+using Counters = std::array<int, kCounterCount>;
 
 // Every terminal with its own alias, counter and factor.
 Terminals terminals()
 {
     Terminals t;
-    const std::array<int, kZaehler> counters = {130, 0, 7, 65535, 12, 1, 40, 300};
+    const std::array<int, kCounterCount> counters = {130, 0, 7, 65535, 12, 1, 40, 300};
     for (std::size_t k = 0; k < t.size(); ++k) {
         t[k].nr = static_cast<std::uint8_t>(k);
         t[k].alias = QStringLiteral("Apparat %1").arg(21 + k);
@@ -36,7 +36,7 @@ struct Rig {
     Terminals teg = terminals();
     ScriptedPrompts prompts;
     std::vector<Counters> written;
-    FrmKosten dlg{teg, prompts, [this](Counters c) { written.push_back(c); }};
+    frm_kosten dlg{teg, prompts, [this](Counters c) { written.push_back(c); }};
 
     Rig() { dlg.show(); }
 
@@ -62,7 +62,7 @@ struct Rig {
     }
     void setAllUnits(const QString& text)
     {
-        for (int k = 0; k < kZaehler; ++k)
+        for (int k = 0; k < kCounterCount; ++k)
             type(units(k), text);
     }
 };

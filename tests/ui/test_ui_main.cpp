@@ -1,4 +1,4 @@
-// The main window against a real Programm on a fake port: its controls,
+// The main window against a real Program on a fake port: its controls,
 // what it shows of the model, and what its menus and buttons make the model do.
 #include "call_log.h"
 #include "frm_eg.h"
@@ -26,7 +26,7 @@ using namespace tarvo;
 using tarvo::test::Fixture;
 
 // Something done to the program: a reference action, or a change of its state.
-using Reference = void (*)(Programm&);
+using Reference = void (*)(Program&);
 using StateChange = Reference;
 using Opener = void (*)(Fixture&);
 Q_DECLARE_METATYPE(Reference)
@@ -150,9 +150,9 @@ void TestMain::menusPlaced()
         inBar << a->menu()->objectName();
     QCOMPARE(inBar, (QStringList{"mnu_tarvo", "mnu_anlage", "mnu_fenster"}));
 
-    auto* anlage = fx.child<QMenu>(QStringLiteral("mnu_anlage"));
+    auto* baseConfig = fx.child<QMenu>(QStringLiteral("mnu_anlage"));
     auto* direkt = fx.child<QMenu>(QStringLiteral("mnu_anlage_direkt"));
-    QCOMPARE(anlage->actions().front()->menu(), direkt);
+    QCOMPARE(baseConfig->actions().front()->menu(), direkt);
     QVERIFY(direkt->actions().contains(fx.child<QAction>(QStringLiteral("mnue_cli"))));
 
     QMenu* tray = fx.window.sysTrayMenu();
@@ -238,14 +238,14 @@ void TestMain::lampsFollowState_data()
     QTest::addColumn<StateChange>("change");
     QTest::addColumn<bool>("green");
 
-    const StateChange none = [](Programm&) {};
-    const StateChange bereit = [](Programm& p) { p.state.readiness.bereit = true; };
-    const StateChange bereit20 = [](Programm& p) { p.state.readiness.bereit20 = true; };
-    const StateChange kanl = [](Programm& p) {
-        p.config().anlage.zeit_konf_anlage = QDateTime(QDate(2003, 3, 1), QTime(9, 0));
+    const StateChange none = [](Program&) {};
+    const StateChange bereit = [](Program& p) { p.state.readiness.bereit = true; };
+    const StateChange bereit20 = [](Program& p) { p.state.readiness.bereit20 = true; };
+    const StateChange kanl = [](Program& p) {
+        p.config().baseConfig.zeit_konf_anlage = QDateTime(QDate(2003, 3, 1), QTime(9, 0));
     };
-    const StateChange keg = [](Programm& p) {
-        p.config().endgeraete.zeit_konf_eg = QDateTime(QDate(2003, 3, 1), QTime(9, 0));
+    const StateChange keg = [](Program& p) {
+        p.config().terminalConfig.zeit_konf_eg = QDateTime(QDate(2003, 3, 1), QTime(9, 0));
     };
 
     QTest::newRow("bereit20 on") << "i_bereit20" << bereit20 << true;
@@ -302,7 +302,7 @@ void TestMain::eventListGetsCallLog()
         cla_teg& t = fx.programm.monitor().teg()[static_cast<std::size_t>(i)];
         prepareEndedCall(t, QDateTime(QDate(2003, 3, 1), QTime(9 + i, 15, 0)), QStringLiteral("030%1").arg(i));
         fx.programm.monitor().callLog().log_call(t);
-        expected << event_list_line(t);
+        expected << formatEventListLine(t);
     }
     QStringList shown;
     for (int row = 0; row < list->count(); ++row)
@@ -425,7 +425,7 @@ void TestMain::protokollShowsCallsWhileOpen()
     QVERIFY(lines(list).isEmpty());
 
     fx.programm.monitor().callLog().log_call(calls[0]);
-    QCOMPARE(lines(list), QStringList{call_log_line(calls[0], call_log_locale())});
+    QCOMPARE(lines(list), QStringList{formatCallLogLine(calls[0], callLogLocale())});
 
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("but_close")), Qt::LeftButton);
     QTRY_VERIFY(window.isNull());
@@ -435,7 +435,7 @@ void TestMain::protokollShowsCallsWhileOpen()
     list = fx.child<QListWidget>(QStringLiteral("lis_protokoll"));
     QVERIFY(lines(list).isEmpty());
     fx.programm.monitor().callLog().log_call(calls[2]);
-    QCOMPARE(lines(list), QStringList{call_log_line(calls[2], call_log_locale())});
+    QCOMPARE(lines(list), QStringList{formatCallLogLine(calls[2], callLogLocale())});
 }
 
 void TestMain::menuCommand_data()
@@ -447,17 +447,17 @@ void TestMain::menuCommand_data()
     QTest::addColumn<QString>("message"); // the one message shown, if any
 
     const Reference none = nullptr;
-    const Reference anlage = [](Programm& p) { p.befehle().lies_konf_anlage(); };
-    const Reference eg = [](Programm& p) { p.befehle().lies_konf_eg(); };
-    const Reference kosten = [](Programm& p) { p.befehle().lies_kosten(); };
-    const Reference eeprom = [](Programm& p) { p.befehle().schreibe_eeprom(); };
-    const Reference anlageOnce = [](Programm& p) { p.read_konf_anlage_if_never_read(); };
-    const Reference egOnce = [](Programm& p) { p.read_konf_eg_if_never_read(); };
+    const Reference baseConfig = [](Program& p) { p.befehle().lies_konf_anlage(); };
+    const Reference eg = [](Program& p) { p.befehle().lies_konf_eg(); };
+    const Reference kosten = [](Program& p) { p.befehle().lies_kosten(); };
+    const Reference eeprom = [](Program& p) { p.befehle().schreibe_eeprom(); };
+    const Reference anlageOnce = [](Program& p) { p.readBaseConfigIfNeverRead(); };
+    const Reference egOnce = [](Program& p) { p.readTerminalConfigIfNeverRead(); };
     const QString writeAnlage = QStringLiteral("Anlagendaten zur TK-Anlage übertragen?");
     const QString writeEg = QStringLiteral("Endgerätedaten zur TK-Anlage übertragen?");
-    const Reference writeAnlageRef = [](Programm& p) { p.config().anlage.schreibe_konf_anlage(); };
-    const Reference writeEgRef = [](Programm& p) { p.config().endgeraete.schreibe_konf_eg(); };
-    const Reference tagnacht = [](Programm& p) { p.befehle().lies_tagnacht(); };
+    const Reference writeAnlageRef = [](Program& p) { p.config().baseConfig.schreibe_konf_anlage(); };
+    const Reference writeEgRef = [](Program& p) { p.config().terminalConfig.schreibe_konf_eg(); };
+    const Reference dayNight = [](Program& p) { p.befehle().lies_tagnacht(); };
     const QString notYet = QStringLiteral("Dieses Fenster ist in dieser Version noch nicht enthalten.");
     // The test's PBX never answers, so nothing was read that could be written.
     const QString anlageUnread = QStringLiteral(
@@ -465,7 +465,7 @@ void TestMain::menuCommand_data()
     const QString egUnread = QStringLiteral(
         "Die Endgerätekonfiguration wurde noch nicht von der TK-Anlage gelesen. Sie kann deshalb nicht geschrieben werden.");
 
-    QTest::newRow("direct base read") << "mnue_konfig_anlage_read" << QList<bool>{} << QString() << anlage << QString();
+    QTest::newRow("direct base read") << "mnue_konfig_anlage_read" << QList<bool>{} << QString() << baseConfig << QString();
     QTest::newRow("direct terminal read") << "mnue_konfig_eg_read" << QList<bool>{} << QString() << eg << QString();
     QTest::newRow("direct charges read") << "mnue_kosten_read" << QList<bool>{} << QString() << kosten << QString();
     QTest::newRow("EEPROM yes") << "mnue_eeprom" << QList<bool>{true} << QString() << eeprom << QString();
@@ -479,7 +479,7 @@ void TestMain::menuCommand_data()
     QTest::newRow("terminal dialog") << "mnue_konfig_eg" << QList<bool>{} << QString() << egOnce << notYet;
     QTest::newRow("diversions") << "mnue_konfig_uml" << QList<bool>{} << QString() << egOnce << notYet;
     QTest::newRow("call waiting") << "mnue_konfig_anklopfen" << QList<bool>{} << QString() << egOnce << notYet;
-    QTest::newRow("day/night") << "mnue_konfig_tagnacht" << QList<bool>{} << QString() << tagnacht << QString();
+    QTest::newRow("day/night") << "mnue_konfig_tagnacht" << QList<bool>{} << QString() << dayNight << QString();
     QTest::newRow("charges") << "mnue_kosten" << QList<bool>{} << QString() << kosten << QString();
     QTest::newRow("debug raw") << "mnue_debugraw" << QList<bool>{} << QString() << none << notYet;
     QTest::newRow("debug text") << "mnue_debugklar" << QList<bool>{} << QString() << none << notYet;
@@ -527,8 +527,8 @@ void TestMain::buttonsRead_data()
 {
     QTest::addColumn<QString>("button");
     QTest::addColumn<Reference>("reference");
-    QTest::newRow("base") << "but_konf_anl" << Reference([](Programm& p) { p.button_konf_anlage(); });
-    QTest::newRow("terminals") << "but_konf_eg" << Reference([](Programm& p) { p.button_konf_eg(); });
+    QTest::newRow("base") << "but_konf_anl" << Reference([](Program& p) { p.butKonfAnlClicked(); });
+    QTest::newRow("terminals") << "but_konf_eg" << Reference([](Program& p) { p.butKonfEgClicked(); });
 }
 
 void TestMain::buttonsRead()
@@ -548,10 +548,10 @@ void TestMain::windowsOpenOnce_data()
 {
     QTest::addColumn<Opener>("open");
     QTest::addColumn<QString>("className");
-    QTest::newRow("options") << openOptions << "tarvo::FrmOptionen";
-    QTest::newRow("log") << openProtokoll << "tarvo::FrmProtokoll";
-    QTest::newRow("terminals") << openEg << "tarvo::FrmEg";
-    QTest::newRow("terminal status") << openEgStatus << "tarvo::FrmEgStatus";
+    QTest::newRow("options") << openOptions << "tarvo::frm_optionen";
+    QTest::newRow("log") << openProtokoll << "tarvo::frm_protokoll";
+    QTest::newRow("terminals") << openEg << "tarvo::frm_eg";
+    QTest::newRow("terminal status") << openEgStatus << "tarvo::frm_egstatus";
 }
 
 void TestMain::windowsOpenOnce()
@@ -648,7 +648,7 @@ void TestMain::closeShutsDownOnceAndClosesOurWindows()
     Fixture fx;
     fx.window.showMainWindow(false);
     fx.child<QAction>(QStringLiteral("mnue_optionen"))->trigger();
-    QPointer<FrmOptionen> options = fx.window.findChild<FrmOptionen*>();
+    QPointer<frm_optionen> options = fx.window.findChild<frm_optionen*>();
     QVERIFY(options && options->isVisible());
 
     QVERIFY(fx.window.close());

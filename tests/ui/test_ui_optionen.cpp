@@ -28,17 +28,17 @@ template <typename T> T* child(QWidget& w, const QString& name)
     return found;
 }
 
-void clickOk(FrmOptionen& dlg)
+void clickOk(frm_optionen& dlg)
 {
     QTest::mouseClick(child<QAbstractButton>(dlg, QStringLiteral("okbutton")), Qt::LeftButton);
 }
 
-void clickCancel(FrmOptionen& dlg)
+void clickCancel(frm_optionen& dlg)
 {
     QTest::mouseClick(child<QAbstractButton>(dlg, QStringLiteral("cancelbutton")), Qt::LeftButton);
 }
 
-QString checkedPort(FrmOptionen& dlg)
+QString checkedPort(frm_optionen& dlg)
 {
     QString result;
     for (int i = 1; i <= 8; ++i) {
@@ -97,7 +97,7 @@ void TestOptionen::opensOnFirstTabWithSettingsShown()
 {
     Settings s = configured();
     ScriptedPrompts prompts;
-    FrmOptionen dlg(s, prompts, nullptr, notXp);
+    frm_optionen dlg(s, prompts, nullptr, notXp);
     QCOMPARE(child<QTabWidget>(dlg, QStringLiteral("sstab"))->currentIndex(), 0);
     QVERIFY(child<QCheckBox>(dlg, QStringLiteral("chb_diagreakt"))->isChecked());
     QVERIFY(child<QCheckBox>(dlg, QStringLiteral("chb_screening"))->isChecked());
@@ -128,7 +128,7 @@ void TestOptionen::portButtonOnOpen()
     Settings s;
     s.com_port = static_cast<std::uint8_t>(comPort);
     ScriptedPrompts prompts;
-    FrmOptionen dlg(s, prompts, nullptr, notXp);
+    frm_optionen dlg(s, prompts, nullptr, notXp);
     QCOMPARE(checkedPort(dlg), checked);
 }
 
@@ -137,7 +137,7 @@ void TestOptionen::okWithoutPortKeepsNumber()
     Settings s;
     s.com_port = 11; // no button for it
     ScriptedPrompts prompts;
-    FrmOptionen dlg(s, prompts, nullptr, notXp);
+    frm_optionen dlg(s, prompts, nullptr, notXp);
     dlg.show();
     clickOk(dlg);
     QCOMPARE(int(s.com_port), 11);
@@ -148,7 +148,7 @@ void TestOptionen::okStoresEveryControl()
 {
     Settings s;
     ScriptedPrompts prompts;
-    FrmOptionen dlg(s, prompts, nullptr, notXp);
+    frm_optionen dlg(s, prompts, nullptr, notXp);
     dlg.show();
     for (const char* name : {"chb_diagreakt", "chb_protokoll", "chb_isdnkarte", "chb_start_eg", "chb_start_info",
                              "chb_start_mini"})
@@ -171,7 +171,7 @@ void TestOptionen::chargesAtStartNeedBaseConfiguration()
     Settings s;
     ScriptedPrompts prompts;
     {
-        FrmOptionen dlg(s, prompts, nullptr, notXp);
+        frm_optionen dlg(s, prompts, nullptr, notXp);
         dlg.show();
         child<QCheckBox>(dlg, QStringLiteral("chb_start_kosten"))->setChecked(true);
         QVERIFY(!child<QCheckBox>(dlg, QStringLiteral("chb_start_anl"))->isChecked());
@@ -180,7 +180,7 @@ void TestOptionen::chargesAtStartNeedBaseConfiguration()
     QVERIFY(s.start_kosten);
     QVERIFY(s.start_konf_anlage);
 
-    FrmOptionen again(s, prompts, nullptr, notXp);
+    frm_optionen again(s, prompts, nullptr, notXp);
     QVERIFY(child<QCheckBox>(again, QStringLiteral("chb_start_kosten"))->isChecked());
     QVERIFY(child<QCheckBox>(again, QStringLiteral("chb_start_anl"))->isChecked());
 }
@@ -190,7 +190,7 @@ void TestOptionen::cancelStoresNothing()
     const Settings before = configured();
     Settings s = before;
     ScriptedPrompts prompts;
-    FrmOptionen dlg(s, prompts, nullptr, notXp);
+    frm_optionen dlg(s, prompts, nullptr, notXp);
     dlg.show();
     child<QCheckBox>(dlg, QStringLiteral("chb_diagreakt"))->setChecked(false);
     child<QCheckBox>(dlg, QStringLiteral("chb_start_kosten"))->setChecked(true);
@@ -219,7 +219,7 @@ void TestOptionen::badMinimumDurationRefused()
     const Settings before = configured();
     Settings s = before;
     ScriptedPrompts prompts;
-    FrmOptionen dlg(s, prompts, nullptr, notXp);
+    frm_optionen dlg(s, prompts, nullptr, notXp);
     dlg.show();
     child<QCheckBox>(dlg, QStringLiteral("chb_start_mini"))->setChecked(true);
     child<QLineEdit>(dlg, QStringLiteral("tbx_protokolldatei"))->setText(QStringLiteral("/tmp/x"));
@@ -240,7 +240,7 @@ void TestOptionen::logFileKeptAsTyped()
 #endif
     Settings s;
     ScriptedPrompts prompts;
-    FrmOptionen dlg(s, prompts, nullptr, notXp);
+    frm_optionen dlg(s, prompts, nullptr, notXp);
     dlg.show();
     child<QLineEdit>(dlg, QStringLiteral("tbx_protokolldatei"))->setText(QStringLiteral("/home/anna/Tarvo.log"));
     clickOk(dlg);
@@ -281,7 +281,7 @@ void TestOptionen::xpWarning()
     s.isdn_karte = cardAtOpen;
     ScriptedPrompts prompts;
     prompts.answers.push_back(answer);
-    FrmOptionen dlg(s, prompts, nullptr, [isXp] { return isXp; });
+    frm_optionen dlg(s, prompts, nullptr, [isXp] { return isXp; });
     dlg.show();
     auto* box = child<QCheckBox>(dlg, QStringLiteral("chb_isdnkarte"));
     if (!cardAtOpen)

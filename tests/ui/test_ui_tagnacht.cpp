@@ -14,7 +14,7 @@ namespace {
 struct Rig {
     int opened = 0;
     std::vector<bool> applied;
-    FrmKonfigTagNacht dlg;
+    frm_konfigtagnacht dlg;
 
     explicit Rig(bool nacht)
         : dlg([this, nacht] { ++opened; return nacht; }, [this](bool n) { applied.push_back(n); })

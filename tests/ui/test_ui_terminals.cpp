@@ -1,4 +1,4 @@
-// The terminal windows "Endgeräte" and "egt-Status" over a real Programm:
+// The terminal windows "Endgeräte" and "egt-Status" over a real Program:
 // what they show of the terminals, when, and the clearing of old calls.
 #include "frm_eg.h"
 #include "frm_egstatus.h"
@@ -63,7 +63,7 @@ private slots:
 void TestTerminals::egLayout()
 {
     Fixture fx;
-    FrmEg* eg = fx.open<FrmEg>("frm_eg");
+    frm_eg* eg = fx.open<frm_eg>("frm_eg");
     auto* grid = eg->findChild<QGridLayout*>();
     QVERIFY(grid);
     // Each caption sits on its cells' row and each heading over its terminal's cells.
@@ -155,7 +155,7 @@ void TestTerminals::egShowsTerminal()
     QFETCH(QStringList, shown);
     Fixture fx;
     prepare(fx.programm.monitor().teg()[static_cast<std::size_t>(terminal)], fx.clock.now());
-    FrmEg* eg = fx.open<FrmEg>("frm_eg");
+    frm_eg* eg = fx.open<frm_eg>("frm_eg");
     // Shown on opening, before the first tick.
     for (int t = 0; t < Monitor::kTerminals; ++t)
         QCOMPARE(column(*eg, t), t == terminal ? shown : kEmpty);
@@ -164,12 +164,12 @@ void TestTerminals::egShowsTerminal()
 void TestTerminals::egFollowsCall()
 {
     Fixture fx;
-    const TegKontext kontext{&fx.clock, {}, {}, {}};
+    const TerminalContext kontext{&fx.clock, {}, {}, {}};
     cla_teg& t = fx.programm.monitor().teg()[3];
     t.bind(kontext);
     t.kfaktor = money(".06");
     t.kosten = 130;
-    QPointer<FrmEg> eg = fx.open<FrmEg>("frm_eg");
+    QPointer<frm_eg> eg = fx.open<frm_eg>("frm_eg");
     QCOMPARE(column(*eg, 3), kEmpty);
 
     t.ivb0 = true;
@@ -227,7 +227,7 @@ void TestTerminals::egClearsOldCalls()
         t.wahl = QStringLiteral("0301");
     const cla_teg before = t;
 
-    fx.open<FrmEg>("frm_eg")->clearOldCalls();
+    fx.open<frm_eg>("frm_eg")->clearOldCalls();
 
     QCOMPARE(t.alias, before.alias);
     if (cleared) {
@@ -257,7 +257,7 @@ void TestTerminals::egCloses()
     QFETCH(int, key);
     Fixture fx;
     fx.window.show();
-    QPointer<FrmEg> eg = fx.open<FrmEg>("frm_eg");
+    QPointer<frm_eg> eg = fx.open<frm_eg>("frm_eg");
     auto* button = eg->findChild<QPushButton*>(QStringLiteral("but_cancel"));
     QVERIFY(button);
     QCOMPARE(button->text(), QStringLiteral("Schließen"));
@@ -276,7 +276,7 @@ void TestTerminals::egStatusShowsNumbersFromFirstTick()
     const std::array statuses = {0, 1, 2, 1, 0, 2, 0, 1};
     for (std::size_t i = 0; i < statuses.size(); ++i)
         fx.programm.monitor().teg()[i].status = statuses[i];
-    FrmEgStatus* window = fx.open<FrmEgStatus>("frm_egstatus");
+    frm_egstatus* window = fx.open<frm_egstatus>("frm_egstatus");
     auto shown = [window] {
         QStringList texts;
         for (int i = 0; i < Monitor::kTerminals; ++i) {

@@ -149,7 +149,7 @@ void TestWidgets::lampBlinks()
 void TestWidgets::informationTexts()
 {
     ScriptedPrompts prompts;
-    FrmInformation info(prompts);
+    frm_information info(prompts);
     QStringList texts;
     for (const QLabel* label : info.findChildren<QLabel*>())
         texts << label->text();
@@ -174,7 +174,7 @@ void TestWidgets::systemInfo()
     QFETCH(QStringList, programs);
     QFETCH(bool, started);
     ScriptedPrompts prompts;
-    FrmInformation info(prompts, nullptr, programs);
+    frm_information info(prompts, nullptr, programs);
     info.show();
     QAbstractButton* button = info.findChild<QAbstractButton*>(QStringLiteral("cmd_sysinfo"));
     QVERIFY(button);

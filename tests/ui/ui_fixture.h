@@ -1,11 +1,11 @@
 #pragma once
 
-// A main window over a real Programm on a fake port, with a clock that only
+// A main window over a real Program on a fake port, with a clock that only
 // moves when a test moves it.
 #include "clock.h"
 #include "fake_serial_device.h"
 #include "frm_main.h"
-#include "programm.h"
+#include "program.h"
 #include "prompts.h"
 #include "settings_backend.h"
 #include "test_timings.h"
@@ -20,8 +20,8 @@ struct Fixture {
     ScriptedPrompts prompts;
     QSettingsBackend store{dir.filePath(QStringLiteral("tarvo.ini"))};
     FakeSerialDevice device;
-    Programm programm{clock, prompts, store, device, fastTimings()};
-    FrmMain window{programm};
+    Program programm{clock, prompts, store, device, fastTimings()};
+    frm_main window{programm};
 
     Fixture()
     {

@@ -1,0 +1,175 @@
+#include "program.h"
+
+#include "cla_registry.h"
+#include "clock.h"
+#include "prompts.h"
+#include "serial_device.h"
+#include "settings_store.h"
+#include "startup_ui.h"
+
+#include <QThread>
+
+namespace tarvo {
+
+namespace {
+constexpr int kMinuteMs = 60000;
+} // namespace
+
+Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settingsStore,
+                   SerialDevice& device, Timings timings, QObject* parent)
+    : QObject(parent)
+    , m_clock(clock)
+    , m_prompts(prompts)
+    , m_settingsStore(settingsStore)
+    , m_timings(timings)
+    , m_link(device, prompts, m_timings)
+    , m_receiver(device, state.readiness, m_timings)
+    , m_befehle(m_link, m_timings, [this] { return m_config.firmware_version(); })
+    , m_chargeQuery(m_befehle)
+    , m_monitor(clock, m_chargeQuery,
+                MonitorSettings{settings.protokoll, settings.protokolldatei, settings.mindestdauer,
+                                settings.isdn_karte},
+                m_files, prompts)
+    , m_config(m_link, m_befehle, m_receiver, clock, prompts, m_progress, m_timings)
+    , m_charges(m_link, m_befehle, m_progress, m_timings, [this] { return m_config.firmware_version(); })
+{
+    m_monitor.attach(m_receiver);
+    m_charges.attach(m_receiver);
+    m_charges.setOnCountersRead([this](const UnitCounters& zaehler) { m_monitor.setUnitCounters(zaehler); });
+    connect(&m_config.baseConfig, &BaseConfig::baseConfigReceived, this, &Program::lampsChanged);
+    connect(&m_config.terminalConfig, &TerminalConfig::terminalConfigReceived, this,
+            &Program::lampsChanged);
+    m_timMinute.setInterval(kMinuteMs);
+    connect(&m_timMinute, &QTimer::timeout, this, &Program::minuteHousekeeping);
+    connect(&m_receiver, &Receiver::bereitschaftChanged, this, &Program::lampsChanged);
+    connect(&m_receiver, &Receiver::unknownMessage, this, [this] {
+        state.unbekannt << QStringLiteral("Unbekannt");
+        emit unknownMessagesChanged();
+    });
+}
+
+Program::~Program() = default;
+
+bool Program::startup(StartupUi& ui)
+{
+    // 1, 2: the trackers.
+    m_monitor.prepare();
+
+    // 3: settings.
+    cla_Registry registry(m_settingsStore);
+    const SettingsLoadResult loaded = settings_load(registry, settings, m_monitor.teg());
+    state.erster_start = loaded.erster_start;
+    if (loaded.error)
+        settings_error_message(m_prompts, *loaded.error);
+
+    // 4
+    for (auto& terminal : m_monitor.teg())
+        terminal.Init();
+
+    // 5, 6
+    if (settings.start_info)
+        ui.showInformation();
+    if (state.erster_start) {
+        ui.showWelcome();
+        if (!ui.showOptions())
+            return false;
+    }
+
+    // 7: open the port; an invalid number sends the user to the options.
+    if (!m_link.port_open(settings.com_port, settings.com_device, [&ui] { return ui.showOptions(); }))
+        return false;
+
+    // 8: whatever the PBX sent before we listened is no message start.
+    QThread::msleep(static_cast<unsigned long>(m_timings.startupDrainMs));
+    m_link.device().clearInput();
+
+    // 9: readiness handshake; each answer arrives inside its query's wait.
+    state.readiness.bereit_abfrage_alt = false;
+    state.readiness.bereit20 = false;
+    m_befehle.frage_bereitschaft(false);
+    state.readiness.bereit_abfrage_alt = true;
+    state.readiness.bereit = false;
+    m_befehle.frage_bereitschaft(true);
+
+    // 11, 12
+    if (state.readiness.bereit20) {
+        m_befehle.diag_modus(true);
+        if (settings.start_konf_anlage) {
+            m_befehle.lies_konf_anlage();
+            wait_ms(m_timings.afterQueryMs);
+            if (settings.start_kosten) {
+                m_befehle.lies_kosten();
+                wait_ms(m_timings.afterQueryMs);
+            }
+        }
+        if (settings.start_konf_eg) {
+            m_befehle.lies_konf_eg();
+            wait_ms(m_timings.afterQueryMs);
+        }
+    } else {
+        m_prompts.message(QStringLiteral("TK-Anlage nicht bereit."), PromptIcon::Error);
+    }
+
+    // 13, 14
+    ui.showMainWindow(settings.start_minimiert);
+    m_timMinute.start();
+    return true;
+}
+
+void Program::shutdown()
+{
+    m_timMinute.stop();
+    m_befehle.diag_modus(false);
+    m_link.port_close();
+    cla_Registry registry(m_settingsStore);
+    settings_save(registry, settings, m_monitor.teg());
+    emit shutdownDone();
+}
+
+void Program::minuteHousekeeping()
+{
+    if (settings.diag_reaktivierung)
+        m_befehle.diag_modus(true);
+    m_monitor.clearEndedPaths();
+}
+
+void Program::readBaseConfigIfNeverRead()
+{
+    if (!m_config.baseConfig.zeit_konf_anlage.isValid()) {
+        m_befehle.lies_konf_anlage();
+        wait_ms(m_timings.afterQueryMs);
+    }
+}
+
+void Program::readTerminalConfigIfNeverRead()
+{
+    readBaseConfigIfNeverRead();
+    if (!m_config.terminalConfig.zeit_konf_eg.isValid()) {
+        m_befehle.lies_konf_eg();
+        wait_ms(m_timings.afterQueryMs);
+    }
+}
+
+void Program::butKonfAnlClicked()
+{
+    m_befehle.lies_konf_anlage();
+    wait_ms(m_timings.afterQueryMs);
+}
+
+void Program::butKonfEgClicked()
+{
+    m_befehle.lies_konf_anlage();
+    wait_ms(m_timings.afterQueryMs);
+    m_befehle.lies_konf_eg();
+    wait_ms(m_timings.afterQueryMs);
+}
+
+void Program::askAndWriteEeprom()
+{
+    if (m_prompts.ask(QStringLiteral("Dieses Verfahren verkürzt die Lebensdauer der TK-Anlage. "
+                                     "Verwenden Sie die Option deshalb nur, wenn unabdingbar. Fortfahren?"),
+                      PromptIcon::Question))
+        m_befehle.schreibe_eeprom();
+}
+
+} // namespace tarvo

@@ -1,0 +1,104 @@
+#pragma once
+
+#include "befehle.h"
+#include "call_log.h"
+#include "charge_query.h"
+#include "charges.h"
+#include "link.h"
+#include "monitor.h"
+#include "pbx_config.h"
+#include "progress_relay.h"
+#include "program_state.h"
+#include "receiver.h"
+#include "settings.h"
+#include "timings.h"
+
+#include <QObject>
+#include <QTimer>
+
+namespace tarvo {
+
+class Clock;
+class Prompts;
+class SerialDevice;
+class SettingsBackend;
+class StartupUi;
+
+// The program without its windows: composes the link, the monitor, the
+// configuration and the charges with the state and the settings, and runs
+// the start-up and shutdown sequences. The main window and the headless
+// monitor are two faces of the same object.
+class Program : public QObject {
+    Q_OBJECT
+public:
+    // timings: the protocol's pauses and time-outs; tests shorten them.
+    Program(const Clock& clock, Prompts& prompts, SettingsBackend& settingsStore,
+             SerialDevice& device, Timings timings = {}, QObject* parent = nullptr);
+    ~Program() override;
+
+    // False when the options needed a user and there was none to ask
+    // (headless): then the program must end.
+    bool startup(StartupUi& ui);
+    void shutdown();
+
+    // The minute timer's work: diagnostic mode again, clearing ended calls.
+    void minuteHousekeeping();
+
+    // Menu and button actions that talk to the PBX.
+    void readBaseConfigIfNeverRead();
+    void readTerminalConfigIfNeverRead();
+    void butKonfAnlClicked();
+    void butKonfEgClicked();
+    void askAndWriteEeprom();
+
+    const Clock& clock() const { return m_clock; }
+    Prompts& prompts() { return m_prompts; }
+    Link& link() { return m_link; }
+    Receiver& receiver() { return m_receiver; }
+    Befehle& befehle() { return m_befehle; }
+    Monitor& monitor() { return m_monitor; }
+    QTimer& tim_minute() { return m_timMinute; }
+    PbxConfig& config() { return m_config; }
+    const PbxConfig& config() const { return m_config; }
+    Charges& charges() { return m_charges; }
+    // Where long transfers show their progress; null for nowhere.
+    void setProgress(Progress* progress) { m_progress.setTarget(progress); }
+
+    ProgramState state;
+    Settings settings;
+
+signals:
+    // A lamp's state may have changed (readiness, configuration received).
+    void lampsChanged();
+    void unknownMessagesChanged();
+    // The shutdown sequence has run; the process may end.
+    void shutdownDone();
+
+private:
+    // The charge query a finished call sends, as the monitor sees it.
+    class SendChargeQuery final : public ChargeQuery {
+    public:
+        explicit SendChargeQuery(Befehle& befehle) : m_befehle(befehle) {}
+        void lies_kosten() override { m_befehle.lies_kosten(); }
+
+    private:
+        Befehle& m_befehle;
+    };
+
+    const Clock& m_clock;
+    Prompts& m_prompts;
+    SettingsBackend& m_settingsStore;
+    const Timings m_timings;
+    Link m_link;
+    Receiver m_receiver;
+    Befehle m_befehle;
+    SendChargeQuery m_chargeQuery;
+    FileAppender m_files;
+    Monitor m_monitor;
+    ProgressRelay m_progress;
+    PbxConfig m_config;
+    Charges m_charges;
+    QTimer m_timMinute;
+};
+
+} // namespace tarvo

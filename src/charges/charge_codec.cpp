@@ -1,0 +1,64 @@
+#include "charge_codec.h"
+
+#include <algorithm>
+
+namespace tarvo {
+
+namespace {
+
+constexpr std::size_t kProPaket = 3;
+constexpr std::uint8_t kFolge = 3;
+constexpr std::uint8_t kLetztes = 128;
+constexpr std::uint8_t kTypSchreiben = 5;
+
+std::uint8_t lo(std::int32_t v)
+{
+    return static_cast<std::uint8_t>(v & 0xff);
+}
+
+std::uint8_t hi(std::int32_t v)
+{
+    return static_cast<std::uint8_t>((v >> 8) & 0xff);
+}
+
+} // namespace
+
+UnitCounters countersFromBytes(const ChargeBytes& d)
+{
+    UnitCounters z{};
+    for (std::size_t k = 0; k < z.size(); ++k)
+        z[k] = d[2 * k] + 256 * d[2 * k + 1];
+    return z;
+}
+
+bool countersValid(const UnitCounters& zaehler)
+{
+    return std::all_of(zaehler.begin(), zaehler.end(),
+                       [](std::int32_t v) { return v >= 0 && v <= kCounterMax; });
+}
+
+std::vector<Packet> chargePackets(const UnitCounters& z, std::size_t laenge)
+{
+    // Low and high byte of each counter, running on across packet borders.
+    std::vector<std::uint8_t> payload{kTypSchreiben};
+    for (std::int32_t v : z) {
+        payload.push_back(lo(v));
+        payload.push_back(hi(v));
+    }
+    // Older firmware expects the full-length record; the rest is padding.
+    payload.resize(1 + laenge, 0);
+
+    // Three bytes to a packet; unlike the configuration records, unused
+    // places of the last packet go out as 0.
+    std::vector<Packet> out;
+    for (std::size_t at = 0; at < payload.size(); at += kProPaket) {
+        const std::size_t n = std::min(kProPaket, payload.size() - at);
+        const bool letztes = at + n == payload.size();
+        Packet p{letztes ? static_cast<std::uint8_t>(kLetztes + n) : kFolge, 0, 0, 0};
+        std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(at), n, p.begin() + 1);
+        out.push_back(p);
+    }
+    return out;
+}
+
+} // namespace tarvo

@@ -1,0 +1,109 @@
+#include "charges.h"
+
+#include "befehle.h"
+#include "firmware_ranges.h"
+#include "link.h"
+#include "progress.h"
+#include "receiver.h"
+#include "timings.h"
+
+#include <algorithm>
+
+namespace tarvo {
+
+namespace {
+
+void weiter(Progress& progress)
+{
+    progress.setValue(progress.value() + 1);
+}
+
+static_assert(std::ranges::all_of(kFirmwareRanges,
+                                  [](const FirmwareRange& s) {
+                                      return s.kosten_antwort_bytes >= std::tuple_size_v<ChargeBytes>
+                                          && s.kosten_schreiben_bytes >= std::tuple_size_v<ChargeBytes>;
+                                  }),
+              "every charge message carries the eight counters");
+
+} // namespace
+
+Charges::Charges(Link& link, Befehle& befehle, Progress& progress, const Timings& timings,
+                     std::function<int()> firmwareVersion)
+    : m_link(link)
+    , m_befehle(befehle)
+    , m_progress(progress)
+    , m_timings(timings)
+    , m_firmwareVersion(std::move(firmwareVersion))
+{
+}
+
+void Charges::setOnCountersRead(std::function<void(const UnitCounters&)> handler)
+{
+    m_onCountersRead = std::move(handler);
+}
+
+void Charges::attach(Receiver& receiver)
+{
+    receiver.setHandler(Answer::Kosten,
+                        [this](const Packet& first, PacketReader& reader) { msg_kosten(first, reader); });
+}
+
+void Charges::msg_kosten(const Packet& first, PacketReader& reader)
+{
+    const int firmware = m_firmwareVersion();
+    if (firmware == 0) {
+        // Without the version the answer's length is unknown: whatever follows
+        // could be mistaken for messages of their own.
+        reader.discardRest();
+        return;
+    }
+    // The first packet brings D0 and D1, each continuation three bytes more;
+    // all are read, also the long answer's padding, so none is taken for a
+    // message.
+    const std::size_t laenge = firmwareRange(firmware).kosten_antwort_bytes;
+    std::vector<std::uint8_t> d{first[2], first[3]};
+    m_progress.begin(kChargePackets, 1);
+    Packet p;
+    while (d.size() < laenge) {
+        if (!reader.next(p)) {
+            m_progress.end();
+            return;
+        }
+        d.insert(d.end(), p.begin() + 1, p.end());
+        weiter(m_progress);
+    }
+    ChargeBytes daten{};
+    std::copy_n(d.begin(), daten.size(), daten.begin());
+    if (m_onCountersRead)
+        m_onCountersRead(countersFromBytes(daten));
+    m_progress.end();
+}
+
+bool Charges::schreibe_kosten(const UnitCounters& zaehler)
+{
+    if (!countersValid(zaehler))
+        return false;
+    // The message's form depends on the firmware; an unknown version after
+    // asking counts as an old one.
+    if (m_firmwareVersion() == 0)
+        m_befehle.lies_konf_anlage();
+    const std::size_t laenge = firmwareRange(m_firmwareVersion()).kosten_schreiben_bytes;
+
+    std::vector<SendStep> steps;
+    for (const Packet& p : chargePackets(zaehler, laenge))
+        steps.push_back(SendStep{p, m_timings.writeStepMs});
+    const int count = static_cast<int>(steps.size());
+    m_progress.begin(kChargePackets, 1);
+    // One message, so no other command gets between its packets. The link
+    // may hold it back behind another message, so the bar follows the
+    // packets actually sent and closes with the last.
+    m_link.sendMessage(std::move(steps), [this, count](int done) {
+        if (done >= 2)
+            weiter(m_progress);
+        if (done == count)
+            m_progress.end();
+    });
+    return true;
+}
+
+} // namespace tarvo

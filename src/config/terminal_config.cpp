@@ -1,0 +1,136 @@
+#include "terminal_config.h"
+
+#include "base_config.h"
+#include "befehle.h"
+#include "clock.h"
+#include "link.h"
+#include "message_packets.h"
+#include "progress.h"
+#include "prompts.h"
+#include "receiver.h"
+#include "timings.h"
+
+#include <QElapsedTimer>
+
+namespace tarvo {
+
+namespace {
+
+constexpr int kWarteschrittMs = 20;
+constexpr int kLetztes = kEndgeraete - 1;
+constexpr int kFortschrittMax = 80;
+constexpr int kFortschrittSchritt = 10;
+
+const char* const kNochNichtGelesen =
+    "Die Endgerätekonfiguration wurde noch nicht von der TK-Anlage gelesen. "
+    "Sie kann deshalb nicht geschrieben werden.";
+const char* const kFirmwareUnbekannt = "Fehler in msg_konfig_eg: Firmware unbekannt.";
+
+} // namespace
+
+TerminalConfig::TerminalConfig(Link& link, Befehle& befehle, BaseConfig& baseConfig,
+                                   const Clock& clock, Prompts& prompts, Progress& progress,
+                                   const Timings& timings, QObject* parent)
+    : QObject(parent)
+    , m_link(link)
+    , m_befehle(befehle)
+    , m_anlage(baseConfig)
+    , m_clock(clock)
+    , m_prompts(prompts)
+    , m_progress(progress)
+    , m_timings(timings)
+{
+    // The wait window closes by itself when the last terminal does not answer.
+    m_progressEnd.setSingleShot(true);
+    m_progressEnd.setInterval(m_timings.terminalProgressOpenMs);
+    connect(&m_progressEnd, &QTimer::timeout, this, [this] { m_progress.end(); });
+}
+
+void TerminalConfig::receiveProgress(int t)
+{
+    if (t == 0) {
+        m_progress.begin(kFortschrittMax, kFortschrittSchritt);
+    } else if (t < kLetztes) {
+        m_progress.setValue(m_progress.value() + kFortschrittSchritt);
+    } else if (t == kLetztes) {
+        m_progressEnd.stop();
+        m_progress.setValue(kFortschrittMax);
+        m_progress.end();
+        return;
+    } else {
+        return;
+    }
+    // Counted from the latest answer, so a slow but steady PBX is not cut off.
+    m_progressEnd.start();
+}
+
+void TerminalConfig::msg_konfig_eg(const Packet& first, PacketReader& more)
+{
+    const int t = first[2];
+    const int firmware = m_anlage.firmware_version();
+    if (firmware == 0) {
+        // Without the firmware the record's length is unknown: its packets
+        // must not be read as messages. One read brings eight answers, but
+        // the user hears of it once.
+        more.discardRest();
+        if (t == 0)
+            m_firmwareErrorShown = false;
+        if (!m_firmwareErrorShown) {
+            m_firmwareErrorShown = true;
+            m_prompts.message(QString::fromUtf8(kFirmwareUnbekannt), PromptIcon::None);
+        }
+        return;
+    }
+    receiveProgress(t);
+
+    std::vector<std::uint8_t> bytes{first[3]};
+    if (!readContinuations(more, bytes, firmwareRange(firmware).eg_antwort_bytes))
+        return;
+    if (t >= kEndgeraete)
+        return;
+
+    TerminalRecordBytes record{};
+    std::copy(bytes.begin(), bytes.end(), record.begin());
+    konfig_eg[static_cast<std::size_t>(t)] = decodeTerminalRecord(record, firmware);
+    m_empfangen.set(static_cast<std::size_t>(t));
+    zeit_konf_eg = m_clock.now();
+    if (t == kLetztes) {
+        ++m_lastAnswers;
+        emit terminalConfigReceived();
+    }
+}
+
+void TerminalConfig::msg_konfig_ack(const Packet&, PacketReader&)
+{
+}
+
+void TerminalConfig::schreibe_konf_eg()
+{
+    m_anlage.readIfFirmwareUnknown();
+    // A terminal never received would be written as zeros.
+    if (!allReceived()) {
+        const int vorher = m_lastAnswers;
+        m_befehle.lies_konf_eg();
+        QElapsedTimer timer;
+        timer.start();
+        while (m_lastAnswers == vorher && timer.elapsed() < m_timings.terminalAnswerTimeoutMs)
+            wait_ms(kWarteschrittMs);
+        if (!allReceived()) {
+            m_prompts.message(QString::fromUtf8(kNochNichtGelesen), PromptIcon::Warning);
+            return;
+        }
+    }
+    const int firmware = m_anlage.firmware_version();
+    m_progress.begin(kFortschrittMax, 1);
+    for (int t = 0; t < kEndgeraete; ++t) {
+        const int max = m_progress.maximum();
+        m_progress.setValue(max - kFortschrittSchritt > m_progress.value()
+                                ? m_progress.value() + kFortschrittSchritt
+                                : max);
+        const TerminalRecordBytes record = encodeTerminalRecord(konfig_eg[static_cast<std::size_t>(t)]);
+        m_link.sendMessage(sendSteps(terminalRecordPackets(record, t, firmware), m_timings.writeStepMs));
+    }
+    m_progress.end();
+}
+
+} // namespace tarvo

@@ -1,0 +1,278 @@
+#include "diagnostic_handlers.h"
+
+#include "receiver.h"
+
+#include <utility>
+
+namespace tarvo {
+
+namespace {
+
+constexpr int kLineColumns = 2;      // columns 0, 1: the exchange lines
+constexpr int kLastPathColumn = 4;   // columns 2..4: the internal paths
+constexpr int kPathA0 = 3;           // nummer of A0; A1 follows
+
+static_assert(Matrix::kColumns == static_cast<int>(kMatrixColumns.size()));
+
+bool isTerminal(int t)
+{
+    return t >= 0 && t < Matrix::kTerminals;
+}
+
+// Calls a handler with as many of the event's arguments as it takes.
+template <typename Handler>
+struct Arity;
+template <typename... Ints>
+struct Arity<void (DiagnosticHandlers::*)(Ints...)> {
+    static constexpr int value = sizeof...(Ints);
+};
+
+template <auto Handler, std::size_t... I>
+void callWith(DiagnosticHandlers& d, const DiagArgs& args, std::index_sequence<I...>)
+{
+    (d.*Handler)(args[I]...);
+}
+
+template <auto Handler>
+void call(DiagnosticHandlers& d, const DiagArgs& args)
+{
+    callWith<Handler>(d, args, std::make_index_sequence<Arity<decltype(Handler)>::value>{});
+}
+
+struct Binding {
+    DiagEvent event;
+    void (*call)(DiagnosticHandlers&, const DiagArgs&);
+    int arity;
+};
+
+template <auto Handler>
+constexpr Binding bind(DiagEvent event)
+{
+    return {event, &call<Handler>, Arity<decltype(Handler)>::value};
+}
+
+// Which handler takes which event; the event table says which bytes it gets.
+constexpr std::array kBindings{
+    bind<&DiagnosticHandlers::msg_matrix>(DiagEvent::Matrix),
+    bind<&DiagnosticHandlers::msg_ruf>(DiagEvent::Ruf),
+    bind<&DiagnosticHandlers::msg_schleife>(DiagEvent::Schleife),
+    bind<&DiagnosticHandlers::msg_impulswahl>(DiagEvent::Impulswahl),
+    bind<&DiagnosticHandlers::msg_tonwahl>(DiagEvent::Tonwahl),
+    bind<&DiagnosticHandlers::msg_led>(DiagEvent::Led),
+    bind<&DiagnosticHandlers::msg_tfe>(DiagEvent::Tfe),
+    bind<&DiagnosticHandlers::msg_tueroeffner>(DiagEvent::Tueroeffner),
+    bind<&DiagnosticHandlers::msg_schalter>(DiagEvent::Schalter),
+};
+
+constexpr bool bindingsMatchTheTable()
+{
+    for (const Binding& binding : kBindings) {
+        bool found = false;
+        for (const DiagEventRow& row : kDiagEvents)
+            found = found || (row.code == binding.event && row.handled && row.paramCount == binding.arity);
+        if (!found)
+            return false;
+    }
+    return true;
+}
+static_assert(bindingsMatchTheTable(), "a handler takes other arguments than its event brings");
+
+} // namespace
+
+DiagnosticHandlers::DiagnosticHandlers(const Targets& ziele, QObject* parent)
+    : QObject(parent)
+    , m_z(ziele)
+    , m_byColumn{ziele.pfade[3], ziele.pfade[4], ziele.pfade[0], ziele.pfade[1], ziele.pfade[2]}
+{
+}
+
+void DiagnosticHandlers::attach(Receiver& receiver)
+{
+    for (const Binding& binding : kBindings) {
+        const DiagEventRow& row = *findDiagEvent(static_cast<std::uint8_t>(binding.event));
+        receiver.setHandler(binding.event,
+                            [this, &row, call = binding.call](const Bytes8& b) { call(*this, diagArgs(row, b)); });
+    }
+}
+
+void DiagnosticHandlers::msg_matrix(int t, int c, int v)
+{
+    const QString line = diagEventLine(DiagEvent::Matrix, {t, c, v});
+    if (!isTerminal(t) || c < 0 || c >= Matrix::kColumns) {
+        emit debug_klar(line); // no place for it in the matrix
+        return;
+    }
+    const bool on = v != 0;
+    m_matrix.set(c, t, on);
+    cla_teg& terminal = teg(t);
+    if (c < kLineColumns) {
+        if (on)
+            lineOn(c, t);
+        else
+            lineOff(c, t);
+    } else if (c <= kLastPathColumn) {
+        bool& flag = c == 2 ? terminal.ivb0 : c == 3 ? terminal.ivb1 : terminal.ivb2;
+        cla_tivb& path = pfadOfColumn(c);
+        if (on) {
+            terminal.start();
+            flag = true;
+            path.start(static_cast<std::uint8_t>(t));
+        } else {
+            flag = false;
+            terminal.ende();
+            const int d = m_matrix.amt_of_eg(t);
+            if (d == 2)
+                path.halt();
+            else
+                path.transferto(d, m_byColumn);
+        }
+    } else {
+        bool& flag = c == 5 ? terminal.fton : c == 6 ? terminal.iton : terminal.tfe;
+        flag = on;
+    }
+    emit debug_klar(line);
+}
+
+void DiagnosticHandlers::lineOn(int line, int t)
+{
+    cla_teg& terminal = teg(t);
+    cla_tivb& path = pfadOfColumn(line);
+    terminal.start();
+    (line == 0 ? terminal.amt0 : terminal.amt1) = true;
+    m_z.lamps->setColour(line, LineLamps::Colour::Red);
+    path.richtung = 1;
+    path.setText(TivbRow::Richtung, QStringLiteral("Out"));
+    // A call taken over from an internal path keeps its record; anything
+    // else on the line is a fresh incoming call.
+    if (path.status == cla_tivb::Uebernommen)
+        return;
+    path.reset();
+    path.start(static_cast<std::uint8_t>(t));
+    path.richtung = 0;
+    path.setText(TivbRow::Richtung, QStringLiteral("In"));
+    if (*m_z.isdn_karte) {
+        path.wahl = *m_z.capi_anrufer;
+        m_z.capi_anrufer->clear();
+    } else {
+        path.wahl = QStringLiteral("(ankommend)");
+    }
+    path.setText(TivbRow::Wahl, path.wahl);
+}
+
+void DiagnosticHandlers::lineOff(int line, int t)
+{
+    cla_teg& terminal = teg(t);
+    (line == 0 ? terminal.amt0 : terminal.amt1) = false;
+    m_z.lamps->setColour(line, LineLamps::Colour::Green);
+    pfadOfColumn(line).halt();
+    terminal.ende();
+}
+
+void DiagnosticHandlers::msg_ruf(int t, int v)
+{
+    if (isTerminal(t)) {
+        if (v == 1) {
+            teg(t).reset();
+            teg(t).ruf = true;
+            alert_start();
+        } else {
+            teg(t).ruf = false;
+            alert_stop();
+        }
+    }
+    emit debug_klar(diagEventLine(DiagEvent::Ruf, {t, v}));
+}
+
+void DiagnosticHandlers::msg_schleife(int t, int v)
+{
+    if (isTerminal(t)) {
+        cla_teg& terminal = teg(t);
+        if (v == 1) {
+            terminal.schleife = true;
+            if (terminal.ruf) // answering a ringing call
+                terminal.wahl = m_z.capi_anrufer->isEmpty() ? QStringLiteral("Unbekannt") : *m_z.capi_anrufer;
+        } else {
+            terminal.schleife = false;
+        }
+    }
+    emit debug_klar(diagEventLine(DiagEvent::Schleife, {t, v}));
+}
+
+void DiagnosticHandlers::msg_impulswahl(int t, int d)
+{
+    const QString digit = pulseDigit(d);
+    if (isTerminal(t)) {
+        teg(t).wahl += digit;
+        teg(t).dir = true;
+        const int p = m_matrix.ivb_of_eg(t);
+        if (p <= 2)
+            appendDigit(p, digit);
+    }
+    emit debug_klar(diagEventLine(DiagEvent::Impulswahl, {t, d}));
+}
+
+void DiagnosticHandlers::msg_tonwahl(int p, int d)
+{
+    const QString digit = toneDigit(d);
+    // Paths 3..5 only look at matrix columns 5..7; beyond that there is nothing.
+    if (p >= 0 && p + 2 < Matrix::kColumns) {
+        const int t = m_matrix.eg_of_ivb(p);
+        if (isTerminal(t)) {
+            teg(t).wahl += digit;
+            teg(t).dir = true;
+        }
+        if (p <= 2)
+            appendDigit(p, digit);
+    }
+    emit debug_klar(diagEventLine(DiagEvent::Tonwahl, {p, d}));
+}
+
+void DiagnosticHandlers::appendDigit(int p, const QString& digit)
+{
+    cla_tivb& path = *m_z.pfade[static_cast<std::size_t>(p)];
+    path.wahl += digit;
+    path.setText(TivbRow::Wahl, path.wahl);
+    path.richtung = 1;
+    path.setText(TivbRow::Richtung, QStringLiteral("Out"));
+}
+
+void DiagnosticHandlers::msg_led(int v)
+{
+    emit debug_klar(diagEventLine(DiagEvent::Led, {v}));
+}
+
+void DiagnosticHandlers::msg_tfe(int v)
+{
+    emit debug_klar(diagEventLine(DiagEvent::Tfe, {v}));
+}
+
+void DiagnosticHandlers::msg_tueroeffner(int v)
+{
+    emit debug_klar(diagEventLine(DiagEvent::Tueroeffner, {v}));
+}
+
+void DiagnosticHandlers::msg_schalter(int v)
+{
+    emit debug_klar(diagEventLine(DiagEvent::Schalter, {v}));
+}
+
+void DiagnosticHandlers::alert_start()
+{
+    for (int line = 0; line < kLineColumns; ++line) {
+        const int status = m_z.pfade[static_cast<std::size_t>(kPathA0 + line)]->status;
+        if (status == cla_tivb::Frei || status == cla_tivb::Beendet)
+            m_z.lamps->setBlinking(line, true);
+    }
+}
+
+void DiagnosticHandlers::alert_stop()
+{
+    for (int line = 0; line < kLineColumns; ++line) {
+        m_z.lamps->setBlinking(line, false);
+        const int status = m_z.pfade[static_cast<std::size_t>(kPathA0 + line)]->status;
+        const bool free = status == cla_tivb::Frei || status == cla_tivb::Beendet;
+        m_z.lamps->setColour(line, free ? LineLamps::Colour::Green : LineLamps::Colour::Red);
+    }
+}
+
+} // namespace tarvo

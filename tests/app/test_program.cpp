@@ -1,0 +1,264 @@
+// The start-up and shutdown sequences and the minute housekeeping, against
+// a PBX played in memory.
+#include "clock.h"
+#include "fake_serial_device.h"
+#include "program.h"
+#include "prompts.h"
+#include "settings_backend.h"
+#include "recording_startup_ui.h"
+#include "test_timings.h"
+
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+using namespace tarvo;
+using tarvo::test::bytes;
+
+namespace {
+
+struct Fixture {
+    Fixture()
+    {
+        settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
+        backend = std::make_unique<QSettingsBackend>(settingsFile);
+    }
+
+    // Writes a settings file as a previous run would have left it.
+    void storeSettings(const QMap<QString, QString>& values)
+    {
+        QSettings s(settingsFile, QSettings::IniFormat);
+        for (auto it = values.begin(); it != values.end(); ++it)
+            s.setValue(it.key(), it.value());
+    }
+
+    // A PBX that answers both readiness queries at once.
+    void answerReadiness()
+    {
+        device.onWrite = [this](const QByteArray& packet) {
+            if (packet == bytes({129, 2, 255, 255}) || packet == bytes({131, 2, 2, 0}))
+                device.feed(bytes({129, 18, 0, 0}));
+        };
+    }
+
+    Program& start()
+    {
+        programm = std::make_unique<Program>(clock, prompts, *backend, device, timings);
+        programm->startup(ui);
+        return *programm;
+    }
+
+    // The packets written after the readiness handshake.
+    QByteArray writtenAfterHandshake() const
+    {
+        const QByteArray handshake = bytes({129, 2, 255, 255, 131, 2, 2, 0});
+        const int at = int(device.written.indexOf(handshake));
+        return at < 0 ? QByteArray() : device.written.mid(at + handshake.size());
+    }
+
+    Timings timings = test::fastTimings();
+    QTemporaryDir dir;
+    QString settingsFile;
+    std::unique_ptr<QSettingsBackend> backend;
+    ManualClock clock;
+    ScriptedPrompts prompts;
+    test::FakeSerialDevice device;
+    test::RecordingStartupUi ui{device};
+    std::unique_ptr<Program> programm;
+};
+
+const QByteArray kDiagOn = bytes({3, 221, 0, 105, 131, 90, 150, 165});
+const QByteArray kDiagOff = bytes({3, 221, 1, 0, 131, 0, 0, 0});
+
+} // namespace
+
+class TestProgram : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { qputenv("TARVO_COM1", "/dev/fake-pbx"); }
+    void cleanup() { qunsetenv("TARVO_COM1"); }
+
+    // No settings yet: welcome, then options, both before the port opens;
+    // the settings are written at shutdown, so the next start is a normal one.
+    void firstStart()
+    {
+        Fixture f;
+        f.answerReadiness();
+        f.ui.onOptions = [&f] { f.programm->settings.com_port = 1; };
+        Program& p = f.start();
+        QCOMPARE(f.ui.log, QStringList({"welcome", "options", "main"}));
+        QVERIFY(p.state.erster_start);
+        QCOMPARE(f.device.openedAs, QStringLiteral("/dev/fake-pbx"));
+        p.shutdown();
+
+        Fixture second;
+        second.backend = std::make_unique<QSettingsBackend>(f.settingsFile);
+        second.answerReadiness();
+        Program& again = second.start();
+        QVERIFY(!again.state.erster_start);
+        QCOMPARE(again.settings.com_port, std::uint8_t(1));
+        QCOMPARE(second.ui.log, QStringList({"main"}));
+    }
+
+    void readyPbxGetsDiagnosticModeAndTheChosenReads_data()
+    {
+        QTest::addColumn<bool>("baseConfig");
+        QTest::addColumn<bool>("kosten");
+        QTest::addColumn<bool>("eg");
+        QTest::addColumn<QByteArray>("expected");
+        const QByteArray baseConfig = bytes({129, 10, 255, 255});
+        const QByteArray kosten = bytes({129, 6, 0, 0});
+        const QByteArray eg = bytes({129, 8, 255, 255});
+        // This PBX never answers the base configuration query, so the
+        // terminal read still lacks the firmware and asks for it once more.
+        QTest::newRow("all three") << true << true << true << kDiagOn + baseConfig + kosten + baseConfig + eg;
+        QTest::newRow("none") << false << false << false << kDiagOn;
+        // Charges are read only together with the base configuration.
+        QTest::newRow("charges without base configuration") << false << true << false << kDiagOn;
+        // Before any base configuration the terminal read asks for it first.
+        QTest::newRow("terminals only") << false << false << true << kDiagOn + baseConfig + eg;
+    }
+
+    void readyPbxGetsDiagnosticModeAndTheChosenReads()
+    {
+        QFETCH(bool, baseConfig);
+        QFETCH(bool, kosten);
+        QFETCH(bool, eg);
+        QFETCH(QByteArray, expected);
+        Fixture f;
+        const auto text = [](bool b) { return b ? QStringLiteral("True") : QStringLiteral("False"); };
+        f.storeSettings({{"ComPort", "1"},
+                         {"Start/LoadKonf_Anlage", text(baseConfig)},
+                         {"Start/LoadKosten", text(kosten)},
+                         {"Start/LoadKonf_EG", text(eg)}});
+        f.answerReadiness();
+        Program& p = f.start();
+        QVERIFY(p.state.readiness.bereit20);
+        QVERIFY(p.state.readiness.bereit);
+        QCOMPARE(f.writtenAfterHandshake(), expected);
+        QVERIFY(f.prompts.messages.isEmpty());
+    }
+
+    void silentPbx()
+    {
+        Fixture f;
+        f.storeSettings({{"ComPort", "1"}, {"Start/LoadKonf_Anlage", "True"}, {"DiagReaktivierung", "True"}});
+        Program& p = f.start();
+        QCOMPARE(f.prompts.messages, QStringList{QStringLiteral("TK-Anlage nicht bereit.")});
+        QCOMPARE(f.prompts.icons.back(), PromptIcon::Error);
+        QVERIFY(!p.state.readiness.bereit20);
+        QCOMPARE(f.writtenAfterHandshake(), QByteArray());
+        // Reactivation is sent every minute whether or not the PBX answered.
+        p.minuteHousekeeping();
+        QCOMPARE(f.writtenAfterHandshake(), kDiagOn);
+    }
+
+    // An answer to the first query that comes only after the second query
+    // was sent counts for the second one.
+    void lateAnswerCountsForTheOldQuery()
+    {
+        Fixture f;
+        f.timings = Timings{}; // the answer comes after the real pause
+        f.storeSettings({{"ComPort", "1"}});
+        f.device.onWrite = [&f](const QByteArray& packet) {
+            if (packet == bytes({129, 2, 255, 255}))
+                QTimer::singleShot(150, &f.device, [&f] { f.device.feed(bytes({129, 18, 0, 0})); });
+        };
+        Program& p = f.start();
+        QVERIFY(p.state.readiness.bereit);
+        QVERIFY(!p.state.readiness.bereit20);
+        QCOMPARE(f.prompts.messages, QStringList{QStringLiteral("TK-Anlage nicht bereit.")});
+    }
+
+    void startupDrainsStaleInput()
+    {
+        Fixture f;
+        f.storeSettings({{"ComPort", "1"}});
+        f.device.input = bytes({0x55, 0x12});
+        f.answerReadiness();
+        f.start();
+        QCOMPARE(f.device.inputCleared, 1);
+        QCOMPARE(f.device.bytesAvailable(), qint64(0));
+    }
+
+    void informationAndMinimisedStart()
+    {
+        Fixture f;
+        f.storeSettings({{"ComPort", "1"}, {"Start/ShowInfo", "True"}, {"Start/Minimize", "True"}});
+        f.answerReadiness();
+        f.start();
+        QCOMPARE(f.ui.log, QStringList({"info", "main minimised"}));
+    }
+
+    void shutdownSwitchesDiagnosticModeOffAndSaves()
+    {
+        Fixture f;
+        f.storeSettings({{"ComPort", "1"}, {"Protokolldatei", " "}});
+        f.answerReadiness();
+        Program& p = f.start();
+        p.settings.mindestdauer = 42;
+        f.device.written.clear();
+        p.shutdown();
+        QCOMPARE(f.device.written, kDiagOff);
+        QVERIFY(!f.device.isOpen());
+        QSettings stored(f.settingsFile, QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("Mindestgesprächsdauer")).toString(), QStringLiteral("42"));
+        QCOMPARE(stored.value(QStringLiteral("ComPort")).toString(), QStringLiteral("1"));
+    }
+
+    // An ended call stays until the minute part of its age passes five.
+    void minuteHousekeepingClearsEndedPaths_data()
+    {
+        QTest::addColumn<int>("ageSeconds");
+        QTest::addColumn<int>("statusAfter");
+        QTest::newRow("5 min 59 s") << 359 << 2;
+        QTest::newRow("6 min") << 360 << 0;
+        QTest::newRow("1 h 2 min: only the minute part counts") << 3720 << 2;
+    }
+
+    void minuteHousekeepingClearsEndedPaths()
+    {
+        QFETCH(int, ageSeconds);
+        QFETCH(int, statusAfter);
+        Fixture f;
+        f.storeSettings({{"ComPort", "1"}});
+        f.answerReadiness();
+        Program& p = f.start();
+        cla_tivb& a0 = p.monitor().tivb(3);
+        a0.status = cla_tivb::Beendet;
+        a0.endzeit = f.clock.now();
+        a0.setText(TivbRow::Ende, QStringLiteral("14:05:09"));
+        p.monitor().tivb(0).status = cla_tivb::Laeuft;
+        p.monitor().tivb(0).endzeit = f.clock.now().addSecs(-3600);
+        f.clock.advanceSeconds(ageSeconds);
+        p.minuteHousekeeping();
+        QCOMPARE(a0.status, statusAfter);
+        QCOMPARE(a0.text(TivbRow::Ende).isEmpty(), statusAfter == 0);
+        QCOMPARE(p.monitor().tivb(0).status, int(cla_tivb::Laeuft));
+    }
+
+    void readIfNeverRead()
+    {
+        Fixture f;
+        f.storeSettings({{"ComPort", "1"}});
+        f.answerReadiness();
+        Program& p = f.start();
+        f.device.written.clear();
+        p.readTerminalConfigIfNeverRead();
+        // This PBX never answers, so the terminal read asks for the firmware again.
+        QCOMPARE(f.device.written, bytes({129, 10, 255, 255, 129, 10, 255, 255, 129, 8, 255, 255}));
+        p.config().baseConfig.zeit_konf_anlage = f.clock.now();
+        p.config().terminalConfig.zeit_konf_eg = f.clock.now();
+        f.device.written.clear();
+        p.readTerminalConfigIfNeverRead();
+        QCOMPARE(f.device.written, QByteArray());
+        // The button reads whatever was received before.
+        p.butKonfAnlClicked();
+        QCOMPARE(f.device.written, bytes({129, 10, 255, 255}));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestProgram)
+#include "test_program.moc"

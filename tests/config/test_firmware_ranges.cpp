@@ -1,0 +1,123 @@
+// Every firmware row against the record codecs: the fields a firmware reads
+// lie within what it is written and what it answers, so a record written
+// under a firmware comes back from it as it went out.
+#include "firmware_ranges.h"
+#include "base_record_codec.h"
+#include "terminal_record_codec.h"
+
+#include <QTest>
+#include <algorithm>
+
+using namespace tarvo;
+
+namespace {
+
+// A message's payload: of each packet as many bytes as its control byte says.
+std::vector<std::uint8_t> payload(const std::vector<Packet>& packets)
+{
+    std::vector<std::uint8_t> out;
+    for (const Packet& p : packets) {
+        const std::size_t n = p[0] > 128 ? p[0] - 128u : 3u;
+        out.insert(out.end(), p.begin() + 1, p.begin() + 1 + static_cast<std::ptrdiff_t>(n));
+    }
+    return out;
+}
+
+// A record as the PBX sends it back: the first `n` bytes of what it was
+// written, nothing beyond.
+template <typename Roh>
+Roh zurueck(const std::vector<std::uint8_t>& written, std::size_t skip, std::size_t n)
+{
+    Roh out{};
+    std::copy_n(written.begin() + static_cast<std::ptrdiff_t>(skip), n, out.begin());
+    return out;
+}
+
+// Every field set, so each byte a firmware might read holds something.
+TerminalRecord terminal(std::uint8_t art, std::uint8_t modus)
+{
+    TerminalRecord k;
+    k.amt = 2;
+    k.dienst = 3;
+    k.gebimp = true;
+    k.spa = true;
+    k.pin = QStringLiteral("1234");
+    k.uml_art = art;
+    k.uml_ziel = 4;
+    k.uml_nummer = art == kUmlExtern ? QStringLiteral("0301234") : QString();
+    k.uml_modus = modus;
+    k.ankl_eg = 0x81;
+    k.ankl_msn = 0x42;
+    k.ankl_msn_tfe = 0x24;
+    return k;
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(tarvo::TerminalRecord)
+
+class TestFirmwareStaende : public QObject {
+    Q_OBJECT
+
+private slots:
+    void baseRecordComesBack_data()
+    {
+        QTest::addColumn<int>("firmware");
+        for (const FirmwareRange& s : kFirmwareRanges)
+            QTest::newRow(qPrintable(QStringLiteral("from %1").arg(s.ab))) << s.ab;
+    }
+
+    void baseRecordComesBack()
+    {
+        QFETCH(int, firmware);
+        const FirmwareRange& stand = firmwareRange(firmware);
+        BaseRecordBytes record;
+        for (std::size_t i = 0; i < record.size(); ++i)
+            record[i] = static_cast<std::uint8_t>(i + 1);
+        BaseRecord before;
+        before.moh_port = 200;
+
+        const auto written = payload(baseRecordPackets(record, firmware));
+        QCOMPARE(written.size(), 1 + stand.anl_bytes);
+        QCOMPARE(int(written[0]), 9);
+        const BaseRecordBytes back = zurueck<BaseRecordBytes>(written, 1, stand.anl_bytes);
+        QCOMPARE(decodeBaseRecord(back, firmware, before), decodeBaseRecord(record, firmware, before));
+    }
+
+    void terminalRecordComesBack_data()
+    {
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<TerminalRecord>("fields");
+        const struct {
+            const char* name;
+            TerminalRecord fields;
+        } forwardings[] = {
+            {"external", terminal(kUmlExtern, kUmlSofort)},
+            {"on busy", terminal(kUmlIntern, kUmlBesetzt)},
+            {"after 5 rings", terminal(kUmlIntern, 5)},
+        };
+        for (const FirmwareRange& s : kFirmwareRanges) {
+            for (const auto& f : forwardings)
+                QTest::newRow(qPrintable(QStringLiteral("from %1, %2").arg(s.ab).arg(QLatin1String(f.name))))
+                    << s.ab << f.fields;
+        }
+    }
+
+    void terminalRecordComesBack()
+    {
+        QFETCH(int, firmware);
+        QFETCH(TerminalRecord, fields);
+        const FirmwareRange& stand = firmwareRange(firmware);
+        const TerminalRecordBytes record = encodeTerminalRecord(fields);
+
+        const auto written = payload(terminalRecordPackets(record, 3, firmware));
+        QCOMPARE(written.size(), 2 + stand.eg_schreiben_bytes);
+        QCOMPARE(int(written[0]), 7);
+        QCOMPARE(int(written[1]), 3);
+        const TerminalRecordBytes back = zurueck<TerminalRecordBytes>(written, 2, std::min(stand.eg_schreiben_bytes, stand.eg_antwort_bytes));
+        QCOMPARE(decodeTerminalRecord(back, firmware), decodeTerminalRecord(record, firmware));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFirmwareStaende)
+#include "test_firmware_ranges.moc"
