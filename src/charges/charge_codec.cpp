@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::size_t kProPaket = 3;
 constexpr std::uint8_t kFolge = 3;
-constexpr std::uint8_t kLetztes = 128;
+constexpr std::uint8_t kLastTerminal = 128;
 constexpr std::uint8_t kTypSchreiben = 5;
 
 std::uint8_t lo(std::int32_t v)
@@ -54,7 +54,7 @@ std::vector<Packet> chargePackets(const UnitCounters& z, std::size_t laenge)
     for (std::size_t at = 0; at < payload.size(); at += kProPaket) {
         const std::size_t n = std::min(kProPaket, payload.size() - at);
         const bool letztes = at + n == payload.size();
-        Packet p{letztes ? static_cast<std::uint8_t>(kLetztes + n) : kFolge, 0, 0, 0};
+        Packet p{letztes ? static_cast<std::uint8_t>(kLastTerminal + n) : kFolge, 0, 0, 0};
         std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(at), n, p.begin() + 1);
         out.push_back(p);
     }

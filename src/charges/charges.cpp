@@ -20,8 +20,8 @@ void weiter(Progress& progress)
 
 static_assert(std::ranges::all_of(kFirmwareRanges,
                                   [](const FirmwareRange& s) {
-                                      return s.kosten_antwort_bytes >= std::tuple_size_v<ChargeBytes>
-                                          && s.kosten_schreiben_bytes >= std::tuple_size_v<ChargeBytes>;
+                                      return s.chargeAnswerBytes >= std::tuple_size_v<ChargeBytes>
+                                          && s.chargeWriteBytes >= std::tuple_size_v<ChargeBytes>;
                                   }),
               "every charge message carries the eight counters");
 
@@ -60,7 +60,7 @@ void Charges::msg_kosten(const Packet& first, PacketReader& reader)
     // The first packet brings D0 and D1, each continuation three bytes more;
     // all are read, also the long answer's padding, so none is taken for a
     // message.
-    const std::size_t laenge = firmwareRange(firmware).kosten_antwort_bytes;
+    const std::size_t laenge = firmwareRange(firmware).chargeAnswerBytes;
     std::vector<std::uint8_t> d{first[2], first[3]};
     m_progress.begin(kChargePackets, 1);
     Packet p;
@@ -87,7 +87,7 @@ bool Charges::schreibe_kosten(const UnitCounters& zaehler)
     // asking counts as an old one.
     if (m_firmwareVersion() == 0)
         m_befehle.lies_konf_anlage();
-    const std::size_t laenge = firmwareRange(m_firmwareVersion()).kosten_schreiben_bytes;
+    const std::size_t laenge = firmwareRange(m_firmwareVersion()).chargeWriteBytes;
 
     std::vector<SendStep> steps;
     for (const Packet& p : chargePackets(zaehler, laenge))

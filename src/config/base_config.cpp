@@ -62,7 +62,7 @@ void BaseConfig::msg_konfig_anl(const Packet& first, PacketReader& more)
     if (!readContinuations(more, bytes, kBisFirmware))
         return;
     const int firmware = firmwareOf(bytes[3], bytes[4]);
-    if (!readContinuations(more, bytes, firmwareRange(firmware).anl_bytes))
+    if (!readContinuations(more, bytes, firmwareRange(firmware).baseRecordBytes))
         return;
 
     BaseRecordBytes record{};

@@ -54,7 +54,7 @@ BaseRecordBytes encodeBaseRecord(const BaseRecord& fields, const BaseRecordBytes
 
 std::vector<Packet> baseRecordPackets(const BaseRecordBytes& record, int firmware)
 {
-    const auto laenge = static_cast<std::ptrdiff_t>(firmwareRange(firmware).anl_bytes);
+    const auto laenge = static_cast<std::ptrdiff_t>(firmwareRange(firmware).baseRecordBytes);
     std::vector<std::uint8_t> payload{kTypSchreiben};
     payload.insert(payload.end(), record.begin(), record.begin() + laenge);
     return messagePackets(payload);

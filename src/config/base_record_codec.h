@@ -11,7 +11,7 @@
 namespace tarvo {
 
 // The longest base configuration record any firmware sends.
-constexpr std::size_t kBaseRecordBytes = largestInAnyRange(&FirmwareRange::anl_bytes);
+constexpr std::size_t kBaseRecordBytes = largestInAnyRange(&FirmwareRange::baseRecordBytes);
 using BaseRecordBytes = std::array<std::uint8_t, kBaseRecordBytes>;
 
 constexpr int kMsnAnzahl = 10;

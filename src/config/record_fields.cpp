@@ -7,7 +7,7 @@ namespace tarvo {
 namespace {
 
 // Terminals are numbered 21..28 on the wire.
-constexpr int kErsteNummer = 21;
+constexpr int kFirstNumber = 21;
 
 } // namespace
 
@@ -19,7 +19,7 @@ void readValue(FieldKind, std::span<const std::uint8_t> bytes, bool& wert)
 void readValue(FieldKind art, std::span<const std::uint8_t> bytes, std::uint8_t& wert)
 {
     const int b = bytes[0];
-    wert = static_cast<std::uint8_t>(art == FieldKind::Endgeraet && b >= kErsteNummer ? b - kErsteNummer : b);
+    wert = static_cast<std::uint8_t>(art == FieldKind::Endgeraet && b >= kFirstNumber ? b - kFirstNumber : b);
 }
 
 void readValue(FieldKind art, std::span<const std::uint8_t> bytes, QString& wert)
@@ -34,7 +34,7 @@ void writeValue(FieldKind, bool wert, std::span<std::uint8_t> bytes)
 
 void writeValue(FieldKind art, std::uint8_t wert, std::span<std::uint8_t> bytes)
 {
-    bytes[0] = static_cast<std::uint8_t>(art == FieldKind::Endgeraet ? wert + kErsteNummer : wert);
+    bytes[0] = static_cast<std::uint8_t>(art == FieldKind::Endgeraet ? wert + kFirstNumber : wert);
 }
 
 void writeValue(FieldKind art, const QString& wert, std::span<std::uint8_t> bytes)

@@ -32,7 +32,7 @@ struct Field {
     FieldKind art;
     std::variant<Werte Record::*...> member;
     std::size_t breite = 1;
-    Features braucht = {};
+    Features needs = {};
 };
 
 void readValue(FieldKind art, std::span<const std::uint8_t> bytes, bool& wert);
@@ -43,14 +43,14 @@ void writeValue(FieldKind art, std::uint8_t wert, std::span<std::uint8_t> bytes)
 void writeValue(FieldKind art, const QString& wert, std::span<std::uint8_t> bytes);
 
 template <typename T>
-constexpr std::size_t kPlaetze = 1;
+constexpr std::size_t kSlots = 1;
 template <typename T, std::size_t N>
-constexpr std::size_t kPlaetze<std::array<T, N>> = N;
+constexpr std::size_t kSlots<std::array<T, N>> = N;
 
 template <typename Record, typename T>
 constexpr std::size_t slotCount(T Record::*)
 {
-    return kPlaetze<T>;
+    return kSlots<T>;
 }
 
 template <typename T, std::size_t N>
@@ -89,7 +89,7 @@ void readFields(const Fields& felder, std::span<const std::uint8_t> record, cons
                   Record& into)
 {
     for (const auto& f : felder) {
-        if (!stand.hat(f.braucht))
+        if (!stand.has(f.needs))
             continue;
         std::visit([&](auto member) { readValue(f.art, record.subspan(f.at, fieldBytes(f)), into.*member); },
                    f.member);

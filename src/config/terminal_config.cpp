@@ -17,7 +17,7 @@ namespace tarvo {
 namespace {
 
 constexpr int kWarteschrittMs = 20;
-constexpr int kLetztes = kEndgeraete - 1;
+constexpr int kLastTerminal = kTerminals - 1;
 constexpr int kFortschrittMax = 80;
 constexpr int kFortschrittSchritt = 10;
 
@@ -34,7 +34,7 @@ TerminalConfig::TerminalConfig(Link& link, Befehle& befehle, BaseConfig& baseCon
     : QObject(parent)
     , m_link(link)
     , m_befehle(befehle)
-    , m_anlage(baseConfig)
+    , m_baseConfig(baseConfig)
     , m_clock(clock)
     , m_prompts(prompts)
     , m_progress(progress)
@@ -50,9 +50,9 @@ void TerminalConfig::receiveProgress(int t)
 {
     if (t == 0) {
         m_progress.begin(kFortschrittMax, kFortschrittSchritt);
-    } else if (t < kLetztes) {
+    } else if (t < kLastTerminal) {
         m_progress.setValue(m_progress.value() + kFortschrittSchritt);
-    } else if (t == kLetztes) {
+    } else if (t == kLastTerminal) {
         m_progressEnd.stop();
         m_progress.setValue(kFortschrittMax);
         m_progress.end();
@@ -67,7 +67,7 @@ void TerminalConfig::receiveProgress(int t)
 void TerminalConfig::msg_konfig_eg(const Packet& first, PacketReader& more)
 {
     const int t = first[2];
-    const int firmware = m_anlage.firmware_version();
+    const int firmware = m_baseConfig.firmware_version();
     if (firmware == 0) {
         // Without the firmware the record's length is unknown: its packets
         // must not be read as messages. One read brings eight answers, but
@@ -84,17 +84,17 @@ void TerminalConfig::msg_konfig_eg(const Packet& first, PacketReader& more)
     receiveProgress(t);
 
     std::vector<std::uint8_t> bytes{first[3]};
-    if (!readContinuations(more, bytes, firmwareRange(firmware).eg_antwort_bytes))
+    if (!readContinuations(more, bytes, firmwareRange(firmware).terminalAnswerBytes))
         return;
-    if (t >= kEndgeraete)
+    if (t >= kTerminals)
         return;
 
     TerminalRecordBytes record{};
     std::copy(bytes.begin(), bytes.end(), record.begin());
     konfig_eg[static_cast<std::size_t>(t)] = decodeTerminalRecord(record, firmware);
-    m_empfangen.set(static_cast<std::size_t>(t));
+    m_received.set(static_cast<std::size_t>(t));
     zeit_konf_eg = m_clock.now();
-    if (t == kLetztes) {
+    if (t == kLastTerminal) {
         ++m_lastAnswers;
         emit terminalConfigReceived();
     }
@@ -106,7 +106,7 @@ void TerminalConfig::msg_konfig_ack(const Packet&, PacketReader&)
 
 void TerminalConfig::schreibe_konf_eg()
 {
-    m_anlage.readIfFirmwareUnknown();
+    m_baseConfig.readIfFirmwareUnknown();
     // A terminal never received would be written as zeros.
     if (!allReceived()) {
         const int vorher = m_lastAnswers;
@@ -120,9 +120,9 @@ void TerminalConfig::schreibe_konf_eg()
             return;
         }
     }
-    const int firmware = m_anlage.firmware_version();
+    const int firmware = m_baseConfig.firmware_version();
     m_progress.begin(kFortschrittMax, 1);
-    for (int t = 0; t < kEndgeraete; ++t) {
+    for (int t = 0; t < kTerminals; ++t) {
         const int max = m_progress.maximum();
         m_progress.setValue(max - kFortschrittSchritt > m_progress.value()
                                 ? m_progress.value() + kFortschrittSchritt

@@ -35,7 +35,7 @@ public:
 
     void schreibe_konf_eg();
 
-    std::array<TerminalRecord, kEndgeraete> konfig_eg;
+    std::array<TerminalRecord, kTerminals> konfig_eg;
     QDateTime zeit_konf_eg;       // null = never received
 
 signals:
@@ -44,16 +44,16 @@ signals:
 
 private:
     void receiveProgress(int t);
-    bool allReceived() const { return m_empfangen.all(); }
+    bool allReceived() const { return m_received.all(); }
 
     Link& m_link;
     Befehle& m_befehle;
-    BaseConfig& m_anlage;
+    BaseConfig& m_baseConfig;
     const Clock& m_clock;
     Prompts& m_prompts;
     Progress& m_progress;
     const Timings& m_timings;
-    std::bitset<kEndgeraete> m_empfangen;
+    std::bitset<kTerminals> m_received;
     int m_lastAnswers = 0;    // answers of the last terminal so far
     bool m_firmwareErrorShown = false;
     QTimer m_progressEnd;

@@ -30,17 +30,17 @@ constexpr EgFeld kFelder[] = {
     {1, FieldKind::Byte, &TerminalRecord::dienst},
     {3, FieldKind::Flag, &TerminalRecord::gebimp},
     {4, FieldKind::Pin, &TerminalRecord::pin, 2},
-    {16, FieldKind::Flag, &TerminalRecord::spa, 1, Feature::EgSpa},
-    {17, FieldKind::Byte, &TerminalRecord::ankl_eg, 1, Feature::EgSpa},
-    {19, FieldKind::Byte, &TerminalRecord::ankl_msn, 1, Feature::EgAnklMsn},
-    {20, FieldKind::Byte, &TerminalRecord::ankl_msn_tfe, 1, Feature::EgAnklMsn},
+    {16, FieldKind::Flag, &TerminalRecord::spa, 1, Feature::TerminalSpa},
+    {17, FieldKind::Byte, &TerminalRecord::ankl_eg, 1, Feature::TerminalSpa},
+    {19, FieldKind::Byte, &TerminalRecord::ankl_msn, 1, Feature::TerminalAnklMsn},
+    {20, FieldKind::Byte, &TerminalRecord::ankl_msn_tfe, 1, Feature::TerminalAnklMsn},
 };
 static_assert(fieldsFit(kFelder, kTerminalRecordBytes));
 static_assert(kRufe < kTerminalRecordBytes);
 
 // Byte 2: 1 forwards externally, 21..28 internally to that terminal number.
 constexpr std::uint8_t kZielExtern = 1;
-constexpr int kErsteNummer = 21;
+constexpr int kFirstNumber = 21;
 constexpr std::uint8_t kMinRufe = 3;
 constexpr std::uint8_t kMaxRufe = 10;
 constexpr int kNummerStellen = static_cast<int>(kNummerBytes * 2);
@@ -54,12 +54,12 @@ void umleitung_lesen(const TerminalRecordBytes& r, const FirmwareRange& stand, T
 {
     if (r[kZiel] == kZielExtern) {
         k.uml_art = kUmlExtern;
-    } else if (r[kZiel] >= kErsteNummer && r[kZiel] < kErsteNummer + kEndgeraete) {
+    } else if (r[kZiel] >= kFirstNumber && r[kZiel] < kFirstNumber + kTerminals) {
         k.uml_art = kUmlIntern;
-        k.uml_ziel = static_cast<std::uint8_t>(r[kZiel] - kErsteNummer);
+        k.uml_ziel = static_cast<std::uint8_t>(r[kZiel] - kFirstNumber);
     }
     k.uml_nummer = decodeDigits(feld(r, kNummer, kNummerBytes), true);
-    if (stand.hat(Feature::EgUmlBedingung)) {
+    if (stand.has(Feature::TerminalForwardingConditions)) {
         // Busy and after-rings forwarding are internal only; after-rings wins.
         if (r[kZielBesetzt] != 0) {
             k.uml_ziel = static_cast<std::uint8_t>(r[kZielBesetzt] - 1);
@@ -90,7 +90,7 @@ void umleitung_schreiben(const TerminalRecord& k, TerminalRecordBytes& r)
         break;
     }
     case kUmlIntern:
-        r[kZiel] = static_cast<std::uint8_t>(k.uml_ziel + kErsteNummer);
+        r[kZiel] = static_cast<std::uint8_t>(k.uml_ziel + kFirstNumber);
         std::fill_n(nummer, kNummerBytes, 255);
         if (k.uml_modus == kUmlBesetzt) {
             r[kZielBesetzt] = static_cast<std::uint8_t>(k.uml_ziel + 1);
@@ -126,7 +126,7 @@ TerminalRecordBytes encodeTerminalRecord(const TerminalRecord& k)
 
 std::vector<Packet> terminalRecordPackets(const TerminalRecordBytes& record, int t, int firmware)
 {
-    const auto laenge = static_cast<std::ptrdiff_t>(firmwareRange(firmware).eg_schreiben_bytes);
+    const auto laenge = static_cast<std::ptrdiff_t>(firmwareRange(firmware).terminalWriteBytes);
     std::vector<std::uint8_t> payload{kTypSchreiben, static_cast<std::uint8_t>(t)};
     payload.insert(payload.end(), record.begin(), record.begin() + laenge);
     return messagePackets(payload);

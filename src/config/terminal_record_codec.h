@@ -12,11 +12,11 @@
 namespace tarvo {
 
 // The longest terminal record any firmware sends or takes.
-constexpr std::size_t kTerminalRecordBytes = std::max(largestInAnyRange(&FirmwareRange::eg_antwort_bytes),
-                                              largestInAnyRange(&FirmwareRange::eg_schreiben_bytes));
+constexpr std::size_t kTerminalRecordBytes = std::max(largestInAnyRange(&FirmwareRange::terminalAnswerBytes),
+                                              largestInAnyRange(&FirmwareRange::terminalWriteBytes));
 using TerminalRecordBytes = std::array<std::uint8_t, kTerminalRecordBytes>;
 
-constexpr int kEndgeraete = 8;
+constexpr int kTerminals = 8;
 
 // uml_art
 constexpr std::uint8_t kUmlAus = 0;

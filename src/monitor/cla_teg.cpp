@@ -6,7 +6,7 @@ namespace tarvo {
 
 QDateTime cla_teg::now() const
 {
-    return m_kontext && m_kontext->clock ? m_kontext->clock->now() : QDateTime::currentDateTime();
+    return m_context && m_context->clock ? m_context->clock->now() : QDateTime::currentDateTime();
 }
 
 void cla_teg::start()
@@ -38,8 +38,8 @@ void cla_teg::ende()
         return;
     }
     dauer = beginn->secsTo(now());
-    if (m_kontext && m_kontext->lies_kosten)
-        m_kontext->lies_kosten();
+    if (m_context && m_context->lies_kosten)
+        m_context->lies_kosten();
     // A ringing event handled during the charge query's wait may have reset
     // this terminal; then the call is not logged.
     if (dauer)
@@ -65,11 +65,11 @@ void cla_teg::process()
         return;
     const qint64 minutes = (*dauer / 60) % 60;
     const qint64 seconds = *dauer % 60;
-    const std::int16_t minimum = m_kontext && m_kontext->mindestdauer ? m_kontext->mindestdauer() : 0;
+    const std::int16_t minimum = m_context && m_context->mindestdauer ? m_context->mindestdauer() : 0;
     if (!(minutes > 0 || seconds >= minimum))
         return;
-    if (m_kontext && m_kontext->protokolliere)
-        m_kontext->protokolliere(*this);
+    if (m_context && m_context->protokolliere)
+        m_context->protokolliere(*this);
 }
 
 QString cla_teg::returnstatus() const

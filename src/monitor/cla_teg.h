@@ -42,7 +42,7 @@ public:
     std::optional<QDateTime> beginn; // empty before the first call and after reset
     std::optional<qint64> dauer;     // seconds; empty while a call runs
 
-    void bind(const TerminalContext& kontext) { m_kontext = &kontext; }
+    void bind(const TerminalContext& kontext) { m_context = &kontext; }
 
     void Init() { status = 0; }
     void start();
@@ -55,7 +55,7 @@ public:
 
 private:
     QDateTime now() const;
-    const TerminalContext* m_kontext = nullptr;
+    const TerminalContext* m_context = nullptr;
 };
 
 } // namespace tarvo

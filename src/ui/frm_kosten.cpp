@@ -73,7 +73,7 @@ frm_kosten::frm_kosten(std::array<cla_teg, kCounterCount>& teg, Prompts& prompts
     , m_teg(teg)
     , m_prompts(prompts)
     , m_writer(std::move(writer))
-    , m_trenner(chargeDecimalSeparator(QLocale()))
+    , m_separator(chargeDecimalSeparator(QLocale()))
 {
     setObjectName(QStringLiteral("frm_kosten"));
     setWindowTitle(QStringLiteral("Gebührenzähler"));
@@ -89,13 +89,13 @@ frm_kosten::frm_kosten(std::array<cla_teg, kCounterCount>& teg, Prompts& prompts
         m_alias[k] = namedLabel(QStringLiteral("a_") + n, QString(), this);
         m_alias[k]->setMinimumWidth(kNameWidth);
         grid->addWidget(m_alias[k], row, Name);
-        m_einheiten[k] = namedEdit(QStringLiteral("e_") + n, this);
-        grid->addWidget(m_einheiten[k], row, Einheiten);
-        m_faktor[k] = namedEdit(QStringLiteral("f_") + n, this);
-        grid->addWidget(m_faktor[k], row, Faktor);
-        m_summe[k] = namedLabel(QStringLiteral("s_") + n, QString(), this);
-        m_summe[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-        grid->addWidget(m_summe[k], row, Summe);
+        m_units[k] = namedEdit(QStringLiteral("e_") + n, this);
+        grid->addWidget(m_units[k], row, Einheiten);
+        m_factor[k] = namedEdit(QStringLiteral("f_") + n, this);
+        grid->addWidget(m_factor[k], row, Faktor);
+        m_total[k] = namedLabel(QStringLiteral("s_") + n, QString(), this);
+        m_total[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+        grid->addWidget(m_total[k], row, Summe);
     }
     const int last = kCounterCount + 1;
     grid->addWidget(new QLabel(QStringLiteral("Gesamt:"), this), last, Nummer);
@@ -128,13 +128,13 @@ frm_kosten::frm_kosten(std::array<cla_teg, kCounterCount>& teg, Prompts& prompts
 
     for (std::size_t k = 0; k < m_teg.size(); ++k) {
         m_alias[k]->setText(m_teg[k].alias);
-        m_einheiten[k]->setText(unitsText(m_teg[k].kosten));
-        m_faktor[k]->setText(factorText(m_teg[k].kfaktor, m_trenner));
+        m_units[k]->setText(unitsText(m_teg[k].kosten));
+        m_factor[k]->setText(factorText(m_teg[k].kfaktor, m_separator));
     }
     recalc();
     for (std::size_t k = 0; k < m_teg.size(); ++k) {
-        connect(m_einheiten[k], &QLineEdit::textChanged, this, &frm_kosten::recalc);
-        connect(m_faktor[k], &QLineEdit::textChanged, this, &frm_kosten::recalc);
+        connect(m_units[k], &QLineEdit::textChanged, this, &frm_kosten::recalc);
+        connect(m_factor[k], &QLineEdit::textChanged, this, &frm_kosten::recalc);
     }
 }
 
@@ -147,9 +147,9 @@ void frm_kosten::showEvent(QShowEvent* event)
 void frm_kosten::recalc()
 {
     const CostTotals sums =
-        kosten_summen(texts(m_einheiten), texts(m_faktor), m_eGes->text(), m_sGes->text(), m_trenner);
-    for (std::size_t k = 0; k < m_summe.size(); ++k)
-        m_summe[k]->setText(sums.betraege[k]);
+        kosten_summen(texts(m_units), texts(m_factor), m_eGes->text(), m_sGes->text(), m_separator);
+    for (std::size_t k = 0; k < m_total.size(); ++k)
+        m_total[k]->setText(sums.betraege[k]);
     m_eGes->setText(sums.e_ges);
     m_sGes->setText(sums.s_ges);
 }
@@ -158,7 +158,7 @@ void frm_kosten::reset()
 {
     if (!m_prompts.ask(QStringLiteral("Einheiten auf 0 zurücksetzen?"), PromptIcon::Question))
         return;
-    for (QLineEdit* box : m_einheiten)
+    for (QLineEdit* box : m_units)
         box->setText(QStringLiteral("0"));
 }
 
@@ -166,13 +166,13 @@ void frm_kosten::ok()
 {
     if (m_prompts.ask(QStringLiteral("Faktoren speichern?"), PromptIcon::Question)) {
         for (std::size_t k = 0; k < m_teg.size(); ++k)
-            m_teg[k].kfaktor = readFactor(m_faktor[k]->text());
+            m_teg[k].kfaktor = readFactor(m_factor[k]->text());
     }
     if (!m_prompts.ask(QStringLiteral("Daten zur Anlage übertragen?"), PromptIcon::Question)) {
         accept();
         return;
     }
-    const UnitCheck pruefung = checkUnits(texts(m_einheiten));
+    const UnitCheck pruefung = checkUnits(texts(m_units));
     if (!pruefung.gueltig()) {
         m_prompts.message(unitErrorMessage(pruefung.fehlerZeile), PromptIcon::Warning);
         return;

@@ -36,13 +36,13 @@ private:
     std::array<cla_teg, kCounterCount>& m_teg;
     Prompts& m_prompts;
     Writer m_writer;
-    QChar m_trenner;
+    QChar m_separator;
     bool m_placed = false;
 
     std::array<QLabel*, kCounterCount> m_alias{};
-    std::array<QLineEdit*, kCounterCount> m_einheiten{};
-    std::array<QLineEdit*, kCounterCount> m_faktor{};
-    std::array<QLabel*, kCounterCount> m_summe{};
+    std::array<QLineEdit*, kCounterCount> m_units{};
+    std::array<QLineEdit*, kCounterCount> m_factor{};
+    std::array<QLabel*, kCounterCount> m_total{};
     QLabel* m_eGes = nullptr;
     QLabel* m_sGes = nullptr;
 };

@@ -86,7 +86,7 @@ void frm_main::enableNewerFirmwareEntries(int firmwareVersion)
         if (!entry.firmware)
             continue;
         if (auto* action = findChild<QAction*>(QString::fromLatin1(entry.name)))
-            action->setEnabled(stand.hat(entry.firmware));
+            action->setEnabled(stand.has(entry.firmware));
     }
 }
 

@@ -90,7 +90,7 @@ const std::array kEntries = {
     MenuEntry{"mnue_konfig_uml", "Konfiguration - &Umleitungen", "mnu_anlage", E::Always, readEgOnce,
               kNotInThisVersion},
     MenuEntry{"mnue_konfig_anklopfen", "Konfiguration - An&klopfen", "mnu_anlage", E::Always, readEgOnce,
-              kNotInThisVersion, Feature::Anklopfen},
+              kNotInThisVersion, Feature::CallWaiting},
     // The window queries the PBX itself.
     MenuEntry{"mnue_konfig_tagnacht", "Konfiguration - &Tag/Nacht", "mnu_anlage", E::Always, nullptr,
               window("frm_konfigtagnacht"), Feature::DayNight},

@@ -31,7 +31,7 @@ struct Snapshot {
     BaseRecordBytes anl_roh;
     BaseRecord konfig_anl;
     QDateTime zeit_konf_anlage;
-    std::array<TerminalRecord, kEndgeraete> konfig_eg;
+    std::array<TerminalRecord, kTerminals> konfig_eg;
     QDateTime zeit_konf_eg;
     bool nacht;
     bool operator==(const Snapshot&) const = default;

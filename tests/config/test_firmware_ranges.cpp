@@ -64,7 +64,7 @@ private slots:
     {
         QTest::addColumn<int>("firmware");
         for (const FirmwareRange& s : kFirmwareRanges)
-            QTest::newRow(qPrintable(QStringLiteral("from %1").arg(s.ab))) << s.ab;
+            QTest::newRow(qPrintable(QStringLiteral("from %1").arg(s.from))) << s.from;
     }
 
     void baseRecordComesBack()
@@ -78,9 +78,9 @@ private slots:
         before.moh_port = 200;
 
         const auto written = payload(baseRecordPackets(record, firmware));
-        QCOMPARE(written.size(), 1 + stand.anl_bytes);
+        QCOMPARE(written.size(), 1 + stand.baseRecordBytes);
         QCOMPARE(int(written[0]), 9);
-        const BaseRecordBytes back = zurueck<BaseRecordBytes>(written, 1, stand.anl_bytes);
+        const BaseRecordBytes back = zurueck<BaseRecordBytes>(written, 1, stand.baseRecordBytes);
         QCOMPARE(decodeBaseRecord(back, firmware, before), decodeBaseRecord(record, firmware, before));
     }
 
@@ -98,8 +98,8 @@ private slots:
         };
         for (const FirmwareRange& s : kFirmwareRanges) {
             for (const auto& f : forwardings)
-                QTest::newRow(qPrintable(QStringLiteral("from %1, %2").arg(s.ab).arg(QLatin1String(f.name))))
-                    << s.ab << f.fields;
+                QTest::newRow(qPrintable(QStringLiteral("from %1, %2").arg(s.from).arg(QLatin1String(f.name))))
+                    << s.from << f.fields;
         }
     }
 
@@ -111,10 +111,10 @@ private slots:
         const TerminalRecordBytes record = encodeTerminalRecord(fields);
 
         const auto written = payload(terminalRecordPackets(record, 3, firmware));
-        QCOMPARE(written.size(), 2 + stand.eg_schreiben_bytes);
+        QCOMPARE(written.size(), 2 + stand.terminalWriteBytes);
         QCOMPARE(int(written[0]), 7);
         QCOMPARE(int(written[1]), 3);
-        const TerminalRecordBytes back = zurueck<TerminalRecordBytes>(written, 2, std::min(stand.eg_schreiben_bytes, stand.eg_antwort_bytes));
+        const TerminalRecordBytes back = zurueck<TerminalRecordBytes>(written, 2, std::min(stand.terminalWriteBytes, stand.terminalAnswerBytes));
         QCOMPARE(decodeTerminalRecord(back, firmware), decodeTerminalRecord(record, firmware));
     }
 };

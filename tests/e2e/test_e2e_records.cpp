@@ -194,7 +194,7 @@ private slots:
             return at < answerLength ? r[at] : 0;
         };
         int externalForwards = 0;
-        for (std::size_t t = 0; t < kEndgeraete; ++t) {
+        for (std::size_t t = 0; t < kTerminals; ++t) {
             const pbxsim::TerminalRecord& r = rig.sim.state().terminalRecords[t];
             const TerminalRecord& k = p.config().terminalConfig.konfig_eg[t];
             const QString where = QStringLiteral("terminal %1").arg(t + kFirstTerminalNumber);
@@ -298,7 +298,7 @@ private slots:
         const int writesBefore = rig.sim.state().writes.terminal;
 
         p.config().terminalConfig.schreibe_konf_eg();
-        QTRY_COMPARE_WITH_TIMEOUT(rig.sim.state().writes.terminal, writesBefore + kEndgeraete, kWriteTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.sim.state().writes.terminal, writesBefore + kTerminals, kWriteTimeoutMs);
         QCOMPARE(rig.sim.unrecognised(), QList<QByteArray>());
         QCOMPARE(rig.prompts.messages, QStringList());
 
@@ -321,7 +321,7 @@ private slots:
         QSignalSpy reread(&p.config().terminalConfig, &TerminalConfig::terminalConfigReceived);
         p.befehle().lies_konf_eg();
         QTRY_COMPARE_WITH_TIMEOUT(reread.count(), 1, kReadTimeoutMs);
-        for (std::size_t t = 0; t < kEndgeraete; ++t)
+        for (std::size_t t = 0; t < kTerminals; ++t)
             QCOMPARE(describe(p.config().terminalConfig.konfig_eg[t]), describe(expected[t]));
     }
 
@@ -390,7 +390,7 @@ private slots:
         QVERIFY(!p.monitor().teg()[4].schleife);
 
         auto& eg = p.config().terminalConfig.konfig_eg;
-        for (std::size_t t = 0; t < kEndgeraete; ++t) {
+        for (std::size_t t = 0; t < kTerminals; ++t) {
             eg[t].pin = QStringLiteral("90%1%1").arg(t);
             eg[t].amt = static_cast<std::uint8_t>((eg[t].amt + 1) % 5);
         }
@@ -412,19 +412,19 @@ private slots:
         writing = false;
         QTRY_VERIFY_WITH_TIMEOUT(p.monitor().teg()[4].schleife, kReadTimeoutMs);
         QVERIFY(sentWhileWriting);
-        QVERIFY2(sentAfterWrites >= 0 && sentAfterWrites < kEndgeraete, qPrintable(QString::number(sentAfterWrites)));
+        QVERIFY2(sentAfterWrites >= 0 && sentAfterWrites < kTerminals, qPrintable(QString::number(sentAfterWrites)));
 
-        QTRY_COMPARE_WITH_TIMEOUT(rig.sim.state().writes.terminal, writesBefore + kEndgeraete, kWriteTimeoutMs);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.sim.state().writes.terminal, writesBefore + kTerminals, kWriteTimeoutMs);
         QCOMPARE(rig.sim.unrecognised(), QList<QByteArray>());
         QCOMPARE(rig.prompts.messages, QStringList());
         QCOMPARE(rig.programm->state.unbekannt, QStringList());
-        for (std::size_t t = 0; t < kEndgeraete; ++t) {
+        for (std::size_t t = 0; t < kTerminals; ++t) {
             const pbxsim::TerminalRecord& r = rig.sim.state().terminalRecords[t];
             QCOMPARE(digits(&r[kEgPin], 2), expected[t].pin);
             QCOMPARE(int(r[kEgAmt]), int(expected[t].amt));
         }
         // Only the loop went on; no other terminal changed.
-        for (std::size_t t = 0; t < kEndgeraete; ++t)
+        for (std::size_t t = 0; t < kTerminals; ++t)
             QVERIFY(p.monitor().teg()[t].schleife == (t == 4));
     }
 };
