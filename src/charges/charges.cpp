@@ -44,7 +44,7 @@ void Charges::setOnCountersRead(std::function<void(const UnitCounters&)> handler
 
 void Charges::attach(Receiver& receiver)
 {
-    receiver.setHandler(Answer::Kosten,
+    receiver.setHandler(Answer::Charges,
                         [this](const Packet& first, PacketReader& reader) { msg_kosten(first, reader); });
 }
 

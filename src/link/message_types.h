@@ -8,7 +8,7 @@ namespace tarvo {
 
 // Answers that take continuation packets or belong to a higher layer; their
 // handlers are registered with the receiver at start-up.
-enum class Answer { Kosten, TerminalRecord, BaseRecord, ConfigAck, DayNight };
+enum class Answer { Charges, TerminalRecord, BaseRecord, ConfigAck, DayNight };
 
 // How many packets a message has.
 enum class MessageKind {
@@ -47,7 +47,7 @@ inline constexpr std::array kMessageTypes{
     MessageType{18, {}, {}, MessageKind::OnePacket, "Quittung Bereitschaft", Handling::Readiness, {},
                 "Quittung Bereitschaft", LogParam::None},
     MessageType{19, {}, {}, MessageKind::OnePacket, "Fehler", Handling::Ignore, {}, "Fehler", LogParam::Byte2},
-    MessageType{21, {}, {}, MessageKind::Continued, "Antwort Gebührenzähler", Handling::Answer, Answer::Kosten,
+    MessageType{21, {}, {}, MessageKind::Continued, "Antwort Gebührenzähler", Handling::Answer, Answer::Charges,
                 "Antwort Abfrage Gebuehrenzaehler", LogParam::None},
     MessageType{22, {}, {}, MessageKind::Continued, "Antwort Endgerätekonfiguration", Handling::Answer,
                 Answer::TerminalRecord, "Antwort Abfrage Endgeraetekonfiguration Nr.", LogParam::Terminal},
