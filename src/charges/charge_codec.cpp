@@ -1,15 +1,14 @@
 #include "charge_codec.h"
 
+#include "message_packets.h"
+
 #include <algorithm>
 
 namespace tarvo {
 
 namespace {
 
-constexpr std::size_t kProPaket = 3;
-constexpr std::uint8_t kFolge = 3;
-constexpr std::uint8_t kLastTerminal = 128;
-constexpr std::uint8_t kTypSchreiben = 5;
+constexpr std::uint8_t kWriteType = 5;
 
 std::uint8_t lo(std::int32_t v)
 {
@@ -40,7 +39,7 @@ bool countersValid(const UnitCounters& zaehler)
 std::vector<Packet> chargePackets(const UnitCounters& z, std::size_t laenge)
 {
     // Low and high byte of each counter, running on across packet borders.
-    std::vector<std::uint8_t> payload{kTypSchreiben};
+    std::vector<std::uint8_t> payload{kWriteType};
     for (std::int32_t v : z) {
         payload.push_back(lo(v));
         payload.push_back(hi(v));
@@ -48,17 +47,8 @@ std::vector<Packet> chargePackets(const UnitCounters& z, std::size_t laenge)
     // Older firmware expects the full-length record; the rest is padding.
     payload.resize(1 + laenge, 0);
 
-    // Three bytes to a packet; unlike the configuration records, unused
-    // places of the last packet go out as 0.
-    std::vector<Packet> out;
-    for (std::size_t at = 0; at < payload.size(); at += kProPaket) {
-        const std::size_t n = std::min(kProPaket, payload.size() - at);
-        const bool letztes = at + n == payload.size();
-        Packet p{letztes ? static_cast<std::uint8_t>(kLastTerminal + n) : kFolge, 0, 0, 0};
-        std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(at), n, p.begin() + 1);
-        out.push_back(p);
-    }
-    return out;
+    // Unlike the configuration records, unused places go out as 0.
+    return messagePackets(payload, 0);
 }
 
 } // namespace tarvo

@@ -8,7 +8,7 @@ namespace tarvo {
 
 namespace {
 
-constexpr std::uint8_t kTypSchreiben = 9;
+constexpr std::uint8_t kWriteType = 9;
 constexpr std::size_t kMsnBytes = 5;
 
 using AnlFeld = Field<BaseRecord, bool, std::uint8_t, std::array<QString, kMsnAnzahl>,
@@ -55,7 +55,7 @@ BaseRecordBytes encodeBaseRecord(const BaseRecord& fields, const BaseRecordBytes
 std::vector<Packet> baseRecordPackets(const BaseRecordBytes& record, int firmware)
 {
     const auto laenge = static_cast<std::ptrdiff_t>(firmwareRange(firmware).baseRecordBytes);
-    std::vector<std::uint8_t> payload{kTypSchreiben};
+    std::vector<std::uint8_t> payload{kWriteType};
     payload.insert(payload.end(), record.begin(), record.begin() + laenge);
     return messagePackets(payload);
 }

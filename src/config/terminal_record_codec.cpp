@@ -11,7 +11,7 @@ namespace tarvo {
 
 namespace {
 
-constexpr std::uint8_t kTypSchreiben = 7;
+constexpr std::uint8_t kWriteType = 7;
 
 constexpr std::size_t kZiel = 2;
 constexpr std::size_t kNummer = 6;
@@ -127,7 +127,7 @@ TerminalRecordBytes encodeTerminalRecord(const TerminalRecord& k)
 std::vector<Packet> terminalRecordPackets(const TerminalRecordBytes& record, int t, int firmware)
 {
     const auto laenge = static_cast<std::ptrdiff_t>(firmwareRange(firmware).terminalWriteBytes);
-    std::vector<std::uint8_t> payload{kTypSchreiben, static_cast<std::uint8_t>(t)};
+    std::vector<std::uint8_t> payload{kWriteType, static_cast<std::uint8_t>(t)};
     payload.insert(payload.end(), record.begin(), record.begin() + laenge);
     return messagePackets(payload);
 }

@@ -10,16 +10,15 @@ namespace {
 constexpr std::size_t kPayloadPerPacket = 3;
 constexpr std::uint8_t kMoreFollow = 3;
 constexpr std::uint8_t kLastPacket = 128;
-constexpr std::uint8_t kUnused = 255;
 } // namespace
 
-std::vector<Packet> messagePackets(std::span<const std::uint8_t> payload)
+std::vector<Packet> messagePackets(std::span<const std::uint8_t> payload, std::uint8_t unused)
 {
     std::vector<Packet> packets;
     for (std::size_t at = 0; at < payload.size(); at += kPayloadPerPacket) {
         const std::size_t n = std::min(kPayloadPerPacket, payload.size() - at);
         const bool last = at + n == payload.size();
-        Packet p{last ? static_cast<std::uint8_t>(kLastPacket + n) : kMoreFollow, kUnused, kUnused, kUnused};
+        Packet p{last ? static_cast<std::uint8_t>(kLastPacket + n) : kMoreFollow, unused, unused, unused};
         std::copy_n(payload.begin() + static_cast<std::ptrdiff_t>(at), n, p.begin() + 1);
         packets.push_back(p);
     }

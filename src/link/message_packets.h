@@ -13,8 +13,9 @@ class PacketReader;
 
 // The packets of one message: its payload (type byte, then data) three bytes
 // to a packet; control byte 3 while more follow, 128 + n on the last with its
-// n payload bytes, the unused places 255.
-std::vector<Packet> messagePackets(std::span<const std::uint8_t> payload);
+// n payload bytes, the unused places `unused` (the records take 255, the
+// charge counters 0).
+std::vector<Packet> messagePackets(std::span<const std::uint8_t> payload, std::uint8_t unused = 255);
 
 // The packets as one message for Link::sendMessage, each followed by pauseMs.
 std::vector<SendStep> sendSteps(const std::vector<Packet>& packets, int pauseMs);
