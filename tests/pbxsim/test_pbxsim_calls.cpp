@@ -178,6 +178,7 @@ void TestCalls::pathsAndLines()
 
     TrafficRig rig;
     QVERIFY(rig.ok);
+    rig.traffic.setSpeed(TrafficRig::kFastSpeed);
     QSignalSpy skipped(&rig.traffic, &pbxsim::CallTraffic::callSkipped);
     QVERIFY(rig.play(script));
 
@@ -195,13 +196,18 @@ void TestCalls::chargeUnits_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("unitMs");
     QTest::addColumn<int>("expected");
+    // Rows that watch the count grow run slowly enough that the watcher
+    // sees it between two units even when the machine is busy.
+    QTest::addColumn<int>("speed");
 
-    QTest::newRow("outgoing, four intervals") << "0 out 23 dial 1 talk 1" << 250 << 4;
-    QTest::newRow("outgoing, a started interval counts") << "0 out 23 dial 1 talk 0.6" << 250 << 3;
-    QTest::newRow("outgoing, shorter than a unit") << "0 out 23 dial 1 talk 0.1" << 10000 << 1;
-    QTest::newRow("outgoing, two calls add up") << "0 out 23 dial 1 talk 0.3\n1 out 23 dial 2 talk 0.3" << 250 << 4;
-    QTest::newRow("incoming costs nothing") << "0 in ring 23 after 0.1 answer 23 talk 1" << 250 << 0;
-    QTest::newRow("internal costs nothing") << "0 internal 23 to 24 after 0.1 talk 1" << 250 << 0;
+    const int fast = TrafficRig::kFastSpeed;
+    QTest::newRow("outgoing, four intervals") << "0 out 23 dial 1 talk 1" << 250 << 4 << 2;
+    QTest::newRow("outgoing, a started interval counts") << "0 out 23 dial 1 talk 0.6" << 250 << 3 << 1;
+    QTest::newRow("outgoing, shorter than a unit") << "0 out 23 dial 1 talk 0.1" << 10000 << 1 << fast;
+    QTest::newRow("outgoing, two calls add up")
+        << "0 out 23 dial 1 talk 0.3\n0.5 out 23 dial 2 talk 0.3" << 250 << 4 << 1;
+    QTest::newRow("incoming costs nothing") << "0 in ring 23 after 0.1 answer 23 talk 1" << 250 << 0 << fast;
+    QTest::newRow("internal costs nothing") << "0 internal 23 to 24 after 0.1 talk 1" << 250 << 0 << fast;
 }
 
 void TestCalls::chargeUnits()
@@ -209,10 +215,12 @@ void TestCalls::chargeUnits()
     QFETCH(QString, script);
     QFETCH(int, unitMs);
     QFETCH(int, expected);
+    QFETCH(int, speed);
     const int terminal = 2; // 23
 
     TrafficRig rig;
     QVERIFY(rig.ok);
+    rig.traffic.setSpeed(speed);
     rig.traffic.setUnitIntervalMs(unitMs);
     QSignalSpy finished(&rig.traffic, &pbxsim::CallTraffic::scriptFinished);
     QVERIFY(rig.traffic.playScript(script) != 0);
@@ -287,6 +295,7 @@ void TestCalls::scriptFinishesWhenItsCallsEnd()
 {
     TrafficRig rig;
     QVERIFY(rig.ok);
+    rig.traffic.setSpeed(TrafficRig::kFastSpeed);
     QSignalSpy finished(&rig.traffic, &pbxsim::CallTraffic::scriptFinished);
 
     const int longer = rig.traffic.playScript(QStringLiteral("0 out 21 dial 1 talk 0.8"));
