@@ -86,22 +86,22 @@ void TestCalls::callSequence_data()
     QTest::addColumn<Events>("expected");
 
     QTest::newRow("outgoing, pulse, Amt 2")
-        << "0 out 22 via 2 dial 0301 pulse talk 0.3"
+        << "0 out 22 via 2 dial 0301 pulse talk 0.1"
         << Events {loop(22, true), matrix(Kanal1, 22, true), pulse(22, 0), pulse(22, 3), pulse(22, 0),
                pulse(22, 1), matrix(Amt2, 22, true), matrix(Kanal1, 22, false), matrix(Amt2, 22, false),
                loop(22, false)};
     QTest::newRow("outgoing, tone, first free line")
-        << "0 out 25 dial 12 tone talk 0.2"
+        << "0 out 25 dial 12 tone talk 0.1"
         << Events {loop(25, true), matrix(Kanal1, 25, true), tone(0, 1), tone(0, 2), matrix(Amt1, 25, true),
                matrix(Kanal1, 25, false), matrix(Amt1, 25, false), loop(25, false)};
     QTest::newRow("incoming, two ring, one answers")
-        << "0 in 1 ring 21,22 after 0.1 answer 22 talk 0.2"
+        << "0 in 1 ring 21,22 after 0.1 answer 22 talk 0.1"
         << Events {ring(21, true), ring(22, true), loop(22, true), ring(21, false), ring(22, false),
                matrix(Amt1, 22, true), matrix(Amt1, 22, false), loop(22, false)};
     QTest::newRow("incoming, nobody answers")
         << "0 in 2 ring 27 after 0.1" << Events {ring(27, true), ring(27, false)};
     QTest::newRow("internal, pulse")
-        << "0 internal 21 to 24 after 0.1 talk 0.2"
+        << "0 internal 21 to 24 after 0.1 talk 0.1"
         << Events {loop(21, true), matrix(Kanal1, 21, true), pulse(21, 2), pulse(21, 4), ring(24, true),
                loop(24, true), ring(24, false), matrix(Kanal1, 24, true), matrix(Kanal1, 21, false),
                matrix(Kanal1, 24, false), loop(21, false), loop(24, false)};
