@@ -3,6 +3,7 @@
 
 #include "TrafficRig.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QSet>
 #include <QSignalSpy>
@@ -78,6 +79,7 @@ private slots:
     void placedCallHoldsWhatItUses();
     void malformedCallsAreRefused();
     void scriptFinishesWhenItsCallsEnd();
+    void fasterClockPlaysTheSameScript();
 };
 
 void TestCalls::callSequence_data()
@@ -311,6 +313,20 @@ void TestCalls::scriptFinishesWhenItsCallsEnd()
     QVERIFY(nothingBusy(rig.traffic));
     QVERIFY(rig.reader.waitForEvents(8));
     QCOMPARE(rig.reader.events().last(), loop(21, false));
+}
+
+// Tests rely on a faster clock giving the same events, only sooner.
+void TestCalls::fasterClockPlaysTheSameScript()
+{
+    TrafficRig rig;
+    QVERIFY(rig.ok);
+    rig.traffic.setSpeed(20);
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(rig.play(QStringLiteral("0 led 1\n10 led 2\n10 door 1")));
+    const qint64 ms = took.elapsed();
+    QVERIFY2(ms >= 450 && ms < 5000, qPrintable(QStringLiteral("10 s on the clock took %1 ms").arg(ms)));
+    QCOMPARE(rig.reader.events(), (Events {value(7, 1), value(7, 2), value(9, 1)}));
 }
 
 QTEST_GUILESS_MAIN(TestCalls)
