@@ -15,6 +15,9 @@ struct TrafficRig
     // Steps of calls this short keep the tests quick; what is measured is
     // the order, which doesn't depend on them.
     static pbxsim::CallTiming quickTiming() { return {50, 50, 50, 50}; }
+    // For tests that check only the order and count of what happens: the
+    // simulator's clock decides both, however late its timers fire.
+    static constexpr int kFastSpeed = 10;
 
     // Opens everything; check ok before use.
     explicit TrafficRig(bool diagnosticMode = true);

@@ -3,6 +3,7 @@
 
 #include "TrafficRig.h"
 
+#include <QElapsedTimer>
 #include <QMap>
 #include <QSet>
 #include <QSignalSpy>
@@ -78,6 +79,7 @@ private slots:
     void placedCallHoldsWhatItUses();
     void malformedCallsAreRefused();
     void scriptFinishesWhenItsCallsEnd();
+    void fasterClockPlaysTheSameScript();
 };
 
 void TestCalls::callSequence_data()
@@ -86,22 +88,22 @@ void TestCalls::callSequence_data()
     QTest::addColumn<Events>("expected");
 
     QTest::newRow("outgoing, pulse, Amt 2")
-        << "0 out 22 via 2 dial 0301 pulse talk 0.3"
+        << "0 out 22 via 2 dial 0301 pulse talk 0.1"
         << Events {loop(22, true), matrix(Kanal1, 22, true), pulse(22, 0), pulse(22, 3), pulse(22, 0),
                pulse(22, 1), matrix(Amt2, 22, true), matrix(Kanal1, 22, false), matrix(Amt2, 22, false),
                loop(22, false)};
     QTest::newRow("outgoing, tone, first free line")
-        << "0 out 25 dial 12 tone talk 0.2"
+        << "0 out 25 dial 12 tone talk 0.1"
         << Events {loop(25, true), matrix(Kanal1, 25, true), tone(0, 1), tone(0, 2), matrix(Amt1, 25, true),
                matrix(Kanal1, 25, false), matrix(Amt1, 25, false), loop(25, false)};
     QTest::newRow("incoming, two ring, one answers")
-        << "0 in 1 ring 21,22 after 0.1 answer 22 talk 0.2"
+        << "0 in 1 ring 21,22 after 0.1 answer 22 talk 0.1"
         << Events {ring(21, true), ring(22, true), loop(22, true), ring(21, false), ring(22, false),
                matrix(Amt1, 22, true), matrix(Amt1, 22, false), loop(22, false)};
     QTest::newRow("incoming, nobody answers")
         << "0 in 2 ring 27 after 0.1" << Events {ring(27, true), ring(27, false)};
     QTest::newRow("internal, pulse")
-        << "0 internal 21 to 24 after 0.1 talk 0.2"
+        << "0 internal 21 to 24 after 0.1 talk 0.1"
         << Events {loop(21, true), matrix(Kanal1, 21, true), pulse(21, 2), pulse(21, 4), ring(24, true),
                loop(24, true), ring(24, false), matrix(Kanal1, 24, true), matrix(Kanal1, 21, false),
                matrix(Kanal1, 24, false), loop(21, false), loop(24, false)};
@@ -178,6 +180,7 @@ void TestCalls::pathsAndLines()
 
     TrafficRig rig;
     QVERIFY(rig.ok);
+    rig.traffic.setSpeed(TrafficRig::kFastSpeed);
     QSignalSpy skipped(&rig.traffic, &pbxsim::CallTraffic::callSkipped);
     QVERIFY(rig.play(script));
 
@@ -195,13 +198,18 @@ void TestCalls::chargeUnits_data()
     QTest::addColumn<QString>("script");
     QTest::addColumn<int>("unitMs");
     QTest::addColumn<int>("expected");
+    // Rows that watch the count grow run slowly enough that the watcher
+    // sees it between two units even when the machine is busy.
+    QTest::addColumn<int>("speed");
 
-    QTest::newRow("outgoing, four intervals") << "0 out 23 dial 1 talk 1" << 250 << 4;
-    QTest::newRow("outgoing, a started interval counts") << "0 out 23 dial 1 talk 0.6" << 250 << 3;
-    QTest::newRow("outgoing, shorter than a unit") << "0 out 23 dial 1 talk 0.1" << 10000 << 1;
-    QTest::newRow("outgoing, two calls add up") << "0 out 23 dial 1 talk 0.3\n1 out 23 dial 2 talk 0.3" << 250 << 4;
-    QTest::newRow("incoming costs nothing") << "0 in ring 23 after 0.1 answer 23 talk 1" << 250 << 0;
-    QTest::newRow("internal costs nothing") << "0 internal 23 to 24 after 0.1 talk 1" << 250 << 0;
+    const int fast = TrafficRig::kFastSpeed;
+    QTest::newRow("outgoing, four intervals") << "0 out 23 dial 1 talk 1" << 250 << 4 << 2;
+    QTest::newRow("outgoing, a started interval counts") << "0 out 23 dial 1 talk 0.6" << 250 << 3 << 1;
+    QTest::newRow("outgoing, shorter than a unit") << "0 out 23 dial 1 talk 0.1" << 10000 << 1 << fast;
+    QTest::newRow("outgoing, two calls add up")
+        << "0 out 23 dial 1 talk 0.3\n0.5 out 23 dial 2 talk 0.3" << 250 << 4 << 1;
+    QTest::newRow("incoming costs nothing") << "0 in ring 23 after 0.1 answer 23 talk 1" << 250 << 0 << fast;
+    QTest::newRow("internal costs nothing") << "0 internal 23 to 24 after 0.1 talk 1" << 250 << 0 << fast;
 }
 
 void TestCalls::chargeUnits()
@@ -209,10 +217,12 @@ void TestCalls::chargeUnits()
     QFETCH(QString, script);
     QFETCH(int, unitMs);
     QFETCH(int, expected);
+    QFETCH(int, speed);
     const int terminal = 2; // 23
 
     TrafficRig rig;
     QVERIFY(rig.ok);
+    rig.traffic.setSpeed(speed);
     rig.traffic.setUnitIntervalMs(unitMs);
     QSignalSpy finished(&rig.traffic, &pbxsim::CallTraffic::scriptFinished);
     QVERIFY(rig.traffic.playScript(script) != 0);
@@ -287,6 +297,7 @@ void TestCalls::scriptFinishesWhenItsCallsEnd()
 {
     TrafficRig rig;
     QVERIFY(rig.ok);
+    rig.traffic.setSpeed(TrafficRig::kFastSpeed);
     QSignalSpy finished(&rig.traffic, &pbxsim::CallTraffic::scriptFinished);
 
     const int longer = rig.traffic.playScript(QStringLiteral("0 out 21 dial 1 talk 0.8"));
@@ -302,6 +313,20 @@ void TestCalls::scriptFinishesWhenItsCallsEnd()
     QVERIFY(nothingBusy(rig.traffic));
     QVERIFY(rig.reader.waitForEvents(8));
     QCOMPARE(rig.reader.events().last(), loop(21, false));
+}
+
+// Tests rely on a faster clock giving the same events, only sooner.
+void TestCalls::fasterClockPlaysTheSameScript()
+{
+    TrafficRig rig;
+    QVERIFY(rig.ok);
+    rig.traffic.setSpeed(20);
+    QElapsedTimer took;
+    took.start();
+    QVERIFY(rig.play(QStringLiteral("0 led 1\n10 led 2\n10 door 1")));
+    const qint64 ms = took.elapsed();
+    QVERIFY2(ms >= 450 && ms < 5000, qPrintable(QStringLiteral("10 s on the clock took %1 ms").arg(ms)));
+    QCOMPARE(rig.reader.events(), (Events {value(7, 1), value(7, 2), value(9, 1)}));
 }
 
 QTEST_GUILESS_MAIN(TestCalls)

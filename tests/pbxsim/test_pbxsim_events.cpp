@@ -99,6 +99,7 @@ void TestEvents::quietUnlessWatched()
 
     TrafficRig rig(false);
     QVERIFY(rig.ok);
+    rig.traffic.setSpeed(TrafficRig::kFastSpeed);
     rig.sim.setSilent(silent);
     if (!hostSendsFirst.isEmpty()) {
         QVERIFY(rig.host.write(hostSendsFirst));

@@ -510,6 +510,8 @@ void TestRecords::callChargesShowInChargeAnswer()
     const int chargeBlock = payloadSize({packets, lastControl}) - 1;
     m_rig->traffic.setTiming({50, 50, 50, 50});
     m_rig->traffic.setUnitIntervalMs(100);
+    // Only the count matters here, not how long the call took.
+    m_rig->traffic.setSpeed(10);
 
     Counters written = distinctCounters(0x30);
     written[1] = 0x00FF;

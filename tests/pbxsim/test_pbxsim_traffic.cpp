@@ -68,6 +68,8 @@ void TestTraffic::floodIsPacedAtLineRate()
 
 // Each seed runs on two simulators watched from the same moment; all run
 // at once. Several seeds, so an early first call isn't one lucky draw.
+// The first call is timed in real time; after it the simulators run fast,
+// since the seed decides the order of the calls, not the timers.
 void TestTraffic::randomCallsStartSoonAndRepeatWithSeed()
 {
     const quint32 seeds[] = {1, 2, 3, 77, 4242, 20240611};
@@ -87,10 +89,16 @@ void TestTraffic::randomCallsStartSoonAndRepeatWithSeed()
     for (std::size_t i = 0; i < rigs.size(); ++i) {
         const EventReader& reader = rigs[i]->reader;
         const QString seed = QString::number(seeds[i / 2]);
-        QVERIFY2(rigs[i]->reader.waitForEvents(wanted, 20000), qPrintable(seed));
+        QVERIFY2(rigs[i]->reader.waitForEvents(1, 5000), qPrintable(seed));
         QVERIFY2(reader.arrivalsMs().first() <= 3500,
             qPrintable(QStringLiteral("seed %1: first call after %2 ms").arg(seed).arg(reader.arrivalsMs().first())));
         QVERIFY2(isCallStart(reader.events().first()), qPrintable(seed));
+        rigs[i]->traffic.setSpeed(TrafficRig::kFastSpeed);
+    }
+    for (std::size_t i = 0; i < rigs.size(); ++i) {
+        const EventReader& reader = rigs[i]->reader;
+        const QString seed = QString::number(seeds[i / 2]);
+        QVERIFY2(rigs[i]->reader.waitForEvents(wanted, 20000), qPrintable(seed));
         QVERIFY(reader.framingOk());
         if (i % 2 == 1)
             QCOMPARE(reader.events().first(wanted), rigs[i - 1]->reader.events().first(wanted));

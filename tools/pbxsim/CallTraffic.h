@@ -39,6 +39,10 @@ public:
     void setUnitIntervalMs(int ms);
     int unitIntervalMs() const { return m_unitIntervalMs; }
 
+    // Runs calls, scripts, charges and random traffic this many times
+    // faster than real time; the flood keeps the line rate.
+    void setSpeed(int speed) { m_scheduler.setSpeed(speed); }
+
     // Sent only while diagnostic mode is on and the PBX is not silent.
     void sendEvent(const DiagnosticEvent& event);
 

@@ -20,6 +20,17 @@ void Scheduler::at(qint64 dueMs, Action action)
         rearm();
 }
 
+void Scheduler::setSpeed(int speed)
+{
+    // Restarted so that now() doesn't jump when the speed changes.
+    const qint64 at = now();
+    m_clock.restart();
+    m_offsetMs = at;
+    m_speed = std::max(1, speed);
+    if (!m_running)
+        rearm();
+}
+
 void Scheduler::clear()
 {
     m_actions.clear();
@@ -45,7 +56,9 @@ void Scheduler::rearm()
         m_timer.stop();
         return;
     }
-    const qint64 wait = std::max<qint64>(0, m_actions.begin()->first - now());
+    // Rounded up, so an action never runs before its time on the clock.
+    const qint64 ahead = std::max<qint64>(0, m_actions.begin()->first - now());
+    const qint64 wait = (ahead + m_speed - 1) / m_speed;
     m_timer.start(static_cast<int>(std::min<qint64>(wait, 24 * 3600 * 1000)));
 }
 
