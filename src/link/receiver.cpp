@@ -63,6 +63,18 @@ Receiver::Receiver(SerialDevice& device, Readiness& readiness, const Timings& ti
 {
     // Queued, so a receive never starts inside a call into the port itself.
     connect(&m_device, &SerialDevice::readyRead, this, &Receiver::incomingserial, Qt::QueuedConnection);
+    m_quietLine.setSingleShot(true);
+    connect(&m_quietLine, &QTimer::timeout, this, &Receiver::dropStrayBytes);
+}
+
+void Receiver::dropStrayBytes()
+{
+    const qint64 waiting = m_device.bytesAvailable();
+    if (waiting <= 0 || waiting >= 4 || m_depth > 0 || m_waiting > 0)
+        return;
+    // Without this the framing would stay shifted by these bytes for good.
+    m_device.clearInput();
+    emit messageDropped();
 }
 
 void Receiver::setHandler(Answer answer, AnswerHandler handler)
@@ -77,6 +89,8 @@ void Receiver::setHandler(DiagEvent event, DiagHandler handler)
 
 void Receiver::incomingserial()
 {
+    // Every byte that arrives starts the quiet time again.
+    m_quietLine.start(m_timings.continuationTimeoutMs);
     receive(true);
 }
 

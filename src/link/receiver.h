@@ -6,6 +6,7 @@
 #include "timings.h"
 
 #include <QObject>
+#include <QTimer>
 #include <functional>
 #include <map>
 
@@ -80,8 +81,8 @@ private:
     void dispatch(Bytes8& b, PacketReader& reader);
     void dispatchDiag(const Bytes8& b);
     void answer(Answer kind, const Packet& first, PacketReader& reader);
-    void dropPartial();
     void scheduleFollowUp();
+    void dropStrayBytes();
 
     SerialDevice& m_device;
     Readiness& m_readiness;
@@ -92,6 +93,9 @@ private:
     int m_depth = 0;         // receives handling a message
     int m_maxDepthSeen = 0;
     bool m_followUpPending = false;
+    // Runs out when the line has been quiet for the continuation time-out;
+    // a partial packet still waiting then is line noise, not a message start.
+    QTimer m_quietLine;
 };
 
 } // namespace tarvo

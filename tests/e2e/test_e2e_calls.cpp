@@ -142,6 +142,26 @@ private slots:
         QCOMPARE(p.monitor().tivb(4).status, int(cla_tivb::Beendet));
         QVERIFY(p.monitor().tivb(4).text(TivbRow::Dauer).startsWith(QStringLiteral("00:00:0")));
     }
+
+    // A touched cable puts a stray byte or three on the line; once the line
+    // has been quiet, the calls that follow are all logged again.
+    void callsAfterLineNoiseAreLogged()
+    {
+        Rig rig;
+        QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
+        QVERIFY(rig.programm->startup(rig.ui));
+        rig.traffic.setSpeed(4);
+        QSignalSpy dropped(&rig.programm->receiver(), &Receiver::messageDropped);
+        const QList<QByteArray> noises{QByteArray("\x55", 1), QByteArray("\x55\xAA", 2), QByteArray("\x03\xDD\x02", 3)};
+        for (int i = 0; i < noises.size(); ++i) {
+            rig.sim.sendRaw(noises[i]);
+            QTRY_COMPARE_WITH_TIMEOUT(dropped.size(), i + 1, 3000);
+            QVERIFY(rig.play(QStringLiteral("0 out 2%1 via 1 dial 01 tone talk 2").arg(i + 1), 8000));
+            QTRY_COMPARE_WITH_TIMEOUT(rig.events.size(), i + 1, 3000);
+            QVERIFY2(rig.events[i].contains(QStringLiteral(" 2%1 Out 01").arg(i + 1)), qPrintable(rig.events[i]));
+        }
+        QCOMPARE(rig.callLogLines().size(), noises.size());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestE2eCalls)

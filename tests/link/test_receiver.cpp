@@ -53,6 +53,33 @@ private slots:
         QCOMPARE(f.device.bytesAvailable(), qint64(0));
     }
 
+    // Line noise costs at most the messages it hits: once the line has been
+    // quiet for the continuation time-out, the framing starts afresh.
+    void strayBytesCostOnlyTheMessageTheyHit_data()
+    {
+        QTest::addColumn<QByteArray>("noise");
+        QTest::newRow("one byte") << bytes({0x55});
+        QTest::newRow("two bytes") << bytes({0x55, 0xAA});
+        QTest::newRow("three bytes") << bytes({3, 221, 2});
+    }
+
+    void strayBytesCostOnlyTheMessageTheyHit()
+    {
+        QFETCH(QByteArray, noise);
+        Fixture f;
+        f.timings.continuationTimeoutMs = 150;
+        QSignalSpy dropped(&f.receiver, &Receiver::messageDropped);
+        f.device.feed(noise);
+        f.device.feed(diagMessage(4, 1, 1)); // read shifted: lost
+        QTRY_VERIFY_WITH_TIMEOUT(dropped.size() == 1, 2000);
+        QCOMPARE(f.device.bytesAvailable(), qint64(0));
+        f.diag.clear();
+        f.device.feed(diagMessage(4, 2, 1) + diagMessage(3, 5, 0));
+        QTRY_COMPARE_WITH_TIMEOUT(f.diag.size(), std::size_t(2), 2000);
+        QCOMPARE(f.diag[0], (Bytes8{16, 221, 4, 2, 129, 2, 1, 0}));
+        QCOMPARE(f.diag[1], (Bytes8{16, 221, 3, 5, 129, 5, 0, 0}));
+    }
+
     void readinessAnswerLightsTheQueryItBelongsTo_data()
     {
         QTest::addColumn<QByteArray>("packet");
