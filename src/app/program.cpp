@@ -43,7 +43,7 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
     connect(&m_timMinute, &QTimer::timeout, this, &Program::minuteHousekeeping);
     connect(&m_receiver, &Receiver::bereitschaftChanged, this, &Program::lampsChanged);
     connect(&m_receiver, &Receiver::unknownMessage, this, [this] {
-        state.unbekannt << QStringLiteral("Unbekannt");
+        state.unbekannt.add(QStringLiteral("Unbekannt"));
         emit unknownMessagesChanged();
     });
 }

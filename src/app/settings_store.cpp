@@ -1,5 +1,6 @@
 #include "settings_store.h"
 
+#include "charge_numbers.h"
 #include "cla_registry.h"
 #include "prompts.h"
 
@@ -15,6 +16,8 @@ namespace {
 // of its own among the settings errors.
 constexpr std::uint32_t kTypUnvertraeglich = 13;
 constexpr std::uint32_t kUeberlauf = 6;
+// A stored cost factor no tariff has; our own number, named in the message.
+constexpr std::uint32_t kCostFactorOutOfRange = 0x80041000;
 
 struct ConversionFailure {
     std::uint32_t number;
@@ -126,7 +129,13 @@ struct Loader {
     }
     void operator()(const QString& path, QString& field) const { field = from_store_text(read(path)); }
     void operator()(const QString& path, bool& field) const { field = stored_boolean(read(path)); }
-    void operator()(const QString& path, Currency& field) const { field = Currency::fromLenientText(read(path)); }
+    void operator()(const QString& path, Currency& field) const
+    {
+        const Currency factor = Currency::fromLenientText(read(path));
+        if (!isTariffFactor(factor))
+            throw ConversionFailure{kCostFactorOutOfRange};
+        field = factor;
+    }
     void operator()(const QString& path, std::uint8_t& field) const
     {
         field = static_cast<std::uint8_t>(stored_integer(read(path), 0, 255));
@@ -214,6 +223,10 @@ QString settingsErrorText(std::uint32_t number)
     case 0x80040208: text = QStringLiteral("Fehler beim Lesen des Schlüssels"); break;
     case 0x8004020C: text = QStringLiteral("Falsche Binärdaten"); break;
     case 0x8004020F: text = QStringLiteral("Fehler beim Erstellen eines Schlüssels"); break;
+    case kCostFactorOutOfRange:
+        text = QStringLiteral("Ein gespeicherter Kostenfaktor liegt nicht zwischen -%1 und %1 je Einheit")
+                   .arg(kMaxCostFactor.toStoreText());
+        break;
     default: text = QStringLiteral("Unbekannter Fehler"); break;
     }
     return QStringLiteral("Fehler: ") + text;

@@ -1,5 +1,7 @@
 #include "charge_numbers.h"
 
+#include <QRegularExpression>
+
 namespace tarvo {
 
 namespace {
@@ -57,9 +59,23 @@ std::optional<std::int64_t> readInteger(const QString& input)
     return negative ? -whole : whole;
 }
 
-Currency readFactor(const QString& text)
+bool isTariffFactor(Currency faktor)
 {
-    return Currency::parse(text).value_or(Currency());
+    return faktor <= kMaxCostFactor && Currency() - kMaxCostFactor <= faktor;
+}
+
+std::optional<Currency> readFactor(const QString& input)
+{
+    // The shape Currency::parse takes, whatever the number of digits: a
+    // number too long for it is too large, not a typo.
+    static const QRegularExpression kNumber(QStringLiteral("^-?(?=[.,]?[0-9])[0-9]*(?:[.,][0-9]*)?$"));
+    const QString text = input.trimmed();
+    if (!kNumber.match(text).hasMatch())
+        return Currency();
+    const std::optional<Currency> faktor = Currency::parse(text);
+    if (!faktor || !isTariffFactor(*faktor))
+        return std::nullopt;
+    return faktor;
 }
 
 std::optional<Currency> readAmount(const QString& text, QChar trenner)

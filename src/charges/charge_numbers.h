@@ -20,8 +20,14 @@ QChar chargeDecimalSeparator(const QLocale& locale);
 // the text is no such number or has more digits than the arithmetic holds.
 std::optional<std::int64_t> readInteger(const QString& text);
 
-// A cost factor with "." or "," as the point; unreadable text is 0.
-Currency readFactor(const QString& text);
+// The dearest tariff per charge unit, either sign; a factor beyond it is a
+// typo or a damaged setting, and would only price calls absurdly.
+inline constexpr Currency kMaxCostFactor = Currency::fromUnits(1000);
+bool isTariffFactor(Currency faktor);
+
+// A cost factor with "." or "," as the point. Text that is no number is 0
+// (the rows never reject a typo); a number beyond kMaxCostFactor is empty.
+std::optional<Currency> readFactor(const QString& text);
 
 // An amount as the dialog shows it, with the given separator; empty when
 // it is not one.

@@ -34,13 +34,16 @@ std::optional<std::int16_t> einheiten_summe(const ChargeTexts& einheiten)
 // The shown amounts read back, so the total is what the column adds up to.
 std::optional<Currency> betrag_summe(const ChargeTexts& betraege, QChar trenner)
 {
-    std::int64_t sum = 0;
+    std::optional<Currency> sum = Currency();
     for (const QString& text : betraege) {
         const auto v = readAmount(text, trenner);
-        if (!v || __builtin_add_overflow(sum, v->raw(), &sum))
+        if (!v)
+            return std::nullopt;
+        sum = Currency::checkedSum(*sum, *v);
+        if (!sum)
             return std::nullopt;
     }
-    return Currency::fromRaw(sum);
+    return sum;
 }
 
 } // namespace
@@ -48,10 +51,8 @@ std::optional<Currency> betrag_summe(const ChargeTexts& betraege, QChar trenner)
 QString kosten_zeile(const QString& einheiten, const QString& faktor, QChar trenner)
 {
     const std::int64_t units = readInteger(einheiten).value_or(0);
-    std::int64_t raw = 0;
-    if (__builtin_mul_overflow(units, readFactor(faktor).raw(), &raw))
-        raw = 0;
-    return amountText(Currency::fromRaw(raw), trenner);
+    const Currency factor = readFactor(faktor).value_or(Currency());
+    return amountText(Currency::checkedProduct(factor, units).value_or(Currency()), trenner);
 }
 
 CostTotals kosten_summen(const ChargeTexts& einheiten, const ChargeTexts& faktoren,
@@ -87,6 +88,28 @@ QString unitErrorMessage(int zeile)
     return QStringLiteral("Die Einheiten müssen ganze Zahlen von 0 bis %1 sein (Endgerät %2).")
         .arg(kCounterMax)
         .arg(21 + zeile);
+}
+
+FactorCheck checkFactors(const ChargeTexts& faktoren)
+{
+    FactorCheck out;
+    for (std::size_t k = 0; k < faktoren.size(); ++k) {
+        const std::optional<Currency> factor = readFactor(faktoren[k]);
+        if (!factor) {
+            out.badRow = static_cast<int>(k);
+            out.factors = {};
+            return out;
+        }
+        out.factors[k] = *factor;
+    }
+    return out;
+}
+
+QString factorErrorMessage(int row)
+{
+    return QStringLiteral("Die Kostenfaktoren müssen zwischen -%1 und %1 je Einheit liegen (Endgerät %2).")
+        .arg(kMaxCostFactor.toStoreText())
+        .arg(21 + row);
 }
 
 } // namespace tarvo

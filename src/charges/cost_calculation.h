@@ -13,7 +13,8 @@ namespace tarvo {
 using ChargeTexts = std::array<QString, kCounterCount>;
 
 // Units times factor as the amount column shows it; a text that cannot be
-// read counts as 0, and so does an amount too large to compute.
+// read counts as 0, and so do a factor beyond a tariff's range and an
+// amount too large to compute.
 QString kosten_zeile(const QString& einheiten, const QString& faktor, QChar trenner);
 
 struct CostTotals {
@@ -39,5 +40,17 @@ UnitCheck checkUnits(const ChargeTexts& einheiten);
 
 // The warning for a row that checkUnits refused.
 QString unitErrorMessage(int zeile);
+
+// The factors the factor texts stand for (text that is no number is 0), or
+// the first row whose number is beyond kMaxCostFactor.
+struct FactorCheck {
+    std::array<Currency, kCounterCount> factors{};
+    int badRow = -1; // 0..7; -1 when all rows are fine
+    bool valid() const { return badRow < 0; }
+};
+FactorCheck checkFactors(const ChargeTexts& faktoren);
+
+// The warning for a row that checkFactors refused.
+QString factorErrorMessage(int row);
 
 } // namespace tarvo

@@ -4,23 +4,20 @@ namespace tarvo {
 
 namespace {
 
-// Digits of "int[.frac]" into ten-thousandths, rounding half away from zero
-// at the fifth decimal.
-std::int64_t toRaw(const QString& intDigits, const QString& fracDigits, bool negative)
+// Digits of "int[.frac]" as money, rounding half away from zero at the fifth
+// decimal; more digits than the type holds give max().
+Currency toCurrency(const QString& intDigits, const QString& fracDigits, bool negative)
 {
-    std::int64_t whole = 0;
-    for (QChar c : intDigits) {
-        if (whole > INT64_MAX / 100000)
-            break; // beyond any amount the program meets; keep it finite
-        whole = whole * 10 + c.digitValue();
-    }
+    Currency value;
+    for (QChar c : intDigits)
+        value = value * 10 + Currency::fromUnits(c.digitValue());
     std::int64_t frac = 0;
     for (int i = 0; i < 4; ++i)
         frac = frac * 10 + (i < fracDigits.size() ? fracDigits.at(i).digitValue() : 0);
     if (fracDigits.size() > 4 && fracDigits.at(4).digitValue() >= 5)
         ++frac;
-    const std::int64_t raw = whole * 10000 + frac;
-    return negative ? -raw : raw;
+    value = value + Currency::fromRaw(frac);
+    return negative ? Currency() - value : value;
 }
 
 } // namespace
@@ -43,7 +40,7 @@ Currency Currency::fromLenientText(const QString& text)
         while (i < text.size() && text.at(i).isDigit() && text.at(i).unicode() < 128)
             fracDigits += text.at(i++);
     }
-    return Currency(toRaw(intDigits, fracDigits, negative));
+    return toCurrency(intDigits, fracDigits, negative);
 }
 
 std::optional<Currency> Currency::parse(const QString& input)
@@ -65,7 +62,7 @@ std::optional<Currency> Currency::parse(const QString& input)
     }
     if (i != text.size() || (intDigits.isEmpty() && fracDigits.isEmpty()) || intDigits.size() > 12)
         return std::nullopt;
-    return Currency(toRaw(intDigits, fracDigits, negative));
+    return toCurrency(intDigits, fracDigits, negative);
 }
 
 QString Currency::toStoreText() const
@@ -91,7 +88,8 @@ QString Currency::format(int decimals, QChar separator, int minIntegerDigits) co
         scale *= 10;
     const bool negative = m_raw < 0;
     std::int64_t magnitude = negative ? -m_raw : m_raw;
-    magnitude = (magnitude + scale / 2) / scale; // round half away from zero
+    // Round half away from zero; adding scale / 2 first would overflow at max().
+    magnitude = magnitude / scale + ((magnitude % scale) * 2 >= scale ? 1 : 0);
     std::int64_t unit = 1;
     for (int i = 0; i < decimals; ++i)
         unit *= 10;

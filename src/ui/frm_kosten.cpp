@@ -165,8 +165,13 @@ void frm_kosten::reset()
 void frm_kosten::ok()
 {
     if (m_prompts.ask(QStringLiteral("Faktoren speichern?"), PromptIcon::Question)) {
+        const FactorCheck factors = checkFactors(texts(m_factor));
+        if (!factors.valid()) {
+            m_prompts.message(factorErrorMessage(factors.badRow), PromptIcon::Warning);
+            return;
+        }
         for (std::size_t k = 0; k < m_teg.size(); ++k)
-            m_teg[k].kfaktor = readFactor(m_factor[k]->text());
+            m_teg[k].kfaktor = factors.factors[k];
     }
     if (!m_prompts.ask(QStringLiteral("Daten zur Anlage übertragen?"), PromptIcon::Question)) {
         accept();

@@ -9,6 +9,7 @@
 #include "test_timings.h"
 
 #include <QSettings>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -181,6 +182,25 @@ private slots:
         f.start();
         QCOMPARE(f.device.inputCleared, 1);
         QCOMPARE(f.device.bytesAvailable(), qint64(0));
+    }
+
+    // Line noise must not grow memory: the recent ones and a count stay.
+    void unknownMessagesKeepTheRecentOnesAndACount()
+    {
+        Fixture f;
+        f.storeSettings({{"ComPort", "1"}});
+        f.answerReadiness();
+        Program& p = f.start();
+        QSignalSpy changed(&p, &Program::unknownMessagesChanged);
+        const int sent = int(UnknownMessages::kRecentKept) + 50;
+        QByteArray noise;
+        for (int i = 0; i < sent; ++i)
+            noise += bytes({129, 99, 0, 0});
+        f.device.feed(noise);
+        QTRY_COMPARE_WITH_TIMEOUT(p.state.unbekannt.total, std::uint64_t(sent), 5000);
+        QCOMPARE(p.state.unbekannt.recent.size(), UnknownMessages::kRecentKept);
+        QCOMPARE(p.state.unbekannt.recent.back(), QStringLiteral("Unbekannt"));
+        QCOMPARE(changed.count(), sent);
     }
 
     void informationAndMinimisedStart()

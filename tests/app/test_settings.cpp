@@ -521,6 +521,7 @@ private slots:
         QTest::newRow("1,5") << "1,5" << qint64(10000);
         QTest::newRow("x") << "x" << qint64(0);
         QTest::newRow("blank") << " " << qint64(0);
+        QTest::newRow("the dearest tariff") << "1000" << qint64(10000000);
     }
     void costFactorsRead()
     {
@@ -538,6 +539,38 @@ private slots:
         QCOMPARE(teg[2].kfaktor.raw(), raw);
         QCOMPARE(teg[1].kfaktor.raw(), 0);
         QCOMPARE(teg[3].kfaktor.raw(), 0);
+    }
+
+    // A factor no tariff has stops loading like any value that cannot be
+    // converted, with a message that says what is wrong.
+    void costFactorBeyondATariffIsRefused_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("just above 1000") << "1000.0001";
+        QTest::newRow("just below -1000") << "-1000.0001";
+        QTest::newRow("beyond the arithmetic") << "922337203685478";
+        QTest::newRow("twenty digits") << "99999999999999999999";
+    }
+    void costFactorBeyondATariffIsRefused()
+    {
+        QFETCH(QString, stored);
+        saveComplete();
+        writeRaw(m_file, QStringLiteral("Kostenfaktoren/Endgerät 23"), stored);
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        Settings s;
+        Tegs teg;
+        for (cla_teg& t : teg)
+            t.kfaktor = Currency::fromRaw(99);
+        const SettingsLoadResult result = settings_load(reg, s, teg);
+        QVERIFY(result.error.has_value());
+        ScriptedPrompts prompts;
+        settings_error_message(prompts, *result.error);
+        QCOMPARE(prompts.messages,
+                 QStringList{QStringLiteral(
+                     "Fehler: Ein gespeicherter Kostenfaktor liegt nicht zwischen -1000 und 1000 je Einheit")});
+        QCOMPARE(teg[1].kfaktor.raw(), 0);
+        QCOMPARE(teg[2].kfaktor.raw(), 99);
     }
 
     void textsRead_data()

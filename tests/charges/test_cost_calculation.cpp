@@ -59,7 +59,9 @@ private slots:
         QTest::newRow("letters as factor") << "100" << "zwölf" << comma << "0,00";
         QTest::newRow("empty") << "" << "" << comma << "0,00";
         QTest::newRow("thousands grouping is no number") << "100" << "1.234,5" << comma << "0,00";
-        QTest::newRow("product beyond the arithmetic") << "999999999999999999" << "999999999999" << comma << "0,00";
+        QTest::newRow("product beyond the arithmetic") << "999999999999999999" << "1000" << comma << "0,00";
+        QTest::newRow("factor beyond a tariff") << "100" << "1000,01" << comma << "0,00";
+        QTest::newRow("factor beyond the arithmetic") << "1" << "922337203685478" << comma << "0,00";
         QTest::newRow("point as separator") << "100" << "0,12" << QChar(QLatin1Char('.')) << "12.00";
     }
 
@@ -101,7 +103,7 @@ private slots:
             << all(QStringLiteral("1")) << all(QStringLiteral("0,005")) << all(QStringLiteral("0,01")) << " 8"
             << "0,08";
         QTest::newRow("amounts too large to add keep the total")
-            << all(QStringLiteral("200000000")) << all(QStringLiteral("1000000"))
+            << all(QStringLiteral("200000000000")) << all(QStringLiteral("1000"))
             << all(QStringLiteral("200000000000000,00")) << kDesignTotal << kOldAmount;
     }
 
@@ -154,23 +156,60 @@ private slots:
             QCOMPARE(c.shown, c.expected);
     }
 
+    // A typo counts as 0; a number no tariff has is refused, however long.
     void factorAsStored_data()
     {
         QTest::addColumn<QString>("text");
+        QTest::addColumn<bool>("taken");
         QTest::addColumn<qint64>("raw");
-        QTest::newRow("comma") << "0,12" << qint64(1200);
-        QTest::newRow("point") << "0.12" << qint64(1200);
-        QTest::newRow("as the box shows it") << "0,060" << qint64(600);
-        QTest::newRow("blanks around") << " 1,5 " << qint64(15000);
-        QTest::newRow("letters") << "abc" << qint64(0);
-        QTest::newRow("empty") << "" << qint64(0);
+        QTest::newRow("comma") << "0,12" << true << qint64(1200);
+        QTest::newRow("point") << "0.12" << true << qint64(1200);
+        QTest::newRow("as the box shows it") << "0,060" << true << qint64(600);
+        QTest::newRow("blanks around") << " 1,5 " << true << qint64(15000);
+        QTest::newRow("letters") << "abc" << true << qint64(0);
+        QTest::newRow("empty") << "" << true << qint64(0);
+        QTest::newRow("thousands grouping is no number") << "1.234,5" << true << qint64(0);
+        QTest::newRow("the dearest tariff") << "1000" << true << qint64(10000000);
+        QTest::newRow("a credit as dear") << "-1000,000" << true << qint64(-10000000);
+        QTest::newRow("just above") << "1000,0001" << false << qint64(0);
+        QTest::newRow("just below") << "-1000.0001" << false << qint64(0);
+        QTest::newRow("fifteen digits") << "922337203685478" << false << qint64(0);
+        QTest::newRow("more digits than money holds") << "123456789012345678901234567890,5" << false << qint64(0);
     }
 
     void factorAsStored()
     {
         QFETCH(QString, text);
+        QFETCH(bool, taken);
         QFETCH(qint64, raw);
-        QCOMPARE(readFactor(text).raw(), raw);
+        const std::optional<Currency> factor = readFactor(text);
+        QCOMPARE(factor.has_value(), taken);
+        if (taken)
+            QCOMPARE(factor->raw(), raw);
+    }
+
+    void factorsOkMayStore_data()
+    {
+        QTest::addColumn<ChargeTexts>("factors");
+        QTest::addColumn<int>("badRow");
+        QTest::addColumn<qint64>("lastRaw");
+        QTest::newRow("all fine, a typo is 0") << rows({"0,12", "x", "1000"}, "0.06") << -1 << qint64(600);
+        QTest::newRow("one beyond 1000") << rows({"0,12", "0,12", "1500"}, "0.06") << 2 << qint64(0);
+        QTest::newRow("first of two bad rows") << rows({"0,12", "-2000", "0,12", "99999999999999"}) << 1
+                                               << qint64(0);
+    }
+
+    void factorsOkMayStore()
+    {
+        QFETCH(ChargeTexts, factors);
+        QFETCH(int, badRow);
+        QFETCH(qint64, lastRaw);
+        const FactorCheck result = checkFactors(factors);
+        QCOMPARE(result.badRow, badRow);
+        QCOMPARE(result.valid(), badRow < 0);
+        QCOMPARE(result.factors.back().raw(), lastRaw);
+        if (result.valid())
+            QCOMPARE(result.factors[1], Currency());
     }
 
     void separatorForTheLocale_data()
@@ -222,6 +261,8 @@ private slots:
                  QStringLiteral("Die Einheiten müssen ganze Zahlen von 0 bis 65535 sein (Endgerät 21)."));
         QCOMPARE(unitErrorMessage(7),
                  QStringLiteral("Die Einheiten müssen ganze Zahlen von 0 bis 65535 sein (Endgerät 28)."));
+        QCOMPARE(factorErrorMessage(2),
+                 QStringLiteral("Die Kostenfaktoren müssen zwischen -1000 und 1000 je Einheit liegen (Endgerät 23)."));
     }
 };
 

@@ -417,7 +417,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rig.sim.state().writes.terminal, writesBefore + kTerminals, kWriteTimeoutMs);
         QCOMPARE(rig.sim.unrecognised(), QList<QByteArray>());
         QCOMPARE(rig.prompts.messages, QStringList());
-        QCOMPARE(rig.programm->state.unbekannt, QStringList());
+        QCOMPARE(rig.programm->state.unbekannt.total, std::uint64_t(0));
         for (std::size_t t = 0; t < kTerminals; ++t) {
             const pbxsim::TerminalRecord& r = rig.sim.state().terminalRecords[t];
             QCOMPARE(digits(&r[kEgPin], 2), expected[t].pin);

@@ -200,6 +200,27 @@ private slots:
         QVERIFY(r.dlg.isVisible());
     }
 
+    // A factor no tariff has stores none of the eight and sends nothing;
+    // the dialog stays open to correct it.
+    void okRefusesAFactorNoTariffHas()
+    {
+        Rig r;
+        r.type(r.factor(1), QStringLiteral("0,12"));
+        r.type(r.factor(5), QStringLiteral("922337203685478"));
+        r.prompts.answers = {true, true};
+        r.click("but_ok");
+
+        QCOMPARE(r.prompts.questions, QStringList{QStringLiteral("Faktoren speichern?")});
+        QCOMPARE(r.prompts.messages,
+                 QStringList{QStringLiteral(
+                     "Die Kostenfaktoren müssen zwischen -1000 und 1000 je Einheit liegen (Endgerät 26).")});
+        QCOMPARE(r.prompts.icons.back(), PromptIcon::Warning);
+        QCOMPARE(r.teg[1].kfaktor, Currency::fromRaw(600));
+        QCOMPARE(r.teg[5].kfaktor, Currency::fromRaw(600));
+        QVERIFY(r.written.empty());
+        QVERIFY(r.dlg.isVisible());
+    }
+
     void cancelStoresNothing()
     {
         Rig r;
