@@ -161,7 +161,7 @@ struct StoredTexts {
     void operator()(const QString& path, std::int16_t field) { add(path, to_store_text(QString::number(field))); }
 };
 
-QList<RegistryValue> stored_texts(const Settings& s, const std::array<cla_teg, 8>& teg)
+QList<RegistryValue> storedTexts(const Settings& s, const std::array<cla_teg, 8>& teg)
 {
     StoredTexts texts;
     visit_values(s, teg, texts);
@@ -202,7 +202,7 @@ SettingsLoadResult settings_load(cla_Registry& reg, Settings& s, std::array<cla_
         result.error = e.number;
     }
     if (result.error) {
-        const QList<RegistryValue> texts = stored_texts(s, teg);
+        const QList<RegistryValue> texts = storedTexts(s, teg);
         for (qsizetype i = loadedCount; i < texts.size(); ++i)
             result.notLoaded.insert(texts[i].path, texts[i].text);
     }
@@ -213,7 +213,7 @@ bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_te
                    const SettingsLoadResult& loaded)
 {
     QList<RegistryValue> values;
-    for (const RegistryValue& value : stored_texts(s, teg)) {
+    for (const RegistryValue& value : storedTexts(s, teg)) {
         const auto unread = loaded.notLoaded.constFind(value.path);
         if (unread == loaded.notLoaded.cend() || *unread != value.text)
             values << value;
