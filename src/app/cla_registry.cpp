@@ -100,14 +100,37 @@ QString cla_Registry::getValue() const
 
 bool cla_Registry::setValue(const QString& text)
 {
+    return setValues({RegistryValue{m_key, text}});
+}
+
+bool cla_Registry::setValues(const QList<RegistryValue>& values)
+{
+    QList<SettingsValue> batch;
+    batch.reserve(values.size());
+    for (const RegistryValue& value : values) {
+        setKey(value.path);
+        batch << storableValue(value.text);
+    }
+    if (!m_backend.writeAll(batch))
+        throw accessError();
+    return true;
+}
+
+SettingsValue cla_Registry::storableValue(const QString& text) const
+{
     const Location loc = locate();
     if (!m_autoCreate && !locationKeyExists(loc))
         throw RegistryError{reg_error::kNichtAngelegt, QStringLiteral("Schlüssel wird nicht angelegt")};
-    if (!loc.ours || loc.name.isEmpty() || !m_backend.write(loc.key, loc.name, text))
-        throw RegistryError{reg_error::kErstellenZugriff,
-                            QStringLiteral("Fehler beim Erstellen/Zugriff auf Schlüssel ") + quoted(m_key)
-                                + QStringLiteral(" Error #: ") + QString::number(reg_error::kPlattformFehler)};
-    return true;
+    if (!loc.ours || loc.name.isEmpty())
+        throw accessError();
+    return SettingsValue{loc.key, loc.name, text};
+}
+
+RegistryError cla_Registry::accessError() const
+{
+    return RegistryError{reg_error::kErstellenZugriff,
+                         QStringLiteral("Fehler beim Erstellen/Zugriff auf Schlüssel ") + quoted(m_key)
+                             + QStringLiteral(" Error #: ") + QString::number(reg_error::kPlattformFehler)};
 }
 
 } // namespace tarvo

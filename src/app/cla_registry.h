@@ -1,16 +1,24 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <cstdint>
 
 namespace tarvo {
 
 class SettingsBackend;
+struct SettingsValue;
 
 // Raised by cla_Registry; the numbers are the ones the settings error
 // messages are keyed on.
 struct RegistryError {
     std::uint32_t number;
+    QString text;
+};
+
+// A text value and the full path it goes to, for cla_Registry::setValues.
+struct RegistryValue {
+    QString path;
     QString text;
 };
 
@@ -51,6 +59,12 @@ public:
     // unless autoCreate is off. True when written; failures raise.
     bool setValue(const QString& text);
 
+    // Writes each text at its path, like setValue, but all in one write of
+    // the store: all of them or none. A bad path raises before anything is
+    // written; a failed store raises naming the last path. The current
+    // path ends as the last one.
+    bool setValues(const QList<RegistryValue>& values);
+
 private:
     struct Location {
         bool ours = false; // below HKCU\Software\Holmbrek\Tarvo
@@ -59,6 +73,9 @@ private:
     };
     Location locate() const;
     bool locationKeyExists(const Location& loc) const;
+    // The current path as a value for the backend; raises as setValue does.
+    SettingsValue storableValue(const QString& text) const;
+    RegistryError accessError() const;
 
     SettingsBackend& m_backend;
     QString m_key;

@@ -57,10 +57,10 @@ bool Program::startup(StartupUi& ui)
 
     // 3: settings.
     cla_Registry registry(m_settingsStore);
-    const SettingsLoadResult loaded = settings_load(registry, settings, m_monitor.teg());
-    state.erster_start = loaded.erster_start;
-    if (loaded.error)
-        settings_error_message(m_prompts, *loaded.error);
+    m_settingsLoaded = settings_load(registry, settings, m_monitor.teg());
+    state.erster_start = m_settingsLoaded.erster_start;
+    if (m_settingsLoaded.error)
+        settings_error_message(m_prompts, *m_settingsLoaded.error);
 
     // 4
     for (auto& terminal : m_monitor.teg())
@@ -121,8 +121,7 @@ void Program::shutdown()
     m_timMinute.stop();
     m_befehle.diag_modus(false);
     m_link.port_close();
-    cla_Registry registry(m_settingsStore);
-    settings_save(registry, settings, m_monitor.teg());
+    saveSettingsReportingFailure(m_settingsStore, m_prompts, settings, m_monitor.teg(), m_settingsLoaded);
     emit shutdownDone();
 }
 

@@ -11,6 +11,7 @@
 #include "program_state.h"
 #include "receiver.h"
 #include "settings.h"
+#include "settings_store.h"
 #include "timings.h"
 
 #include <QObject>
@@ -88,6 +89,7 @@ private:
     const Clock& m_clock;
     Prompts& m_prompts;
     SettingsBackend& m_settingsStore;
+    SettingsLoadResult m_settingsLoaded; // what saving must leave alone
     const Timings m_timings;
     Link m_link;
     Receiver m_receiver;

@@ -73,7 +73,9 @@ std::optional<QString> QSettingsBackend::read(const QString& key, const QString&
     return value.toString();
 }
 
-bool QSettingsBackend::write(const QString& key, const QString& name, const QString& text)
+// One QSettings for the whole batch: it writes its file once, at sync(),
+// through a temporary file, so a failed save leaves the old file whole.
+bool QSettingsBackend::writeAll(const QList<SettingsValue>& values)
 {
     const auto settings = open();
     if (!settings->isWritable())
@@ -81,9 +83,15 @@ bool QSettingsBackend::write(const QString& key, const QString& name, const QStr
     // Always as QString: QSettings then quotes and escapes it so that
     // "True", " " or ".12" read back as the same text, never as a bool,
     // a trimmed text or a number.
-    settings->setValue(settingsPath(key, name), QVariant(text));
+    for (const SettingsValue& value : values)
+        settings->setValue(settingsPath(value.key, value.name), QVariant(value.text));
     settings->sync();
     return settings->status() == QSettings::NoError;
+}
+
+QString QSettingsBackend::location() const
+{
+    return open()->fileName();
 }
 
 } // namespace tarvo

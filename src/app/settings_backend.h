@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <memory>
 #include <optional>
@@ -7,6 +8,13 @@
 class QSettings;
 
 namespace tarvo {
+
+// One text value to store: `key` and `name` as in SettingsBackend.
+struct SettingsValue {
+    QString key;
+    QString name;
+    QString text;
+};
 
 // The platform edge of the settings store: text values below the program's
 // root key "HKCU\Software\Holmbrek\Tarvo". `key` is the sub key path below
@@ -22,8 +30,18 @@ public:
     virtual bool keyExists(const QString& key) = 0;
     // The stored text, or nothing when the value is missing.
     virtual std::optional<QString> read(const QString& key, const QString& name) = 0;
-    // Stores the text, creating the key path; false when the store failed.
-    virtual bool write(const QString& key, const QString& name, const QString& text) = 0;
+    // Stores all texts in one write of the store, creating the key paths:
+    // all of them or, when the store fails, none; false then. Values not
+    // named stay as they are.
+    virtual bool writeAll(const QList<SettingsValue>& values) = 0;
+    // Where the settings live, as the user would look for them (a file
+    // path or a registry key).
+    virtual QString location() const = 0;
+
+    bool write(const QString& key, const QString& name, const QString& text)
+    {
+        return writeAll({SettingsValue{key, name, text}});
+    }
 };
 
 // QSettings as the store: the native store of organisation "Holmbrek",
@@ -38,7 +56,8 @@ public:
     bool rootExists() override;
     bool keyExists(const QString& key) override;
     std::optional<QString> read(const QString& key, const QString& name) override;
-    bool write(const QString& key, const QString& name, const QString& text) override;
+    bool writeAll(const QList<SettingsValue>& values) override;
+    QString location() const override;
 
 private:
     std::unique_ptr<QSettings> open() const;

@@ -3,6 +3,7 @@
 #include "charge_numbers.h"
 #include "cla_registry.h"
 #include "prompts.h"
+#include "settings_backend.h"
 
 #include <QLocale>
 #include <cmath>
@@ -121,54 +122,60 @@ void visit_values(S& s, Teg& teg, Visit&& visit)
 
 struct Loader {
     cla_Registry& reg;
+    int& loadedCount; // values stored so far, in the fixed order
 
     QString read(const QString& path) const
     {
         reg.setKey(kRoot + path);
         return reg.getValue();
     }
-    void operator()(const QString& path, QString& field) const { field = from_store_text(read(path)); }
-    void operator()(const QString& path, bool& field) const { field = stored_boolean(read(path)); }
-    void operator()(const QString& path, Currency& field) const
+    template <class Field>
+    void operator()(const QString& path, Field& field) const
     {
-        const Currency factor = Currency::fromLenientText(read(path));
+        convert(read(path), field);
+        ++loadedCount;
+    }
+    static void convert(const QString& stored, QString& field) { field = from_store_text(stored); }
+    static void convert(const QString& stored, bool& field) { field = stored_boolean(stored); }
+    static void convert(const QString& stored, Currency& field)
+    {
+        const Currency factor = Currency::fromLenientText(stored);
         if (!isTariffFactor(factor))
             throw ConversionFailure{kCostFactorOutOfRange};
         field = factor;
     }
-    void operator()(const QString& path, std::uint8_t& field) const
+    static void convert(const QString& stored, std::uint8_t& field)
     {
-        field = static_cast<std::uint8_t>(stored_integer(read(path), 0, 255));
+        field = static_cast<std::uint8_t>(stored_integer(stored, 0, 255));
     }
-    void operator()(const QString& path, std::int16_t& field) const
+    static void convert(const QString& stored, std::int16_t& field)
     {
-        field = static_cast<std::int16_t>(stored_integer(read(path), std::numeric_limits<std::int16_t>::min(),
+        field = static_cast<std::int16_t>(stored_integer(stored, std::numeric_limits<std::int16_t>::min(),
                                                          std::numeric_limits<std::int16_t>::max()));
     }
 };
 
-struct Saver {
-    cla_Registry& reg;
-    bool allWritten = true;
+// Every value as the full path and the text it is stored as.
+struct StoredTexts {
+    QList<RegistryValue> values;
 
-    void write(const QString& path, const QString& text)
-    {
-        try {
-            reg.setKey(kRoot + path);
-            reg.setValue(text);
-        } catch (const RegistryError&) {
-            allWritten = false;
-        }
-    }
-    void operator()(const QString& path, const QString& field) { write(path, to_store_text(field)); }
+    void add(const QString& path, const QString& text) { values << RegistryValue{kRoot + path, text}; }
+    void operator()(const QString& path, const QString& field) { add(path, to_store_text(field)); }
     void operator()(const QString& path, bool field)
     {
-        write(path, field ? QStringLiteral("True") : QStringLiteral("False"));
+        add(path, field ? QStringLiteral("True") : QStringLiteral("False"));
     }
-    void operator()(const QString& path, const Currency& field) { write(path, field.toStoreText()); }
-    void operator()(const QString& path, std::uint8_t field) { write(path, to_store_text(QString::number(field))); }
-    void operator()(const QString& path, std::int16_t field) { write(path, to_store_text(QString::number(field))); }
+    void operator()(const QString& path, const Currency& field) { add(path, field.toStoreText()); }
+    void operator()(const QString& path, std::uint8_t field) { add(path, to_store_text(QString::number(field))); }
+    void operator()(const QString& path, std::int16_t field) { add(path, to_store_text(QString::number(field))); }
 };
+
+QList<RegistryValue> storedTexts(const Settings& s, const std::array<cla_teg, 8>& teg)
+{
+    StoredTexts texts;
+    visit_values(s, teg, texts);
+    return texts.values;
+}
 
 } // namespace
 
@@ -195,21 +202,49 @@ SettingsLoadResult settings_load(cla_Registry& reg, Settings& s, std::array<cla_
         result.erster_start = true;
         return result;
     }
+    int loadedCount = 0;
     try {
-        visit_values(s, teg, Loader{reg});
+        visit_values(s, teg, Loader{reg, loadedCount});
     } catch (const RegistryError& e) {
         result.error = e.number;
     } catch (const ConversionFailure& e) {
         result.error = e.number;
     }
+    if (result.error) {
+        const QList<RegistryValue> texts = storedTexts(s, teg);
+        for (qsizetype i = loadedCount; i < texts.size(); ++i)
+            result.notLoaded.insert(texts[i].path, texts[i].text);
+    }
     return result;
 }
 
-bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_teg, 8>& teg)
+bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_teg, 8>& teg,
+                   const SettingsLoadResult& loaded)
 {
-    Saver saver{reg};
-    visit_values(s, teg, saver);
-    return saver.allWritten;
+    QList<RegistryValue> values;
+    for (const RegistryValue& value : storedTexts(s, teg)) {
+        const auto unread = loaded.notLoaded.constFind(value.path);
+        if (unread == loaded.notLoaded.cend() || *unread != value.text)
+            values << value;
+    }
+    try {
+        return reg.setValues(values);
+    } catch (const RegistryError&) {
+        return false;
+    }
+}
+
+void saveSettingsReportingFailure(SettingsBackend& store, Prompts& prompts, const Settings& s,
+                                  const std::array<cla_teg, 8>& teg, const SettingsLoadResult& loaded)
+{
+    cla_Registry registry(store);
+    if (!settings_save(registry, s, teg, loaded))
+        prompts.message(settingsSaveErrorText(store.location()), PromptIcon::Error);
+}
+
+QString settingsSaveErrorText(const QString& location)
+{
+    return QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden.").arg(location);
 }
 
 QString settingsErrorText(std::uint32_t number)

@@ -3,6 +3,7 @@
 #include "cla_teg.h"
 #include "settings.h"
 
+#include <QHash>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -12,6 +13,7 @@ namespace tarvo {
 
 class cla_Registry;
 class Prompts;
+class SettingsBackend;
 
 // The store cannot hold an empty text, so empty is stored as a single blank.
 QString to_store_text(const QString& text);
@@ -24,6 +26,11 @@ bool settings_root_exists(cla_Registry& reg);
 struct SettingsLoadResult {
     bool erster_start = false;            // no settings stored yet; nothing was read
     std::optional<std::uint32_t> error;   // reading stopped at this error
+    // The values reading did not reach (full path to stored text), as they
+    // stood in memory after loading. Saving leaves these as they are stored
+    // unless the program has changed them since: a value that could not be
+    // read must not be overwritten by a default.
+    QHash<QString, QString> notLoaded;
 };
 
 // Reads every setting into `s` and the terminals' aliases and cost factors.
@@ -31,9 +38,17 @@ struct SettingsLoadResult {
 // before it are kept, the rest stay as they were.
 SettingsLoadResult settings_load(cla_Registry& reg, Settings& s, std::array<cla_teg, 8>& teg);
 
-// Writes every setting, changed or not. A value that fails does not stop
-// the others; false when any failed.
-bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_teg, 8>& teg);
+// Writes every setting, changed or not, in one write of the store: all
+// or, when the store fails, none (false then). Values `loaded` did not
+// reach and the program has not changed are left as stored.
+bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_teg, 8>& teg,
+                   const SettingsLoadResult& loaded = {});
+
+// settings_save at shutdown: a store that refuses it gets one message
+// naming where it is, so the user learns the changes are lost.
+void saveSettingsReportingFailure(SettingsBackend& store, Prompts& prompts, const Settings& s,
+                                  const std::array<cla_teg, 8>& teg, const SettingsLoadResult& loaded);
+QString settingsSaveErrorText(const QString& location);
 
 // "Fehler: " and the text for a load error number.
 QString settingsErrorText(std::uint32_t number);

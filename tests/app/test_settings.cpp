@@ -1,7 +1,12 @@
 #include "cla_registry.h"
+#include "clock.h"
+#include "fake_serial_device.h"
+#include "program.h"
+#include "prompts.h"
+#include "recording_startup_ui.h"
 #include "settings_backend.h"
 #include "settings_store.h"
-#include "prompts.h"
+#include "test_timings.h"
 
 #include <QDir>
 #include <QFile>
@@ -82,25 +87,42 @@ QString readRaw(const QString& file, const QString& path)
     return QSettings(file, QSettings::IniFormat).value(path).toString();
 }
 
-// A store that refuses one value, for checking that one failure does not
-// stop the others.
-class RefusingBackend final : public SettingsBackend {
+// Every value of a settings file as "path=text", parsed afresh from disk
+// (QSettings caches what this process wrote, so a copy under a new name).
+QStringList storedTexts(const QString& file)
+{
+    static int copies = 0;
+    const QString copy = file + QStringLiteral(".copy%1.ini").arg(++copies);
+    if (!QFile::copy(file, copy))
+        return {QStringLiteral("no file")};
+    QStringList out;
+    const QSettings stored(copy, QSettings::IniFormat);
+    for (const QString& key : stored.allKeys())
+        out << key + QLatin1Char('=') + stored.value(key).toString();
+    QFile::remove(copy);
+    return out;
+}
+
+// Counts the writes that reach the store.
+class CountingBackend final : public SettingsBackend {
 public:
-    RefusingBackend(SettingsBackend& inner, QString key, QString name)
-        : m_inner(inner), m_key(std::move(key)), m_name(std::move(name)) {}
+    explicit CountingBackend(SettingsBackend& inner) : m_inner(inner) {}
     bool rootExists() override { return m_inner.rootExists(); }
     bool keyExists(const QString& key) override { return m_inner.keyExists(key); }
     std::optional<QString> read(const QString& key, const QString& name) override { return m_inner.read(key, name); }
-    bool write(const QString& key, const QString& name, const QString& text) override
+    bool writeAll(const QList<SettingsValue>& values) override
     {
-        if (key == m_key && name == m_name)
-            return false;
-        return m_inner.write(key, name, text);
+        ++writes;
+        valuesWritten += values.size();
+        return m_inner.writeAll(values);
     }
+    QString location() const override { return m_inner.location(); }
+
+    int writes = 0;
+    qsizetype valuesWritten = 0;
 
 private:
     SettingsBackend& m_inner;
-    QString m_key, m_name;
 };
 
 } // namespace
@@ -650,39 +672,136 @@ private slots:
         QVERIFY(!QFileInfo::exists(m_file));
     }
 
-    void saveContinuesAfterFailedValue_data()
+    // A value that stops loading, and every value after it, stays as
+    // stored; what was loaded or changed since is saved.
+    void unreadValuesSurviveSave_data()
     {
-        QTest::addColumn<QString>("key");
-        QTest::addColumn<QString>("name");
-        QTest::newRow("first") << "Aliasnamen" << "Endgerät 21";
-        QTest::newRow("middle") << "Start" << "ShowInfo";
-        QTest::newRow("last") << "" << "ComDevice";
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("stored");
+        QTest::newRow("first start flag") << "Start/LoadKonf_Anlage" << "ja";
+        QTest::newRow("port out of range") << "ComPort" << "300";
+        QTest::newRow("reactivation maybe") << "DiagReaktivierung" << "vielleicht";
+        QTest::newRow("minimum -99999") << "Mindestgesprächsdauer" << "-99999";
     }
-    void saveContinuesAfterFailedValue()
+    void unreadValuesSurviveSave()
     {
-        QFETCH(QString, key);
-        QFETCH(QString, name);
+        QFETCH(QString, path);
+        QFETCH(QString, stored);
+        Settings full;
+        Tegs fullTeg;
+        fill(full, fullTeg);
+        saveComplete(full, fullTeg);
+        writeRaw(m_file, path, stored);
+        QStringList expected = storedTexts(m_file);
+
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        Settings s;
+        Tegs teg;
+        const SettingsLoadResult loaded = settings_load(reg, s, teg);
+        QVERIFY(loaded.error.has_value());
+        // Changed while running: an alias that was loaded, a log file that
+        // (in most rows) was not.
+        teg[0].alias = QStringLiteral("Neu");
+        s.protokolldatei = QStringLiteral("D:\\neu.txt");
+        for (QString& text : expected) {
+            if (text.startsWith(QStringLiteral("Aliasnamen/Endgerät 21=")))
+                text = QStringLiteral("Aliasnamen/Endgerät 21=Neu");
+            if (text.startsWith(QStringLiteral("Protokolldatei=")))
+                text = QStringLiteral("Protokolldatei=D:\\neu.txt");
+        }
+        QVERIFY(settings_save(reg, s, teg, loaded));
+        QCOMPARE(storedTexts(m_file), expected);
+    }
+
+    // The whole program: a bad value read at start-up is still there, with
+    // everything after it, once the program has ended.
+    void programKeepsUnreadValues()
+    {
+        qputenv("TARVO_COM1", "/dev/fake-pbx");
+        Settings full;
+        Tegs fullTeg;
+        fill(full, fullTeg);
+        full.com_port = 1;
+        saveComplete(full, fullTeg);
+        writeRaw(m_file, QStringLiteral("DiagReaktivierung"), QStringLiteral("vielleicht"));
+        const QStringList before = storedTexts(m_file);
+
+        QSettingsBackend backend(m_file);
+        ManualClock clock;
+        ScriptedPrompts prompts;
+        test::FakeSerialDevice device;
+        test::RecordingStartupUi ui{device};
+        {
+            Program program(clock, prompts, backend, device, test::fastTimings());
+            QVERIFY(program.startup(ui));
+            program.shutdown();
+        }
+        qunsetenv("TARVO_COM1");
+        QCOMPARE(prompts.messages.first(), QStringLiteral("Fehler: Unbekannter Fehler"));
+        QCOMPARE(storedTexts(m_file), before);
+    }
+
+    // A store that cannot be written says so once, naming the file, and
+    // what it held stays whole.
+    void unsavableStoreSaysSoOnce_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("read-only file") << "read-only";
+        QTest::newRow("folder is a file") << "blocked folder";
+        QTest::newRow("file is a folder") << "folder";
+    }
+    void unsavableStoreSaysSoOnce()
+    {
+        QFETCH(QString, obstacle);
+        QString file = m_file;
+        QByteArray before;
+        if (obstacle == QLatin1String("read-only")) {
+            saveComplete();
+            QFile stored(m_file);
+            QVERIFY(stored.open(QIODevice::ReadOnly));
+            before = stored.readAll();
+            stored.close();
+            QVERIFY(stored.setPermissions(QFileDevice::ReadOwner));
+            if (stored.open(QIODevice::WriteOnly | QIODevice::Append))
+                QSKIP("file permissions do not bind this user");
+        } else if (obstacle == QLatin1String("blocked folder")) {
+            QFile blocker(m_dir->filePath(QStringLiteral("blocker")));
+            QVERIFY(blocker.open(QIODevice::WriteOnly));
+            file = blocker.fileName() + QStringLiteral("/tarvo.ini");
+        } else {
+            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("tarvo.ini")));
+        }
+
+        QSettingsBackend backend(file);
+        ScriptedPrompts prompts;
+        Settings s;
+        Tegs teg;
+        fill(s, teg);
+        saveSettingsReportingFailure(backend, prompts, s, teg, {});
+        QCOMPARE(prompts.messages,
+                 QStringList{QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden.").arg(file)});
+        QCOMPARE(prompts.icons.front(), PromptIcon::Error);
+        if (!before.isEmpty()) {
+            QFile stored(m_file);
+            QVERIFY(stored.open(QIODevice::ReadOnly));
+            QCOMPARE(stored.readAll(), before);
+        }
+    }
+
+    void saveWritesTheStoreOnce()
+    {
         Settings s;
         Tegs teg;
         fill(s, teg);
         QSettingsBackend file(m_file);
-        RefusingBackend refusing(file, key, name);
-        cla_Registry reg(refusing);
-        QVERIFY(!settings_save(reg, s, teg));
-
-        // Everything else arrived: restore the refused value and compare all.
-        QVERIFY(!file.read(key, name).has_value());
-        Settings loaded;
-        Tegs loadedTeg;
-        cla_Registry reg2(file);
-        QCOMPARE(settings_load(reg2, loaded, loadedTeg).error, std::nullopt);
-        if (key == QLatin1String("Aliasnamen"))
-            loadedTeg[0].alias = teg[0].alias;
-        else if (key == QLatin1String("Start"))
-            loaded.start_info = s.start_info;
-        else
-            loaded.com_device = s.com_device;
-        QCOMPARE(describe(loaded, loadedTeg), describe(s, teg));
+        CountingBackend counting(file);
+        ScriptedPrompts prompts;
+        saveSettingsReportingFailure(counting, prompts, s, teg, {});
+        QCOMPARE(prompts.messages, QStringList());
+        QCOMPARE(counting.writes, 1);
+        QCOMPARE(counting.valuesWritten, 31); // 8 aliases, 5 start flags, 8 factors, 10 more
+        QCOMPARE(storedTexts(m_file).size(), 31);
     }
 
     void errorTexts_data()
