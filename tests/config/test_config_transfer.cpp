@@ -310,6 +310,18 @@ private slots:
         QVERIFY(Snapshot(rig.config) == before);
     }
 
+    // Any terminal's record counts as something read; the read as a whole
+    // is complete with terminal 28's.
+    void lastTerminalCompletesTheRead()
+    {
+        ConfigRig rig;
+        QVERIFY(rig.feedAndSettle(anlAnswer(anlRecord(2, 0), 116) + egAnswers(25).left(7 * 9 * 4)));
+        QVERIFY(rig.config.terminalConfig.zeit_konf_eg.isValid());
+        QVERIFY(!rig.config.terminalConfig.lastTerminalReceived);
+        QVERIFY(rig.feedAndSettle(egAnswer(7, egRecord(7), 25)));
+        QVERIFY(rig.config.terminalConfig.lastTerminalReceived);
+    }
+
     void terminalReadProgress()
     {
         ConfigRig rig;

@@ -246,6 +246,11 @@ void TestMain::lampsFollowState_data()
     };
     const StateChange keg = [](Program& p) {
         p.config().terminalConfig.zeit_konf_eg = QDateTime(QDate(2003, 3, 1), QTime(9, 0));
+        p.config().terminalConfig.lastTerminalReceived = true;
+    };
+    // A read cut off before terminal 28.
+    const StateChange kegPartly = [](Program& p) {
+        p.config().terminalConfig.zeit_konf_eg = QDateTime(QDate(2003, 3, 1), QTime(9, 0));
     };
 
     QTest::newRow("bereit20 on") << "i_bereit20" << bereit20 << true;
@@ -257,6 +262,7 @@ void TestMain::lampsFollowState_data()
     QTest::newRow("kanl not from keg") << "i_kanl" << keg << false;
     QTest::newRow("keg received") << "i_keg" << keg << true;
     QTest::newRow("keg never") << "i_keg" << kanl << false;
+    QTest::newRow("keg without terminal 28") << "i_keg" << kegPartly << false;
     QTest::newRow("Amt 1 free") << "i_a0" << bereit20 << true;
     QTest::newRow("Amt 2 free") << "i_a1" << none << true;
     QTest::newRow("no ISDN card") << "i_capi" << bereit20 << false;
