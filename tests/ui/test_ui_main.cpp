@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <utility>
 
 using namespace tarvo;
 using tarvo::test::Fixture;
@@ -49,6 +50,16 @@ const Opener openOptions = [](Fixture& fx) { byMenu(fx, "mnue_optionen"); };
 const Opener openProtokoll = [](Fixture& fx) { byMenu(fx, "mnue_protokoll"); };
 const Opener openEg = [](Fixture& fx) { byMenu(fx, "mnue_endgeraete"); };
 const Opener openEgStatus = [](Fixture& fx) { fx.open<QWidget>("frm_egstatus"); };
+// The dialog asks the PBX before it shows; the user clicks again while it waits.
+const Opener openTagNachtTwice = [](Fixture& fx) {
+    bool clickAgain = true;
+    fx.device.onWrite = [&fx, &clickAgain](const QByteArray&) {
+        if (std::exchange(clickAgain, false))
+            QTimer::singleShot(0, &fx.window, [&fx] { byMenu(fx, "mnue_konfig_tagnacht"); });
+    };
+    byMenu(fx, "mnue_konfig_tagnacht");
+    fx.device.onWrite = nullptr;
+};
 
 QList<QWidget*> openWindows(Fixture& fx, const char* className)
 {
@@ -558,6 +569,7 @@ void TestMain::windowsOpenOnce_data()
     QTest::newRow("log") << openProtokoll << "tarvo::frm_protokoll";
     QTest::newRow("terminals") << openEg << "tarvo::frm_eg";
     QTest::newRow("terminal status") << openEgStatus << "tarvo::frm_egstatus";
+    QTest::newRow("day/night, clicked twice during its query") << openTagNachtTwice << "tarvo::frm_konfigtagnacht";
 }
 
 void TestMain::windowsOpenOnce()
