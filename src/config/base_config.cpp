@@ -61,7 +61,9 @@ void BaseConfig::msg_konfig_anl(const Packet& first, PacketReader& more)
     std::vector<std::uint8_t> bytes{first[2], first[3]};
     if (!readContinuations(more, bytes, kBisFirmware))
         return;
+    // Taken at once: it holds even when the rest of the record is lost.
     const int firmware = firmwareOf(bytes[3], bytes[4]);
+    m_firmware = firmware;
     if (!readContinuations(more, bytes, firmwareRange(firmware).baseRecordBytes))
         return;
 
@@ -69,7 +71,6 @@ void BaseConfig::msg_konfig_anl(const Packet& first, PacketReader& more)
     std::copy(bytes.begin(), bytes.end(), record.begin());
     anl_roh = record;
     konfig_anl = decodeBaseRecord(record, firmware, konfig_anl);
-    m_firmware = firmware;
     zeit_konf_anlage = m_clock.now();
     emit baseConfigReceived(m_firmware);
 }

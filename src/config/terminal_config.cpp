@@ -95,6 +95,7 @@ void TerminalConfig::msg_konfig_eg(const Packet& first, PacketReader& more)
     m_received.set(static_cast<std::size_t>(t));
     zeit_konf_eg = m_clock.now();
     if (t == kLastTerminal) {
+        lastTerminalReceived = true;
         ++m_lastAnswers;
         emit terminalConfigReceived();
     }

@@ -37,6 +37,7 @@ public:
 
     std::array<TerminalRecord, kTerminals> konfig_eg;
     QDateTime zeit_konf_eg;       // null = never received
+    bool lastTerminalReceived = false; // terminal 28's record: the read is complete
 
 signals:
     // The last terminal's record arrived.

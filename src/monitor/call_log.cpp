@@ -32,7 +32,9 @@ QString generalDate(const QDateTime& when, const QLocale& locale)
     if (!dateFormat.contains(QLatin1String("yyyy")))
         dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
     QString text = locale.toString(when.date(), dateFormat);
-    if (when.time() != QTime(0, 0)) {
+    // Only whole seconds show, so the clock's milliseconds must not count.
+    const QTime time = when.time();
+    if (QTime(time.hour(), time.minute(), time.second()) != QTime(0, 0)) {
         // The long format may name the time zone; a log line has no use for it.
         QString timeFormat = locale.timeFormat(QLocale::LongFormat);
         timeFormat.remove(QLatin1Char('t')).replace(QLatin1String("()"), QString());

@@ -45,7 +45,7 @@ const std::array kLamps = {
     LampEntry{"i_kanl", "Anlagenkonfig.:", Frame::Status,
               [](const LampSources& s) { return lit(s.baseConfig.zeit_konf_anlage.isValid()); }, nullptr},
     LampEntry{"i_keg", "Endgerätekonf.:", Frame::Status,
-              [](const LampSources& s) { return lit(s.terminalConfig.zeit_konf_eg.isValid()); }, nullptr},
+              [](const LampSources& s) { return lit(s.terminalConfig.lastTerminalReceived); }, nullptr},
     LampEntry{"i_a0", "Amt 1:", Frame::Lines, lineState<0>, "tim_anruf_a0"},
     LampEntry{"i_a1", "Amt 2:", Frame::Lines, lineState<1>, "tim_anruf_a1"},
     // No ISDN card is used yet.

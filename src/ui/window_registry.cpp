@@ -20,9 +20,14 @@ QWidget* WindowRegistry::open(const QString& name)
     const auto found = m_windows.find(name);
     if (found == m_windows.end())
         return nullptr;
-    QPointer<QWidget>& window = found->second.open;
+    Entry& entry = found->second;
+    if (entry.making)
+        return nullptr;
+    QPointer<QWidget>& window = entry.open;
     if (!window) {
-        window = found->second.make(&m_owner);
+        entry.making = true;
+        window = entry.make(&m_owner);
+        entry.making = false;
         window->setAttribute(Qt::WA_DeleteOnClose);
     }
     window->show();

@@ -24,7 +24,9 @@ public:
     bool contains(const QString& name) const { return m_windows.count(name) != 0; }
     QStringList names() const;
 
-    // Shown, raised and active; null for an unknown name.
+    // Shown, raised and active; null for an unknown name, and for a window
+    // still being made (a maker may wait for the PBX, and a second click
+    // comes in during that wait).
     QWidget* open(const QString& name);
     template <typename Window> Window* open(const QString& name) { return qobject_cast<Window*>(open(name)); }
 
@@ -35,6 +37,7 @@ private:
     struct Entry {
         Maker make;
         QPointer<QWidget> open;
+        bool making = false;
     };
 
     QWidget& m_owner;

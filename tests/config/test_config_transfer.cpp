@@ -209,28 +209,34 @@ private slots:
         }
     }
 
-    // The PBX stops mid-answer: nothing of it is taken, and the next message
-    // is read from its start.
+    // The PBX stops mid-answer: nothing of it is taken but the firmware of a
+    // base record, which is taken as soon as its packet is in; the next
+    // message is read from its start.
     void answerCutOff_data()
     {
         QTest::addColumn<Antwort>("kind");
         QTest::addColumn<QByteArray>("cutOff");
+        QTest::addColumn<int>("firmware");
         auto other = anlRecord(1, 97);
         other[0] = 0;
         other[20] = 0x11;
-        QTest::newRow("base, after the firmware came") << Antwort::Anlage << anlAnswer(other, 116).left(6 * 4);
-        QTest::newRow("terminal 3, mid-record") << Antwort::Endgeraet << egAnswer(3, egRecord(6), 25).left(3 * 4);
-        QTest::newRow("day/night, no continuation") << Antwort::DayNight << bytes({3, 204, 8, 7});
+        QTest::newRow("base, before the firmware came") << Antwort::Anlage << anlAnswer(other, 116).left(4) << 200;
+        QTest::newRow("base, after the firmware came") << Antwort::Anlage << anlAnswer(other, 116).left(6 * 4) << 197;
+        QTest::newRow("terminal 3, mid-record")
+            << Antwort::Endgeraet << egAnswer(3, egRecord(6), 25).left(3 * 4) << 200;
+        QTest::newRow("day/night, no continuation") << Antwort::DayNight << bytes({3, 204, 8, 7}) << 200;
     }
 
     void answerCutOff()
     {
         QFETCH(Antwort, kind);
         QFETCH(QByteArray, cutOff);
+        QFETCH(int, firmware);
         ConfigRig rig;
         QVERIFY(rig.feedAndSettle(fullAnswers() + bytes({3, 204, 8, 7, 129, 1, 0, 0})));
         rig.clock.advanceSeconds(60);
-        const Snapshot before(rig.config);
+        Snapshot expected(rig.config);
+        expected.firmware = firmware;
         QSignalSpy base(&rig.config.baseConfig, &BaseConfig::baseConfigReceived);
         QSignalSpy terminals(&rig.config.terminalConfig, &TerminalConfig::terminalConfigReceived);
         QSignalSpy dropped(&rig.receiver, &Receiver::messageDropped);
@@ -238,7 +244,7 @@ private slots:
         rig.device.feed(cutOff);
         QVERIFY(dropped.wait(3000));
 
-        QVERIFY(Snapshot(rig.config) == before);
+        QVERIFY(Snapshot(rig.config) == expected);
         QVERIFY(base.isEmpty());
         QVERIFY(terminals.isEmpty());
         QVERIFY(rig.feedAndSettle(QByteArray()));
@@ -308,6 +314,18 @@ private slots:
         QCOMPARE(received.size(), 3);
         QCOMPARE(rig.unknown, 0);
         QVERIFY(Snapshot(rig.config) == before);
+    }
+
+    // Any terminal's record counts as something read; the read as a whole
+    // is complete with terminal 28's.
+    void lastTerminalCompletesTheRead()
+    {
+        ConfigRig rig;
+        QVERIFY(rig.feedAndSettle(anlAnswer(anlRecord(2, 0), 116) + egAnswers(25).left(7 * 9 * 4)));
+        QVERIFY(rig.config.terminalConfig.zeit_konf_eg.isValid());
+        QVERIFY(!rig.config.terminalConfig.lastTerminalReceived);
+        QVERIFY(rig.feedAndSettle(egAnswer(7, egRecord(7), 25)));
+        QVERIFY(rig.config.terminalConfig.lastTerminalReceived);
     }
 
     void terminalReadProgress()

@@ -150,6 +150,8 @@ private slots:
         QTest::newRow("diagnostic event 8") << diagMessage(8, 1, 5) << 1;
         QTest::newRow("diagnostic event 0") << diagMessage(0, 1, 5) << 1;
         QTest::newRow("PBX error report") << bytes({130, 19, 4, 0}) << 0;
+        QTest::newRow("charges write acknowledged (17)") << bytes({129, 17, 0, 0}) << 0;
+        QTest::newRow("message 25") << bytes({129, 25, 0, 0}) << 0;
         QTest::newRow("known event without listener") << diagMessage(7, 0, 1) << 0;
     }
 

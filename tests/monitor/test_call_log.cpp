@@ -88,11 +88,23 @@ private slots:
                  qPrintable(formatCallLogLine(t, kGerman)));
     }
 
+    // The clock's milliseconds do not show, so they do not count either.
+    void midnightShowsOnlyTheDate_data()
+    {
+        QTest::addColumn<QTime>("begin");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("exactly midnight") << QTime(0, 0) << "22.02.2003 22: ";
+        QTest::newRow("midnight and 400 ms") << QTime(0, 0, 0, 400) << "22.02.2003 22: ";
+        QTest::newRow("one second past") << QTime(0, 0, 1) << "22.02.2003 00:00:01 22: ";
+    }
     void midnightShowsOnlyTheDate()
     {
+        QFETCH(QTime, begin);
+        QFETCH(QString, shown);
         cla_teg t = exampleCall();
-        t.beginn = QDateTime(QDate(2003, 2, 22), QTime(0, 0));
-        QVERIFY(formatCallLogLine(t, kGerman).startsWith(QStringLiteral("22.02.2003 22: ")));
+        t.beginn = QDateTime(QDate(2003, 2, 22), begin);
+        const QString line = formatCallLogLine(t, kGerman);
+        QVERIFY2(line.startsWith(shown), qPrintable(line));
     }
 
     void cLocaleUsesGermanFormats()

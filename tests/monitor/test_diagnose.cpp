@@ -161,32 +161,39 @@ private slots:
                  status == cla_tivb::Uebernommen ? QStringLiteral("Out") : QStringLiteral("In"));
     }
 
+    // Terminal 24 on an internal path (matrix column 2 + path) dials one digit.
     void digits_data()
     {
         QTest::addColumn<bool>("tone");
         QTest::addColumn<int>("code");
+        QTest::addColumn<int>("path");
         QTest::addColumn<QString>("text");
-        QTest::newRow("pulse 10 is 0") << false << 10 << "0";
-        QTest::newRow("pulse 16 is the flash key") << false << 16 << "R";
-        QTest::newRow("pulse 7") << false << 7 << "7";
-        QTest::newRow("tone 10 is 0") << true << 10 << "0";
-        QTest::newRow("tone 16 stays 16") << true << 16 << "16";
+        QTest::newRow("pulse 10 is 0") << false << 10 << int(I1) << "0";
+        QTest::newRow("pulse 16 is the flash key") << false << 16 << int(I1) << "R";
+        QTest::newRow("pulse 7") << false << 7 << int(I1) << "7";
+        QTest::newRow("tone 10 is 0") << true << 10 << int(I1) << "0";
+        QTest::newRow("tone 16 stays 16") << true << 16 << int(I1) << "16";
+        QTest::newRow("pulse on the first path (column 2)") << false << 4 << int(I0) << "4";
+        QTest::newRow("pulse on the third path (column 4)") << false << 5 << int(I2) << "5";
+        QTest::newRow("tone on the third path (column 4)") << true << 6 << int(I2) << "6";
     }
     void digits()
     {
         QFETCH(bool, tone);
         QFETCH(int, code);
+        QFETCH(int, path);
         QFETCH(QString, text);
         Rig r;
-        r.diagnose->msg_matrix(3, 3, 1); // terminal 24 on Kanal 2
+        r.diagnose->msg_matrix(3, path + 2, 1);
         if (tone)
-            r.diagnose->msg_tonwahl(1, code);
+            r.diagnose->msg_tonwahl(path, code);
         else
             r.diagnose->msg_impulswahl(3, code);
         QCOMPARE(r.teg[3].wahl, text);
         QVERIFY(r.teg[3].dir);
-        QCOMPARE(r.path(I1).text(TivbRow::Wahl), text);
-        QCOMPARE(r.lines.last(), tone ? QStringLiteral("Tonwahl auf IVB  1: ") + text
+        QCOMPARE(r.path(Path(path)).text(TivbRow::Wahl), text);
+        QCOMPARE(r.path(Path(path)).text(TivbRow::Richtung), QStringLiteral("Out"));
+        QCOMPARE(r.lines.last(), tone ? QStringLiteral("Tonwahl auf IVB  %1: ").arg(path) + text
                                       : QStringLiteral("Impulswahl an Gerät  3: ") + text);
     }
 

@@ -173,6 +173,8 @@ private slots:
         QTest::addColumn<bool>("logged");
         QTest::newRow("0:12 with 10") << 12LL << 10 << true;
         QTest::newRow("0:12 with 15") << 12LL << 15 << false;
+        QTest::newRow("0:15 with 15: exactly the minimum") << 15LL << 15 << true;
+        QTest::newRow("0:00 with 0") << 0LL << 0 << true;
         QTest::newRow("1:03 with 15") << 63LL << 15 << true;
         QTest::newRow("1:00:05 with 10: hours are not looked at") << 3605LL << 10 << false;
     }

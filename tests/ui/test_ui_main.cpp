@@ -21,6 +21,7 @@
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <utility>
 
 using namespace tarvo;
 using tarvo::test::Fixture;
@@ -49,6 +50,16 @@ const Opener openOptions = [](Fixture& fx) { byMenu(fx, "mnue_optionen"); };
 const Opener openProtokoll = [](Fixture& fx) { byMenu(fx, "mnue_protokoll"); };
 const Opener openEg = [](Fixture& fx) { byMenu(fx, "mnue_endgeraete"); };
 const Opener openEgStatus = [](Fixture& fx) { fx.open<QWidget>("frm_egstatus"); };
+// The dialog asks the PBX before it shows; the user clicks again while it waits.
+const Opener openTagNachtTwice = [](Fixture& fx) {
+    bool clickAgain = true;
+    fx.device.onWrite = [&fx, &clickAgain](const QByteArray&) {
+        if (std::exchange(clickAgain, false))
+            QTimer::singleShot(0, &fx.window, [&fx] { byMenu(fx, "mnue_konfig_tagnacht"); });
+    };
+    byMenu(fx, "mnue_konfig_tagnacht");
+    fx.device.onWrite = nullptr;
+};
 
 QList<QWidget*> openWindows(Fixture& fx, const char* className)
 {
@@ -246,6 +257,11 @@ void TestMain::lampsFollowState_data()
     };
     const StateChange keg = [](Program& p) {
         p.config().terminalConfig.zeit_konf_eg = QDateTime(QDate(2003, 3, 1), QTime(9, 0));
+        p.config().terminalConfig.lastTerminalReceived = true;
+    };
+    // A read cut off before terminal 28.
+    const StateChange kegPartly = [](Program& p) {
+        p.config().terminalConfig.zeit_konf_eg = QDateTime(QDate(2003, 3, 1), QTime(9, 0));
     };
 
     QTest::newRow("bereit20 on") << "i_bereit20" << bereit20 << true;
@@ -257,6 +273,7 @@ void TestMain::lampsFollowState_data()
     QTest::newRow("kanl not from keg") << "i_kanl" << keg << false;
     QTest::newRow("keg received") << "i_keg" << keg << true;
     QTest::newRow("keg never") << "i_keg" << kanl << false;
+    QTest::newRow("keg without terminal 28") << "i_keg" << kegPartly << false;
     QTest::newRow("Amt 1 free") << "i_a0" << bereit20 << true;
     QTest::newRow("Amt 2 free") << "i_a1" << none << true;
     QTest::newRow("no ISDN card") << "i_capi" << bereit20 << false;
@@ -552,6 +569,7 @@ void TestMain::windowsOpenOnce_data()
     QTest::newRow("log") << openProtokoll << "tarvo::frm_protokoll";
     QTest::newRow("terminals") << openEg << "tarvo::frm_eg";
     QTest::newRow("terminal status") << openEgStatus << "tarvo::frm_egstatus";
+    QTest::newRow("day/night, clicked twice during its query") << openTagNachtTwice << "tarvo::frm_konfigtagnacht";
 }
 
 void TestMain::windowsOpenOnce()
