@@ -8,6 +8,7 @@
 #include "qt_prompts.h"
 #include "qt_serial_device.h"
 #include "settings_backend.h"
+#include "startup_ui.h"
 #include "termination_signals.h"
 
 #include <QApplication>
@@ -55,6 +56,16 @@ std::unique_ptr<tarvo::QSettingsBackend> settingsStore(const Options& options)
                                           : std::make_unique<tarvo::QSettingsBackend>(options.settingsFile);
 }
 
+// A termination signal during start-up runs the shutdown inside one of its
+// waits, before the event loop exists: a quit() then is lost when exec()
+// starts, so the process ends here instead.
+int startThenRun(QCoreApplication& app, tarvo::Program& programm, tarvo::StartupUi& ui)
+{
+    if (programm.startup(ui))
+        return app.exec();
+    return programm.hasShutDown() ? 0 : 2;
+}
+
 bool hasArgument(int argc, char* argv[], std::initializer_list<const char*> names)
 {
     for (int i = 1; i < argc; ++i)
@@ -87,9 +98,7 @@ int runHeadless(int argc, char* argv[])
     QObject::connect(&programm, &tarvo::Program::shutdownDone, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     tarvo::HeadlessUi ui(err);
-    if (!programm.startup(ui))
-        return 2;
-    return app.exec();
+    return startThenRun(app, programm, ui);
 }
 
 int runWindowed(int argc, char* argv[])
@@ -111,8 +120,7 @@ int runWindowed(int argc, char* argv[])
     QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &window, &QWidget::close);
     QObject::connect(&programm, &tarvo::Program::shutdownDone, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    programm.startup(window);
-    return app.exec();
+    return startThenRun(app, programm, window);
 }
 
 } // namespace

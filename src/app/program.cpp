@@ -74,9 +74,15 @@ bool Program::startup(StartupUi& ui)
         if (!ui.showOptions())
             return false;
     }
+    // A termination signal runs the shutdown inside whichever dialog or wait
+    // start-up is in; from there on start-up stops instead of going on
+    // against the closed port.
+    if (m_shutDown)
+        return false;
 
     // 7: open the port; an invalid number sends the user to the options.
-    if (!m_link.port_open(settings.com_port, settings.com_device, [&ui] { return ui.showOptions(); }))
+    if (!m_link.port_open(settings.com_port, settings.com_device, [&ui] { return ui.showOptions(); })
+        || m_shutDown)
         return false;
 
     // 8: whatever the PBX sent before we listened is no message start.
@@ -90,25 +96,30 @@ bool Program::startup(StartupUi& ui)
     state.readiness.bereit_abfrage_alt = true;
     state.readiness.bereit = false;
     m_befehle.frage_bereitschaft(true);
+    if (m_shutDown)
+        return false;
 
     // 11, 12
     if (state.readiness.bereit20) {
         m_befehle.diag_modus(true);
-        if (settings.start_konf_anlage) {
+        if (settings.start_konf_anlage && !m_shutDown) {
             m_befehle.lies_konf_anlage();
             wait_ms(m_timings.afterQueryMs);
-            if (settings.start_kosten) {
+            if (settings.start_kosten && !m_shutDown) {
                 m_befehle.lies_kosten();
                 wait_ms(m_timings.afterQueryMs);
             }
         }
-        if (settings.start_konf_eg) {
+        if (settings.start_konf_eg && !m_shutDown) {
             m_befehle.lies_konf_eg();
             wait_ms(m_timings.afterQueryMs);
         }
     } else {
         m_prompts.message(QStringLiteral("TK-Anlage nicht bereit."), PromptIcon::Error);
     }
+
+    if (m_shutDown)
+        return false;
 
     // 13, 14
     ui.showMainWindow(settings.start_minimiert);
@@ -118,6 +129,11 @@ bool Program::startup(StartupUi& ui)
 
 void Program::shutdown()
 {
+    // Set before the first wait below, so a signal arriving in it does not
+    // start the shutdown again.
+    if (m_shutDown)
+        return;
+    m_shutDown = true;
     m_timMinute.stop();
     m_befehle.diag_modus(false);
     m_link.port_close();

@@ -37,10 +37,12 @@ public:
              SerialDevice& device, Timings timings = {}, QObject* parent = nullptr);
     ~Program() override;
 
-    // False when the options needed a user and there was none to ask
-    // (headless): then the program must end.
+    // False when the program must end: the options needed a user and there
+    // was none to ask (headless), or the shutdown ran during start-up.
     bool startup(StartupUi& ui);
+    // Runs once; a second request (another signal, another close) is ignored.
     void shutdown();
+    bool hasShutDown() const { return m_shutDown; }
 
     // The minute timer's work: diagnostic mode again, clearing ended calls.
     void minuteHousekeeping();
@@ -101,6 +103,7 @@ private:
     PbxConfig m_config;
     Charges m_charges;
     QTimer m_timMinute;
+    bool m_shutDown = false;
 };
 
 } // namespace tarvo

@@ -14,6 +14,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <utility>
+
 using namespace tarvo;
 using tarvo::test::bytes;
 
@@ -226,6 +228,55 @@ private slots:
         QSettings stored(f.settingsFile, QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("Mindestgesprächsdauer")).toString(), QStringLiteral("42"));
         QCOMPARE(stored.value(QStringLiteral("ComPort")).toString(), QStringLiteral("1"));
+    }
+
+    // A termination signal can arrive inside any of start-up's waits, and a
+    // second one inside the shutdown's own wait: the shutdown runs once,
+    // start-up stops where it was, and no main window opens.
+    void shutdownDuringStartup_data()
+    {
+        QTest::addColumn<QByteArray>("signalAfter");
+        QTest::addColumn<QByteArray>("expectedWritten");
+        const QByteArray readinessQuery = bytes({129, 2, 255, 255});
+        const QByteArray handshake = readinessQuery + bytes({131, 2, 2, 0});
+        const QByteArray baseConfig = bytes({129, 10, 255, 255});
+        QTest::newRow("readiness wait") << readinessQuery << readinessQuery + kDiagOff;
+        QTest::newRow("diagnostic mode's wait") << kDiagOn << handshake + kDiagOn + kDiagOff;
+        QTest::newRow("base configuration's wait") << baseConfig << handshake + kDiagOn + baseConfig + kDiagOff;
+    }
+
+    void shutdownDuringStartup()
+    {
+        QFETCH(QByteArray, signalAfter);
+        QFETCH(QByteArray, expectedWritten);
+        Fixture f;
+        f.storeSettings({{"ComPort", "1"},
+                         {"Start/LoadKonf_Anlage", "True"},
+                         {"Start/LoadKosten", "True"},
+                         {"Start/LoadKonf_EG", "True"}});
+        f.answerReadiness();
+        f.programm = std::make_unique<Program>(f.clock, f.prompts, *f.backend, f.device, f.timings);
+        Program& p = *f.programm;
+        QSignalSpy done(&p, &Program::shutdownDone);
+        const auto answer = f.device.onWrite;
+        bool secondSent = false;
+        f.device.onWrite = [&](const QByteArray& packet) {
+            answer(packet);
+            // Runs inside the wait that follows this write, as a signal would.
+            const bool first = f.device.written.endsWith(signalAfter);
+            const bool second = f.device.written.endsWith(kDiagOff) && !std::exchange(secondSent, true);
+            if (first || second)
+                QTimer::singleShot(0, &p, &Program::shutdown);
+        };
+
+        QVERIFY(!p.startup(f.ui));
+        QVERIFY(p.hasShutDown());
+        QCOMPARE(done.count(), 1);
+        QCOMPARE(f.device.written, expectedWritten);
+        QVERIFY(!f.device.isOpen());
+        QCOMPARE(f.ui.log, QStringList());
+        // Neither "TK-Anlage nicht bereit." nor "Port ist bereits geschlossen".
+        QCOMPARE(f.prompts.messages, QStringList());
     }
 
     // An ended call stays until the minute part of its age passes five.

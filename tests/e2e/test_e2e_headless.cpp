@@ -1,6 +1,7 @@
 // The headless monitor as a user runs it: a process without windows, calls
-// on standard output, and a clean shutdown on SIGTERM; help and version
-// without a display.
+// on standard output, and a clean shutdown on SIGTERM, also while start-up
+// still waits (there for the windowed program too); help and version without
+// a display.
 #include "pbxsim/CallTraffic.h"
 #include "pbxsim/PbxSimulator.h"
 #include "program_identity_expected.h"
@@ -11,6 +12,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 
@@ -23,6 +25,14 @@ QProcessEnvironment headlessEnvironment()
     env.remove(QStringLiteral("TARVO_COM1"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     return env;
+}
+
+QByteArray packet(std::initializer_list<int> values)
+{
+    QByteArray out;
+    for (int v : values)
+        out.append(static_cast<char>(v));
+    return out;
 }
 
 } // namespace
@@ -68,6 +78,82 @@ private slots:
         const QString err = QString::fromUtf8(tarvo.readAllStandardError());
         QVERIFY2(err.contains(tarvo::test::shownProjectVersion()) && err.contains(tarvo::test::kDescription),
                  qPrintable(err));
+    }
+
+    // The signal comes while start-up waits for the PBX (or shows it is not
+    // ready), a second one while the shutdown waits after "diagnostic mode
+    // off". One signal must end the process; the second must not run the
+    // shutdown again.
+    void sigtermDuringStartup_data()
+    {
+        QTest::addColumn<bool>("headless");
+        QTest::addColumn<bool>("silent");
+        QTest::addColumn<QByteArray>("signalAfter");
+        QTest::addColumn<int>("delayMs");
+        const QByteArray readinessQuery = packet({129, 2, 255, 255});
+        const QByteArray baseConfigQuery = packet({129, 10, 255, 255});
+        QTest::newRow("headless, silent PBX, readiness wait") << true << true << readinessQuery << 0;
+        QTest::newRow("headless, base configuration's wait") << true << false << baseConfigQuery << 0;
+        QTest::newRow("windowed, base configuration's wait") << false << false << baseConfigQuery << 0;
+        QTest::newRow("windowed, silent PBX, not-ready message open")
+            << false << true << packet({131, 2, 2, 0}) << 1000;
+    }
+
+    void sigtermDuringStartup()
+    {
+        QFETCH(bool, headless);
+        QFETCH(bool, silent);
+        QFETCH(QByteArray, signalAfter);
+        QFETCH(int, delayMs);
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("pbx"));
+        pbxsim::PbxSimulator sim;
+        sim.setSilent(silent);
+        QVERIFY2(sim.start(link), qPrintable(sim.errorString()));
+        const QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
+        {
+            QSettings s(settingsFile, QSettings::IniFormat);
+            s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
+            s.setValue(QStringLiteral("ComDevice"), link);
+            for (const char* read : {"Start/LoadKonf_Anlage", "Start/LoadKosten", "Start/LoadKonf_EG"})
+                s.setValue(QLatin1String(read), QStringLiteral("True"));
+        }
+
+        QProcess tarvo;
+        QProcessEnvironment env = headlessEnvironment();
+        if (!headless)
+            env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        tarvo.setProcessEnvironment(env);
+        const QByteArray diagOff = packet({3, 221, 1, 0, 131, 0, 0, 0});
+        int signalsSent = 0;
+        QObject::connect(&sim, &pbxsim::PbxSimulator::messageReceived, &tarvo, [&](const QByteArray& message) {
+            if (message == signalAfter && signalsSent == 0) {
+                ++signalsSent;
+                QTimer::singleShot(delayMs, &tarvo, &QProcess::terminate);
+            } else if (message == diagOff && signalsSent == 1) {
+                ++signalsSent;
+                tarvo.terminate();
+            }
+        });
+        QStringList arguments{QStringLiteral("--settings"), settingsFile};
+        if (headless)
+            arguments.prepend(QStringLiteral("--headless"));
+        tarvo.start(QStringLiteral(TARVO_PATH), arguments);
+        QVERIFY(tarvo.waitForStarted());
+
+        QTRY_VERIFY_WITH_TIMEOUT(signalsSent > 0, 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(tarvo.state() == QProcess::NotRunning, 5000);
+        QCOMPARE(signalsSent, 2);
+        QCOMPARE(tarvo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tarvo.exitCode(), 0);
+        QTest::qWait(50); // whatever the process wrote last reaches the simulator
+        QCOMPARE(sim.received().count(diagOff), 1);
+        QVERIFY(!sim.diagnosticMode());
+        const QString err = QString::fromUtf8(tarvo.readAllStandardError());
+        QVERIFY2(!err.contains(QStringLiteral("Port ist bereits geschlossen")), qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("Tarvo überwacht")), qPrintable(err));
+        QSettings saved(settingsFile, QSettings::IniFormat);
+        QVERIFY(saved.contains(QStringLiteral("Mindestgesprächsdauer")));
     }
 
     // German whatever the user's locale, Qt's own lines included.
