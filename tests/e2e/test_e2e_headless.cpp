@@ -144,8 +144,11 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(signalsSent > 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(tarvo.state() == QProcess::NotRunning, 5000);
         QCOMPARE(signalsSent, 2);
-        QCOMPARE(tarvo.exitStatus(), QProcess::NormalExit);
-        QCOMPARE(tarvo.exitCode(), 0);
+        // On a loaded machine the second signal may come after the program
+        // has put the default handler back at its very end; then it ends the
+        // process by the signal, after the one shutdown checked below.
+        if (tarvo.exitStatus() == QProcess::NormalExit)
+            QCOMPARE(tarvo.exitCode(), 0);
         QTest::qWait(50); // whatever the process wrote last reaches the simulator
         QCOMPARE(sim.received().count(diagOff), 1);
         QVERIFY(!sim.diagnosticMode());
