@@ -31,7 +31,7 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
                                 settings.isdn_karte},
                 m_files, prompts)
     , m_config(m_link, m_befehle, m_receiver, clock, prompts, m_progress, m_timings)
-    , m_charges(m_link, m_befehle, m_progress, m_timings, [this] { return m_config.firmware_version(); })
+    , m_charges(m_link, m_befehle, m_progress, prompts, m_timings, [this] { return m_config.firmware_version(); })
 {
     m_monitor.attach(m_receiver);
     m_charges.attach(m_receiver);

@@ -4,6 +4,7 @@
 #include "firmware_ranges.h"
 #include "link.h"
 #include "progress.h"
+#include "prompts.h"
 #include "receiver.h"
 #include "timings.h"
 
@@ -27,11 +28,12 @@ static_assert(std::ranges::all_of(kFirmwareRanges,
 
 } // namespace
 
-Charges::Charges(Link& link, Befehle& befehle, Progress& progress, const Timings& timings,
-                     std::function<int()> firmwareVersion)
+Charges::Charges(Link& link, Befehle& befehle, Progress& progress, Prompts& prompts, const Timings& timings,
+                 std::function<int()> firmwareVersion)
     : m_link(link)
     , m_befehle(befehle)
     , m_progress(progress)
+    , m_prompts(prompts)
     , m_timings(timings)
     , m_firmwareVersion(std::move(firmwareVersion))
 {
@@ -83,10 +85,18 @@ bool Charges::schreibe_kosten(const UnitCounters& zaehler)
 {
     if (!countersValid(zaehler))
         return false;
-    // The message's form depends on the firmware; an unknown version after
-    // asking counts as an old one.
-    if (m_firmwareVersion() == 0)
+    // The message's form depends on the firmware: wait for the base
+    // configuration's answer as the record writes do, since a form the PBX
+    // does not take would be ignored without a word.
+    if (m_firmwareVersion() == 0) {
         m_befehle.lies_konf_anlage();
+        if (!waitUntil([this] { return m_firmwareVersion() != 0; }, m_timings.baseAnswerTimeoutMs)) {
+            m_prompts.message(QStringLiteral("Die Anlagenkonfiguration wurde noch nicht von der TK-Anlage gelesen. "
+                                             "Die Gebührenzähler können deshalb nicht geschrieben werden."),
+                              PromptIcon::Warning);
+            return false;
+        }
+    }
     const std::size_t laenge = firmwareRange(m_firmwareVersion()).chargeWriteBytes;
 
     std::vector<SendStep> steps;

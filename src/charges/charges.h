@@ -11,6 +11,7 @@ class Befehle;
 class Link;
 class PacketReader;
 class Progress;
+class Prompts;
 class Receiver;
 struct Timings;
 
@@ -20,7 +21,7 @@ struct Timings;
 class Charges {
 public:
     // firmwareVersion: major * 100 + minor, 0 while no base configuration came.
-    Charges(Link& link, Befehle& befehle, Progress& progress, const Timings& timings,
+    Charges(Link& link, Befehle& befehle, Progress& progress, Prompts& prompts, const Timings& timings,
               std::function<int()> firmwareVersion);
 
     // Called with the eight counters of every complete charge answer.
@@ -34,13 +35,15 @@ public:
     void msg_kosten(const Packet& first, PacketReader& reader);
 
     // Sends the counters as one message. False, and nothing sent, when a
-    // counter lies outside what the PBX holds (0..65535).
+    // counter lies outside what the PBX holds (0..65535), or when the
+    // firmware, which decides the message's form, stays unknown.
     bool schreibe_kosten(const UnitCounters& zaehler);
 
 private:
     Link& m_link;
     Befehle& m_befehle;
     Progress& m_progress;
+    Prompts& m_prompts;
     const Timings& m_timings;
     std::function<int()> m_firmwareVersion;
     std::function<void(const UnitCounters&)> m_onCountersRead;

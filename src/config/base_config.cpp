@@ -9,13 +9,10 @@
 #include "receiver.h"
 #include "timings.h"
 
-#include <QElapsedTimer>
-
 namespace tarvo {
 
 namespace {
 
-constexpr int kWarteschrittMs = 20;
 // Record bytes 3 and 4, the firmware, come with the first continuation packet.
 constexpr std::size_t kBisFirmware = 5;
 
@@ -79,10 +76,7 @@ bool BaseConfig::readIfFirmwareUnknown()
 {
     if (m_firmware == 0) {
         m_befehle.lies_konf_anlage();
-        QElapsedTimer timer;
-        timer.start();
-        while (m_firmware == 0 && timer.elapsed() < m_timings.baseAnswerTimeoutMs)
-            wait_ms(kWarteschrittMs);
+        waitUntil([this] { return m_firmware != 0; }, m_timings.baseAnswerTimeoutMs);
     }
     return !zeit_konf_anlage.isNull();
 }

@@ -10,13 +10,10 @@
 #include "receiver.h"
 #include "timings.h"
 
-#include <QElapsedTimer>
-
 namespace tarvo {
 
 namespace {
 
-constexpr int kWarteschrittMs = 20;
 constexpr int kLastTerminal = kTerminals - 1;
 constexpr int kFortschrittMax = 80;
 constexpr int kFortschrittSchritt = 10;
@@ -112,10 +109,7 @@ void TerminalConfig::schreibe_konf_eg()
     if (!allReceived()) {
         const int vorher = m_lastAnswers;
         m_befehle.lies_konf_eg();
-        QElapsedTimer timer;
-        timer.start();
-        while (m_lastAnswers == vorher && timer.elapsed() < m_timings.terminalAnswerTimeoutMs)
-            wait_ms(kWarteschrittMs);
+        waitUntil([this, vorher] { return m_lastAnswers != vorher; }, m_timings.terminalAnswerTimeoutMs);
         if (!allReceived()) {
             m_prompts.message(QString::fromUtf8(kNochNichtGelesen), PromptIcon::Warning);
             return;

@@ -3,6 +3,7 @@
 #include "prompts.h"
 #include "serial_device.h"
 
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QTimer>
 #include <QtGlobal>
@@ -39,6 +40,16 @@ void wait_ms(int ms)
     QObject::connect(&timer, &QTimer::timeout, &loop, &QEventLoop::quit);
     timer.start(ms);
     loop.exec();
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    constexpr int kStepMs = 20;
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < timeoutMs)
+        wait_ms(kStepMs);
+    return done();
 }
 
 Link::Link(SerialDevice& device, Prompts& prompts, const Timings& timings, QObject* parent)

@@ -26,6 +26,10 @@ QString comDevicePath(int n, const QString& comDevice);
 // for 0 it processes pending events once.
 void wait_ms(int ms);
 
+// Runs the event loop in short waits until done() holds or timeoutMs have
+// passed; returns done(). For answers that arrive through the receiver.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs);
+
 // One packet of a message and the pause after it.
 struct SendStep {
     Packet bytes;

@@ -25,7 +25,7 @@ struct KostenFixture {
     int firmware = 0;
     Befehle befehle{link, timings, [this] { return firmware; }};
     SilentProgress progress;
-    Charges charges{link, befehle, progress, timings, [this] { return firmware; }};
+    Charges charges{link, befehle, progress, prompts, timings, [this] { return firmware; }};
     std::vector<UnitCounters> gelesen; // every counter set a charge answer delivered
     int unknown = 0;
 

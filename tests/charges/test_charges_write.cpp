@@ -3,6 +3,7 @@
 #include "charges_fixture.h"
 
 #include <QTest>
+#include <QTimer>
 
 using namespace tarvo;
 
@@ -49,10 +50,13 @@ private slots:
         QTest::addColumn<bool>("queried");
         QTest::addColumn<std::vector<Packet>>("message");
         QTest::addColumn<int>("progressValue");
-        QTest::newRow("200") << 200 << 200 << false << shortMessage() << 6;
-        QTest::newRow("193") << 193 << 193 << false << longMessage() << 43;
-        QTest::newRow("0, stays unknown") << 0 << 0 << true << longMessage() << 43;
-        QTest::newRow("0, answer says 210") << 0 << 210 << true << shortMessage() << 6;
+        QTest::addColumn<int>("answerAfterMs"); // how long the base configuration's answer takes
+        QTest::newRow("200") << 200 << 200 << false << shortMessage() << 6 << 0;
+        QTest::newRow("193") << 193 << 193 << false << longMessage() << 43 << 0;
+        QTest::newRow("0, answer says 210") << 0 << 210 << true << shortMessage() << 6 << 0;
+        // Later than the query's own pause: the form still follows the answer.
+        QTest::newRow("0, late answer says 200") << 0 << 200 << true << shortMessage() << 6 << 120;
+        QTest::newRow("0, late answer says 193") << 0 << 193 << true << longMessage() << 43 << 120;
     }
 
     void messageByFirmware()
@@ -62,11 +66,16 @@ private slots:
         QFETCH(bool, queried);
         QFETCH(std::vector<Packet>, message);
         QFETCH(int, progressValue);
+        QFETCH(int, answerAfterMs);
         test::KostenFixture f;
         f.firmware = firmware;
         f.device.onWrite = [&](const QByteArray& b) {
-            if (b == toByteArray(kKonfAnlage))
+            if (b != toByteArray(kKonfAnlage))
+                return;
+            if (answerAfterMs == 0)
                 f.firmware = afterQuery;
+            else
+                QTimer::singleShot(answerAfterMs, [&] { f.firmware = afterQuery; });
         };
         QVERIFY(f.charges.schreibe_kosten(kCounters));
 
@@ -76,6 +85,18 @@ private slots:
         QCOMPARE(f.writtenPackets(), expected);
         QCOMPARE(f.progress.maximum(), kChargePackets);
         QCOMPARE(f.progress.value(), progressValue);
+        QVERIFY(!f.progress.isOpen());
+    }
+
+    // No answer to the base query: refused with a message, nothing but the
+    // query sent.
+    void unknownFirmwareIsRefused()
+    {
+        test::KostenFixture f;
+        QVERIFY(!f.charges.schreibe_kosten(kCounters));
+        QCOMPARE(f.writtenPackets(), std::vector<Packet>{kKonfAnlage});
+        QCOMPARE(f.prompts.messages.size(), 1);
+        QVERIFY(f.prompts.messages[0].contains(QStringLiteral("Gebührenzähler")));
         QVERIFY(!f.progress.isOpen());
     }
 
