@@ -41,8 +41,8 @@ struct Rig {
             s.setValue(QStringLiteral("ComDevice"), link);
         }
         backend = std::make_unique<tarvo::QSettingsBackend>(settingsFile);
-        programm = std::make_unique<tarvo::Program>(clock, prompts, *backend, serial);
-        ok = ok && programm->startup(ui);
+        program = std::make_unique<tarvo::Program>(clock, prompts, *backend, serial);
+        ok = ok && program->startup(ui);
     }
 
     QTemporaryDir dir;
@@ -52,7 +52,7 @@ struct Rig {
     tarvo::ScriptedPrompts prompts;
     tarvo::QtSerialDevice serial;
     std::unique_ptr<tarvo::QSettingsBackend> backend;
-    std::unique_ptr<tarvo::Program> programm;
+    std::unique_ptr<tarvo::Program> program;
     NoWindows ui;
     bool ok = false;
 };
@@ -66,11 +66,11 @@ void latency(Rig& rig)
 {
     constexpr int kSamples = 40;
     std::vector<double> ms;
-    tarvo::cla_teg& t28 = rig.programm->monitor().teg()[7];
+    tarvo::cla_teg& t28 = rig.program->monitor().teg()[7];
     // Timed where the handler runs, not by polling, which has its own pace.
     QElapsedTimer timer;
     qint64 handledAtNs = -1;
-    const auto connection = QObject::connect(&rig.programm->monitor().diagnose(), &tarvo::DiagnosticHandlers::debug_klar,
+    const auto connection = QObject::connect(&rig.program->monitor().diagnose(), &tarvo::DiagnosticHandlers::debug_klar,
                                              [&] { handledAtNs = timer.nsecsElapsed(); });
     for (int i = 0; i < kSamples; ++i) {
         const bool on = !t28.schleife;
@@ -78,7 +78,7 @@ void latency(Rig& rig)
         rig.sim.sendRaw(loopEvent(on));
         timer.start();
         // A real event loop: polling would sleep between its looks.
-        QSignalSpy handled(&rig.programm->monitor().diagnose(), &tarvo::DiagnosticHandlers::debug_klar);
+        QSignalSpy handled(&rig.program->monitor().diagnose(), &tarvo::DiagnosticHandlers::debug_klar);
         if (!handled.wait(2000) || t28.schleife != on) {
             std::printf("latency: message %d not handled within 2 s\n", i);
             return;
@@ -97,9 +97,9 @@ void sustained(Rig& rig)
 {
     constexpr int kMessages = 1200; // ten seconds at 120 messages a second
     int handled = 0;
-    QObject::connect(&rig.programm->monitor().diagnose(), &tarvo::DiagnosticHandlers::debug_klar, [&handled] { ++handled; });
+    QObject::connect(&rig.program->monitor().diagnose(), &tarvo::DiagnosticHandlers::debug_klar, [&handled] { ++handled; });
     int logged = 0;
-    QObject::connect(&rig.programm->monitor().callLog(), &tarvo::CallLog::callLogLine, [&logged] { ++logged; });
+    QObject::connect(&rig.program->monitor().callLog(), &tarvo::CallLog::callLogLine, [&logged] { ++logged; });
     // Calls go on while the flood runs, their events mixed into it.
     const QString calls = QStringLiteral("0 out 21 via 1 dial 123 tone talk 2\n"
                                          "1 in 2 ring 23 after 1 answer 23 talk 2\n"

@@ -59,11 +59,11 @@ std::unique_ptr<tarvo::QSettingsBackend> settingsStore(const Options& options)
 // A termination signal during start-up runs the shutdown inside one of its
 // waits, before the event loop exists: a quit() then is lost when exec()
 // starts, so the process ends here instead.
-int startThenRun(QCoreApplication& app, tarvo::Program& programm, tarvo::StartupUi& ui)
+int startThenRun(QCoreApplication& app, tarvo::Program& program, tarvo::StartupUi& ui)
 {
-    if (programm.startup(ui))
+    if (program.startup(ui))
         return app.exec();
-    return programm.hasShutDown() ? 0 : 2;
+    return program.hasShutDown() ? 0 : 2;
 }
 
 bool hasArgument(int argc, char* argv[], std::initializer_list<const char*> names)
@@ -87,18 +87,18 @@ int runHeadless(int argc, char* argv[])
     tarvo::StreamPrompts prompts(err);
     const auto store = settingsStore(options);
     tarvo::QtSerialDevice serial;
-    tarvo::Program programm(clock, prompts, *store, serial);
-    tarvo::EventListFollower printed(programm.monitor().events());
-    QObject::connect(&programm.monitor().events(), &tarvo::EventList::changed, &app, [&printed, &out] {
+    tarvo::Program program(clock, prompts, *store, serial);
+    tarvo::EventListFollower printed(program.monitor().events());
+    QObject::connect(&program.monitor().events(), &tarvo::EventList::changed, &app, [&printed, &out] {
         printed.follow([] {}, [&out](const QString& line) { out << line << Qt::endl; });
     });
     tarvo::TerminationSignals termination;
-    QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &programm,
+    QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &program,
                      &tarvo::Program::shutdown);
-    QObject::connect(&programm, &tarvo::Program::shutdownDone, &app, &QCoreApplication::quit,
+    QObject::connect(&program, &tarvo::Program::shutdownDone, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     tarvo::HeadlessUi ui(err);
-    return startThenRun(app, programm, ui);
+    return startThenRun(app, program, ui);
 }
 
 int runWindowed(int argc, char* argv[])
@@ -113,14 +113,14 @@ int runWindowed(int argc, char* argv[])
     tarvo::QtPrompts prompts;
     const auto store = settingsStore(options);
     tarvo::QtSerialDevice serial;
-    tarvo::Program programm(clock, prompts, *store, serial);
-    tarvo::frm_main window(programm);
+    tarvo::Program program(clock, prompts, *store, serial);
+    tarvo::frm_main window(program);
     prompts.setParentWidget(&window);
     tarvo::TerminationSignals termination;
     QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &window, &QWidget::close);
-    QObject::connect(&programm, &tarvo::Program::shutdownDone, &app, &QCoreApplication::quit,
+    QObject::connect(&program, &tarvo::Program::shutdownDone, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    return startThenRun(app, programm, window);
+    return startThenRun(app, program, window);
 }
 
 } // namespace

@@ -32,13 +32,13 @@ constexpr qreal kEventPointSize = 8.25;
 
 } // namespace
 
-frm_main::frm_main(Program& programm, QWidget* parent)
+frm_main::frm_main(Program& program, QWidget* parent)
     : QMainWindow(parent,
                   Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
-    , m_programm(programm)
+    , m_program(program)
     , m_windows(*this)
-    , m_eventsShown(programm.monitor().events())
+    , m_eventsShown(program.monitor().events())
 {
     // Hiding from the task bar while in the tray is a Windows matter; on
     // Linux the window stays an ordinary one for now.
@@ -47,9 +47,9 @@ frm_main::frm_main(Program& programm, QWidget* parent)
 
     auto* central = new QWidget(this);
     auto* grid = new QGridLayout(central);
-    m_grid = new TivbGrid(shownPaths(m_programm), central);
+    m_grid = new TivbGrid(shownPaths(m_program), central);
     grid->addWidget(m_grid, 0, 0, 1, 3);
-    m_lamps = std::make_unique<MainLamps>(lampSources(m_programm), central);
+    m_lamps = std::make_unique<MainLamps>(lampSources(m_program), central);
     grid->addWidget(m_lamps->statusFrame(), 1, 0);
     grid->addWidget(m_lamps->lineFrame(), 1, 1);
     grid->addWidget(buildButtons(central), 1, 2);
@@ -62,21 +62,21 @@ frm_main::frm_main(Program& programm, QWidget* parent)
     setCentralWidget(central);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
-    addProgramWindows(m_windows, m_programm);
+    addProgramWindows(m_windows, m_program);
     m_sysTray = buildMainMenu(*this);
 
-    connect(&m_programm, &Program::lampsChanged, this, &frm_main::refreshLamps);
-    connect(&m_programm.monitor().lineLamps(), &LineLamps::changed, this, &frm_main::refreshLamps);
-    connect(&m_programm.monitor().events(), &EventList::changed, this, &frm_main::showEvents);
-    connect(&m_programm.config().baseConfig, &BaseConfig::baseConfigReceived, this,
+    connect(&m_program, &Program::lampsChanged, this, &frm_main::refreshLamps);
+    connect(&m_program.monitor().lineLamps(), &LineLamps::changed, this, &frm_main::refreshLamps);
+    connect(&m_program.monitor().events(), &EventList::changed, this, &frm_main::showEvents);
+    connect(&m_program.config().baseConfig, &BaseConfig::baseConfigReceived, this,
             &frm_main::enableNewerFirmwareEntries);
     m_progress = std::make_unique<WaitingProgress>(this);
-    m_programm.setProgress(m_progress.get());
+    m_program.setProgress(m_progress.get());
 }
 
 frm_main::~frm_main()
 {
-    m_programm.setProgress(nullptr);
+    m_program.setProgress(nullptr);
 }
 
 void frm_main::enableNewerFirmwareEntries(int firmwareVersion)
@@ -99,9 +99,9 @@ QWidget* frm_main::buildButtons(QWidget* parent)
     };
     // The configuration windows the first two open come later; for now the read is all.
     static const std::array kButtons = {
-        ButtonEntry{"but_konf_anl", "Konfiguration Anlage", [](frm_main& m) { m.m_programm.butKonfAnlClicked(); }},
-        ButtonEntry{"but_konf_eg", "Konfiguration Endgeräte", [](frm_main& m) { m.m_programm.butKonfEgClicked(); }},
-        ButtonEntry{"but_event_clear", "Protokoll leeren", [](frm_main& m) { m.m_programm.monitor().events().clear(); }},
+        ButtonEntry{"but_konf_anl", "Konfiguration Anlage", [](frm_main& m) { m.m_program.butKonfAnlClicked(); }},
+        ButtonEntry{"but_konf_eg", "Konfiguration Endgeräte", [](frm_main& m) { m.m_program.butKonfEgClicked(); }},
+        ButtonEntry{"but_event_clear", "Protokoll leeren", [](frm_main& m) { m.m_program.monitor().events().clear(); }},
     };
     auto* box = new QWidget(parent);
     auto* column = new QVBoxLayout(box);
@@ -192,7 +192,7 @@ void frm_main::closeEvent(QCloseEvent* event)
     // A second close (menu, tray, window manager) must not save or close twice.
     if (!m_shutDown) {
         m_shutDown = true;
-        m_programm.shutdown();
+        m_program.shutdown();
     }
     event->accept();
     for (QWidget* child : findChildren<QWidget*>()) {

@@ -23,10 +23,10 @@ class WaitingProgress;
 class frm_main : public QMainWindow, public StartupUi {
     Q_OBJECT
 public:
-    explicit frm_main(Program& programm, QWidget* parent = nullptr);
+    explicit frm_main(Program& program, QWidget* parent = nullptr);
     ~frm_main() override;
 
-    Program& programm() { return m_programm; }
+    Program& program() { return m_program; }
     // Every window the main window opens, by name ("frm_eg").
     WindowRegistry& windows() { return m_windows; }
 
@@ -58,7 +58,7 @@ private:
     // A start-up dialog of the registry, run until it is closed.
     void runModal(const QString& name);
 
-    Program& m_programm;
+    Program& m_program;
     WindowRegistry m_windows;
     EventListFollower m_eventsShown;
     TivbGrid* m_grid = nullptr;

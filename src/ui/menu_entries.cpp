@@ -25,7 +25,7 @@ constexpr MenuTarget kNotInThisVersion{};
 
 bool ask(frm_main& m, const char* question)
 {
-    return m.programm().prompts().ask(QString::fromUtf8(question), PromptIcon::Question);
+    return m.program().prompts().ask(QString::fromUtf8(question), PromptIcon::Question);
 }
 
 bool askWriteAnlage(frm_main& m)
@@ -40,20 +40,20 @@ bool askWriteEg(frm_main& m)
 
 bool readAnlageOnce(frm_main& m)
 {
-    m.programm().readBaseConfigIfNeverRead();
+    m.program().readBaseConfigIfNeverRead();
     return true;
 }
 
 // The terminal read brings the base configuration along when it is missing.
 bool readEgOnce(frm_main& m)
 {
-    m.programm().readTerminalConfigIfNeverRead();
+    m.program().readTerminalConfigIfNeverRead();
     return true;
 }
 
 void readKosten(frm_main& m)
 {
-    m.programm().befehle().lies_kosten();
+    m.program().befehle().lies_kosten();
 }
 
 void end(frm_main& m)
@@ -70,18 +70,18 @@ const std::array kEntries = {
     MenuEntry{"mnue_ende", "&Ende", "mnu_tarvo", E::Always, nullptr, action(end)},
 
     MenuEntry{"mnue_konfig_anlage_read", "Anlagenkonfiguration einlesen", "mnu_anlage_direkt", E::Always, nullptr,
-              action([](frm_main& m) { m.programm().befehle().lies_konf_anlage(); })},
+              action([](frm_main& m) { m.program().befehle().lies_konf_anlage(); })},
     MenuEntry{"mnue_konfig_anlage_write", "Anlagenkonfiguration schreiben", "mnu_anlage_direkt", E::Always,
-              askWriteAnlage, action([](frm_main& m) { m.programm().config().baseConfig.schreibe_konf_anlage(); })},
+              askWriteAnlage, action([](frm_main& m) { m.program().config().baseConfig.schreibe_konf_anlage(); })},
     MenuEntry{"mnue_konfig_eg_read", "Endgerätekonfiguration einlesen", "mnu_anlage_direkt", E::Always, nullptr,
-              action([](frm_main& m) { m.programm().befehle().lies_konf_eg(); })},
+              action([](frm_main& m) { m.program().befehle().lies_konf_eg(); })},
     MenuEntry{"mnue_konfig_eg_write", "Endgerätekonfiguration schreiben", "mnu_anlage_direkt", E::Always,
-              askWriteEg, action([](frm_main& m) { m.programm().config().terminalConfig.schreibe_konf_eg(); })},
+              askWriteEg, action([](frm_main& m) { m.program().config().terminalConfig.schreibe_konf_eg(); })},
     MenuEntry{"mnue_kosten_read", "Gebührendaten einlesen", "mnu_anlage_direkt", E::Always, nullptr,
               action(readKosten)},
     // The program asks before the EEPROM write itself.
     MenuEntry{"mnue_eeprom", "EEPROM schreiben", "mnu_anlage_direkt", E::Always, nullptr,
-              action([](frm_main& m) { m.programm().askAndWriteEeprom(); })},
+              action([](frm_main& m) { m.program().askAndWriteEeprom(); })},
     MenuEntry{"mnue_cli", "CLI", "mnu_anlage_direkt", E::Always, nullptr, kNotInThisVersion},
 
     MenuEntry{"mnue_konfig_anlage", "Konfiguration - &Anlage", "mnu_anlage", E::Always, readAnlageOnce,
@@ -133,7 +133,7 @@ void runMenuEntry(frm_main& main, const MenuEntry& entry)
     else if (entry.target.action)
         entry.target.action(main);
     else
-        main.programm().prompts().message(windowNotYetText(), PromptIcon::Information);
+        main.program().prompts().message(windowNotYetText(), PromptIcon::Information);
 }
 
 } // namespace tarvo

@@ -59,26 +59,26 @@ static_assert(TivbGrid::kColumns == Monitor::kPaths);
 
 } // namespace
 
-void addProgramWindows(WindowRegistry& windows, Program& programm)
+void addProgramWindows(WindowRegistry& windows, Program& program)
 {
     for (const WindowRow& row : kWindows)
-        windows.add(QString::fromLatin1(row.name), [&programm, make = row.make](QWidget* parent) {
-            return make(programm, parent);
+        windows.add(QString::fromLatin1(row.name), [&program, make = row.make](QWidget* parent) {
+            return make(program, parent);
         });
 }
 
-TivbGrid::Paths shownPaths(Program& programm)
+TivbGrid::Paths shownPaths(Program& program)
 {
     TivbGrid::Paths paths{};
     for (int n = 0; n < TivbGrid::kColumns; ++n)
-        paths[static_cast<std::size_t>(n)] = &programm.monitor().tivb(n);
+        paths[static_cast<std::size_t>(n)] = &program.monitor().tivb(n);
     return paths;
 }
 
-LampSources lampSources(Program& programm)
+LampSources lampSources(Program& program)
 {
-    return LampSources{programm.state.readiness, programm.config().baseConfig, programm.config().terminalConfig,
-                       programm.monitor().lineLamps()};
+    return LampSources{program.state.readiness, program.config().baseConfig, program.config().terminalConfig,
+                       program.monitor().lineLamps()};
 }
 
 } // namespace tarvo

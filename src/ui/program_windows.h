@@ -12,10 +12,10 @@ class WindowRegistry;
 // each window the model objects it shows.
 
 // Every window the program opens by name.
-void addProgramWindows(WindowRegistry& windows, Program& programm);
+void addProgramWindows(WindowRegistry& windows, Program& program);
 
 // What the main window's grid and lamps show.
-TivbGrid::Paths shownPaths(Program& programm);
-LampSources lampSources(Program& programm);
+TivbGrid::Paths shownPaths(Program& program);
+LampSources lampSources(Program& program);
 
 } // namespace tarvo

@@ -47,9 +47,9 @@ struct Fixture {
 
     Program& start()
     {
-        programm = std::make_unique<Program>(clock, prompts, *backend, device, timings);
-        programm->startup(ui);
-        return *programm;
+        program = std::make_unique<Program>(clock, prompts, *backend, device, timings);
+        program->startup(ui);
+        return *program;
     }
 
     // The packets written after the readiness handshake.
@@ -68,7 +68,7 @@ struct Fixture {
     ScriptedPrompts prompts;
     test::FakeSerialDevice device;
     test::RecordingStartupUi ui{device};
-    std::unique_ptr<Program> programm;
+    std::unique_ptr<Program> program;
 };
 
 const QByteArray kDiagOn = bytes({3, 221, 0, 105, 131, 90, 150, 165});
@@ -89,7 +89,7 @@ private slots:
     {
         Fixture f;
         f.answerReadiness();
-        f.ui.onOptions = [&f] { f.programm->settings.com_port = 1; };
+        f.ui.onOptions = [&f] { f.program->settings.com_port = 1; };
         Program& p = f.start();
         QCOMPARE(f.ui.log, QStringList({"welcome", "options", "main"}));
         QVERIFY(p.state.erster_start);
@@ -255,8 +255,8 @@ private slots:
                          {"Start/LoadKosten", "True"},
                          {"Start/LoadKonf_EG", "True"}});
         f.answerReadiness();
-        f.programm = std::make_unique<Program>(f.clock, f.prompts, *f.backend, f.device, f.timings);
-        Program& p = *f.programm;
+        f.program = std::make_unique<Program>(f.clock, f.prompts, *f.backend, f.device, f.timings);
+        Program& p = *f.program;
         QSignalSpy done(&p, &Program::shutdownDone);
         const auto answer = f.device.onWrite;
         bool secondSent = false;

@@ -22,7 +22,7 @@ struct WiredProgram {
     ManualClock clock;
     ScriptedPrompts prompts;
     test::FakeSerialDevice device;
-    Program programm{clock, prompts, backend, device};
+    Program program{clock, prompts, backend, device};
 };
 
 QString rowName(const MessageType& row)
@@ -47,7 +47,7 @@ private slots:
         for (const MessageType& row : kMessageTypes) {
             QVERIFY2(row.name != nullptr && *row.name != '\0', qPrintable(rowName(row)));
             if (row.handling == Handling::Answer)
-                QVERIFY2(w.programm.receiver().hasHandler(row.answer), qPrintable(rowName(row)));
+                QVERIFY2(w.program.receiver().hasHandler(row.answer), qPrintable(rowName(row)));
         }
     }
 
@@ -59,7 +59,7 @@ private slots:
             QVERIFY2(row.logText != nullptr && *row.logText != '\0', qPrintable(rowName(row)));
             if (!row.handled)
                 continue; // the receiver reports it as unknown
-            QVERIFY2(w.programm.receiver().hasHandler(row.code), qPrintable(rowName(row)));
+            QVERIFY2(w.program.receiver().hasHandler(row.code), qPrintable(rowName(row)));
             QVERIFY2(row.line != nullptr && *row.line != '\0', qPrintable(rowName(row)));
         }
     }

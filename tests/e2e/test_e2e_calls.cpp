@@ -31,8 +31,8 @@ struct Rig : test::SimulatedPbxRig {
                          {QStringLiteral("Protokolldatei"), callLog},
                          {QStringLiteral("Aliasnamen/Endgerät 22"), QStringLiteral("Büro")}});
         if (started)
-            QObject::connect(&programm->monitor().events(), &EventList::changed,
-                             [this] { events = programm->monitor().events().lines(); });
+            QObject::connect(&program->monitor().events(), &EventList::changed,
+                             [this] { events = program->monitor().events().lines(); });
     }
 
     // Plays a script and waits for the PBX to finish it.
@@ -82,9 +82,9 @@ private slots:
     {
         Rig rig;
         QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
-        QVERIFY(rig.programm->startup(rig.ui));
+        QVERIFY(rig.program->startup(rig.ui));
         QVERIFY(rig.sim.diagnosticMode());
-        Program& p = *rig.programm;
+        Program& p = *rig.program;
 
         QSignalSpy reported(&rig.traffic, &pbxsim::CallTraffic::eventReported);
         QVERIFY(rig.traffic.playScript(QStringLiteral("0 out 22 via 1 dial 0301 pulse talk 3")) != 0);
@@ -120,8 +120,8 @@ private slots:
     {
         Rig rig;
         QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
-        QVERIFY(rig.programm->startup(rig.ui));
-        Program& p = *rig.programm;
+        QVERIFY(rig.program->startup(rig.ui));
+        Program& p = *rig.program;
 
         QVERIFY(rig.traffic.playScript(QStringLiteral("0 in 2 ring 23,24 after 1 answer 23 talk 2")) != 0);
         // While it rings, the idle line lamps blink.
@@ -149,9 +149,9 @@ private slots:
     {
         Rig rig;
         QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
-        QVERIFY(rig.programm->startup(rig.ui));
+        QVERIFY(rig.program->startup(rig.ui));
         rig.traffic.setSpeed(4);
-        QSignalSpy dropped(&rig.programm->receiver(), &Receiver::messageDropped);
+        QSignalSpy dropped(&rig.program->receiver(), &Receiver::messageDropped);
         const QList<QByteArray> noises{QByteArray("\x55", 1), QByteArray("\x55\xAA", 2), QByteArray("\x03\xDD\x02", 3)};
         for (int i = 0; i < noises.size(); ++i) {
             rig.sim.sendRaw(noises[i]);

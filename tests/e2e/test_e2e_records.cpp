@@ -118,18 +118,18 @@ struct Rig : test::SimulatedPbxRig {
         started = fw && start(startupReads());
     }
 
-    bool startup() { return started && programm->startup(ui); }
+    bool startup() { return started && program->startup(ui); }
 
     // The start-up's three reads are in: base and terminal records and the
     // preset counters.
     bool readsDone()
     {
-        for (std::size_t k = 0; k < programm->monitor().teg().size(); ++k) {
-            if (programm->monitor().teg()[k].kosten != kPresetUnits[k])
+        for (std::size_t k = 0; k < program->monitor().teg().size(); ++k) {
+            if (program->monitor().teg()[k].kosten != kPresetUnits[k])
                 return false;
         }
-        return programm->config().baseConfig.zeit_konf_anlage.isValid()
-            && programm->config().terminalConfig.zeit_konf_eg.isValid();
+        return program->config().baseConfig.zeit_konf_anlage.isValid()
+            && program->config().terminalConfig.zeit_konf_eg.isValid();
     }
 
     pbxsim::RecordLengths lengths;
@@ -163,7 +163,7 @@ private slots:
         Rig rig(firmware);
         QVERIFY2(rig.startup(), qPrintable(rig.sim.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.readsDone(), kReadTimeoutMs);
-        Program& p = *rig.programm;
+        Program& p = *rig.program;
         QCOMPARE(p.config().firmware_version(), version);
         QCOMPARE(p.config().firmware_text(), firmware);
         QCOMPARE(rig.prompts.messages, QStringList());
@@ -224,7 +224,7 @@ private slots:
         Rig rig(firmware);
         QVERIFY2(rig.startup(), qPrintable(rig.sim.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.readsDone(), kReadTimeoutMs);
-        Program& p = *rig.programm;
+        Program& p = *rig.program;
         const bool hasMohPort = rig.lengths.base > kMohPort;
 
         BaseRecord& anl = p.config().baseConfig.konfig_anl;
@@ -275,7 +275,7 @@ private slots:
         Rig rig(firmware);
         QVERIFY2(rig.startup(), qPrintable(rig.sim.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.readsDone(), kReadTimeoutMs);
-        Program& p = *rig.programm;
+        Program& p = *rig.program;
         // Forwarding after some rings can only be read back from a full record.
         const bool afterRings = rig.lengths.terminalAnswer > kEgRufe && rig.lengths.terminalWrite > kEgRufe;
 
@@ -332,7 +332,7 @@ private slots:
         Rig rig(firmware);
         QVERIFY2(rig.startup(), qPrintable(rig.sim.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.readsDone(), kReadTimeoutMs);
-        Program& p = *rig.programm;
+        Program& p = *rig.program;
 
         QVERIFY(p.charges().schreibe_kosten(kNewUnits));
         QTRY_COMPARE_WITH_TIMEOUT(rig.sim.state().writes.charges, 1, kWriteTimeoutMs);
@@ -358,7 +358,7 @@ private slots:
         Rig rig(firmware);
         QVERIFY2(rig.startup(), qPrintable(rig.sim.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.readsDone(), kReadTimeoutMs);
-        DayNight& dayNight = rig.programm->config().dayNight;
+        DayNight& dayNight = rig.program->config().dayNight;
         QVERIFY(!rig.sim.state().night);
 
         rig.prompts.answers = {true};
@@ -386,7 +386,7 @@ private slots:
         Rig rig(firmware);
         QVERIFY2(rig.startup(), qPrintable(rig.sim.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(rig.readsDone(), kReadTimeoutMs);
-        Program& p = *rig.programm;
+        Program& p = *rig.program;
         QVERIFY(!p.monitor().teg()[4].schleife);
 
         auto& eg = p.config().terminalConfig.konfig_eg;
@@ -417,7 +417,7 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(rig.sim.state().writes.terminal, writesBefore + kTerminals, kWriteTimeoutMs);
         QCOMPARE(rig.sim.unrecognised(), QList<QByteArray>());
         QCOMPARE(rig.prompts.messages, QStringList());
-        QCOMPARE(rig.programm->state.unbekannt.total, std::uint64_t(0));
+        QCOMPARE(rig.program->state.unbekannt.total, std::uint64_t(0));
         for (std::size_t t = 0; t < kTerminals; ++t) {
             const pbxsim::TerminalRecord& r = rig.sim.state().terminalRecords[t];
             QCOMPARE(digits(&r[kEgPin], 2), expected[t].pin);

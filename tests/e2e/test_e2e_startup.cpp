@@ -47,10 +47,10 @@ private slots:
     {
         Rig rig;
         QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
-        rig.programm->startup(rig.ui);
+        rig.program->startup(rig.ui);
 
-        QVERIFY(rig.programm->state.readiness.bereit);
-        QVERIFY(rig.programm->state.readiness.bereit20);
+        QVERIFY(rig.program->state.readiness.bereit);
+        QVERIFY(rig.program->state.readiness.bereit20);
         QVERIFY(rig.sim.diagnosticMode());
         QVERIFY(rig.prompts.messages.isEmpty());
         QCOMPARE(rig.ui.log, QStringList{QStringLiteral("main")});
@@ -62,12 +62,12 @@ private slots:
             packet({129, 10, 255, 255}), packet({129, 6, 0, 0}),
             packet({129, 8, 255, 255})};
         QCOMPARE(rig.sim.received(), expected);
-        QCOMPARE(rig.programm->config().firmware_text(), QStringLiteral("2.00"));
-        QVERIFY(rig.programm->config().terminalConfig.zeit_konf_eg.isValid());
+        QCOMPARE(rig.program->config().firmware_text(), QStringLiteral("2.00"));
+        QVERIFY(rig.program->config().terminalConfig.zeit_konf_eg.isValid());
 
         rig.sim.clearRecord();
-        rig.programm->settings.mindestdauer = 17;
-        rig.programm->shutdown();
+        rig.program->settings.mindestdauer = 17;
+        rig.program->shutdown();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.sim.diagnosticMode(), 2000);
         QCOMPARE(rig.sim.received(), QList<QByteArray>{packet({3, 221, 1, 0, 131, 0, 0, 0})});
         QVERIFY(!rig.serial.isOpen());
@@ -80,12 +80,12 @@ private slots:
     {
         Rig rig(true);
         QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
-        rig.programm->startup(rig.ui);
+        rig.program->startup(rig.ui);
         QTest::qWait(200);
 
         QCOMPARE(rig.prompts.messages, QStringList{QStringLiteral("TK-Anlage nicht bereit.")});
-        QVERIFY(!rig.programm->state.readiness.bereit20);
-        QVERIFY(!rig.programm->state.readiness.bereit);
+        QVERIFY(!rig.program->state.readiness.bereit20);
+        QVERIFY(!rig.program->state.readiness.bereit);
         // Only the two queries: no diagnostic mode, no reads.
         QCOMPARE(rig.sim.received(), (QList<QByteArray>{packet({129, 2, 255, 255}), packet({131, 2, 2, 0})}));
         QVERIFY(!rig.sim.diagnosticMode());

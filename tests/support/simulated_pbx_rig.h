@@ -33,7 +33,7 @@ struct SimulatedPbxRig {
                 s.setValue(it.key(), it.value());
         }
         backend = std::make_unique<QSettingsBackend>(settingsFile);
-        programm = std::make_unique<Program>(clock, prompts, *backend, serial, timings);
+        program = std::make_unique<Program>(clock, prompts, *backend, serial, timings);
         return true;
     }
 
@@ -62,7 +62,7 @@ struct SimulatedPbxRig {
     ScriptedPrompts prompts;
     QtSerialDevice serial;
     std::unique_ptr<QSettingsBackend> backend;
-    std::unique_ptr<Program> programm;
+    std::unique_ptr<Program> program;
     RecordingStartupUi ui{serial};
 };
 

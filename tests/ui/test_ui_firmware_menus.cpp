@@ -20,7 +20,7 @@ private slots:
             bool enabled;
         } arrivals[] = {{200, true}, {192, false}, {305, true}, {199, false}, {193, false}};
         for (const auto& a : arrivals) {
-            emit fx.programm.config().baseConfig.baseConfigReceived(a.firmware);
+            emit fx.program.config().baseConfig.baseConfigReceived(a.firmware);
             for (const char* entry : {"mnue_konfig_anklopfen", "mnue_konfig_tagnacht"})
                 QVERIFY2(fx.child<QAction>(QString::fromLatin1(entry))->isEnabled() == a.enabled,
                          qPrintable(QStringLiteral("%1 after %2").arg(QLatin1String(entry)).arg(a.firmware)));

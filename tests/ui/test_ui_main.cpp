@@ -229,7 +229,7 @@ void TestMain::gridColumnFollowsPath()
     QFETCH(int, path);
     Fixture fx;
     for (int r = 0; r < kTivbRows; ++r)
-        fx.programm.monitor().tivb(path).setText(static_cast<TivbRow>(r), QStringLiteral("p%1 row%2").arg(path).arg(r));
+        fx.program.monitor().tivb(path).setText(static_cast<TivbRow>(r), QStringLiteral("p%1 row%2").arg(path).arg(r));
 
     for (int c = 0; c < kColumnSuffixes.size(); ++c) {
         for (int r = 0; r < kTivbRows; ++r) {
@@ -239,7 +239,7 @@ void TestMain::gridColumnFollowsPath()
         }
     }
 
-    fx.programm.monitor().tivb(path).setText(TivbRow::Wahl, QString());
+    fx.program.monitor().tivb(path).setText(TivbRow::Wahl, QString());
     QVERIFY(fx.child<QLabel>(QStringLiteral("w_") + kColumnSuffixes[path])->text().isEmpty());
 }
 
@@ -286,8 +286,8 @@ void TestMain::lampsFollowState()
     QFETCH(bool, green);
     Fixture fx;
     fx.window.show();
-    change(fx.programm);
-    emit fx.programm.lampsChanged();
+    change(fx.program);
+    emit fx.program.lampsChanged();
     QCOMPARE(fx.child<QLabel>(lamp + "_g")->isVisible(), green);
     QCOMPARE(fx.child<QLabel>(lamp + "_r")->isVisible(), !green);
 }
@@ -295,16 +295,16 @@ void TestMain::lampsFollowState()
 void TestMain::eventListClears()
 {
     Fixture fx;
-    fx.programm.monitor().events().add(QStringLiteral("21 -> Amt 1"));
-    fx.programm.monitor().events().add(QStringLiteral("22 <- Amt 2"));
+    fx.program.monitor().events().add(QStringLiteral("21 -> Amt 1"));
+    fx.program.monitor().events().add(QStringLiteral("22 <- Amt 2"));
     auto* list = fx.child<QListWidget>(QStringLiteral("lis_event"));
     QCOMPARE(list->count(), 2);
     QCOMPARE(list->item(1)->text(), QStringLiteral("22 <- Amt 2"));
     QTest::mouseClick(fx.child<QPushButton>(QStringLiteral("but_event_clear")), Qt::LeftButton);
     QCOMPARE(list->count(), 0);
-    QVERIFY(fx.programm.monitor().events().lines().isEmpty());
+    QVERIFY(fx.program.monitor().events().lines().isEmpty());
     // After clearing, new lines start the list again.
-    fx.programm.monitor().events().add(QStringLiteral("23 -> Amt 1"));
+    fx.program.monitor().events().add(QStringLiteral("23 -> Amt 1"));
     QCOMPARE(list->count(), 1);
     QCOMPARE(list->item(0)->text(), QStringLiteral("23 -> Amt 1"));
 }
@@ -312,13 +312,13 @@ void TestMain::eventListClears()
 void TestMain::eventListGetsCallLog()
 {
     Fixture fx;
-    fx.programm.settings.protokoll = false;
+    fx.program.settings.protokoll = false;
     auto* list = fx.child<QListWidget>(QStringLiteral("lis_event"));
     QStringList expected;
     for (int i : {4, 1}) {
-        cla_teg& t = fx.programm.monitor().teg()[static_cast<std::size_t>(i)];
+        cla_teg& t = fx.program.monitor().teg()[static_cast<std::size_t>(i)];
         prepareEndedCall(t, QDateTime(QDate(2003, 3, 1), QTime(9 + i, 15, 0)), QStringLiteral("030%1").arg(i));
-        fx.programm.monitor().callLog().log_call(t);
+        fx.program.monitor().callLog().log_call(t);
         expected << formatEventListLine(t);
     }
     QStringList shown;
@@ -342,7 +342,7 @@ void TestMain::lineLampShowsColourAtOnce()
     const QString lamp = kLineLamps[line];
     const QString other = kLineLamps[1 - line];
     for (const auto colour : {LineLamps::Colour::Red, LineLamps::Colour::Green, LineLamps::Colour::Red}) {
-        fx.programm.monitor().lineLamps().setColour(line, colour);
+        fx.program.monitor().lineLamps().setColour(line, colour);
         const bool green = colour == LineLamps::Colour::Green;
         QCOMPARE(fx.child<QLabel>(lamp + "_g")->isVisible(), green);
         QCOMPARE(fx.child<QLabel>(lamp + "_r")->isVisible(), !green);
@@ -368,7 +368,7 @@ void TestMain::lineLampBlinks()
     QFETCH(LineLamps::Colour, after);
     Fixture fx;
     fx.window.show();
-    LineLamps& model = fx.programm.monitor().lineLamps();
+    LineLamps& model = fx.program.monitor().lineLamps();
     const QString lamp = kLineLamps[line];
     const QString other = kLineLamps[1 - line];
     QLabel* green = fx.child<QLabel>(lamp + "_g");
@@ -417,9 +417,9 @@ void TestMain::lineLampBlinks()
 void TestMain::protokollShowsCallsWhileOpen()
 {
     Fixture fx;
-    fx.programm.settings.protokoll = false;
+    fx.program.settings.protokoll = false;
     fx.window.show();
-    auto& calls = fx.programm.monitor().teg();
+    auto& calls = fx.program.monitor().teg();
     for (int i = 0; i < 3; ++i)
         prepareEndedCall(calls[static_cast<std::size_t>(i)], QDateTime(QDate(2003, 3, 1), QTime(10, i, 0)),
                          QStringLiteral("0%1").arg(i));
@@ -441,17 +441,17 @@ void TestMain::protokollShowsCallsWhileOpen()
     QVERIFY(linesUp(list->font()));
     QVERIFY(lines(list).isEmpty());
 
-    fx.programm.monitor().callLog().log_call(calls[0]);
+    fx.program.monitor().callLog().log_call(calls[0]);
     QCOMPARE(lines(list), QStringList{formatCallLogLine(calls[0], callLogLocale())});
 
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("but_close")), Qt::LeftButton);
     QTRY_VERIFY(window.isNull());
-    fx.programm.monitor().callLog().log_call(calls[1]); // ends while closed: not shown later
+    fx.program.monitor().callLog().log_call(calls[1]); // ends while closed: not shown later
 
     fx.child<QAction>(QStringLiteral("mnue_protokoll"))->trigger();
     list = fx.child<QListWidget>(QStringLiteral("lis_protokoll"));
     QVERIFY(lines(list).isEmpty());
-    fx.programm.monitor().callLog().log_call(calls[2]);
+    fx.program.monitor().callLog().log_call(calls[2]);
     QCOMPARE(lines(list), QStringList{formatCallLogLine(calls[2], callLogLocale())});
 }
 
@@ -533,7 +533,7 @@ void TestMain::menuCommand()
     QByteArray expected;
     if (reference) {
         fx.device.written.clear();
-        reference(fx.programm);
+        reference(fx.program);
         expected = fx.device.written;
         QVERIFY(!expected.isEmpty());
     }
@@ -556,7 +556,7 @@ void TestMain::buttonsRead()
     QTest::mouseClick(fx.child<QPushButton>(button), Qt::LeftButton);
     const QByteArray sent = fx.device.written;
     fx.device.written.clear();
-    reference(fx.programm);
+    reference(fx.program);
     QVERIFY(!sent.isEmpty());
     QCOMPARE(sent.toHex(' '), fx.device.written.toHex(' '));
 }

@@ -154,7 +154,7 @@ void TestTerminals::egShowsTerminal()
     QFETCH(Prepare, prepare);
     QFETCH(QStringList, shown);
     Fixture fx;
-    prepare(fx.programm.monitor().teg()[static_cast<std::size_t>(terminal)], fx.clock.now());
+    prepare(fx.program.monitor().teg()[static_cast<std::size_t>(terminal)], fx.clock.now());
     frm_eg* eg = fx.open<frm_eg>("frm_eg");
     // Shown on opening, before the first tick.
     for (int t = 0; t < Monitor::kTerminals; ++t)
@@ -165,7 +165,7 @@ void TestTerminals::egFollowsCall()
 {
     Fixture fx;
     const TerminalContext kontext{&fx.clock, {}, {}, {}};
-    cla_teg& t = fx.programm.monitor().teg()[3];
+    cla_teg& t = fx.program.monitor().teg()[3];
     t.bind(kontext);
     t.kfaktor = money(".06");
     t.kosten = 130;
@@ -220,7 +220,7 @@ void TestTerminals::egClearsOldCalls()
     QFETCH(bool, cleared);
     Fixture fx;
     fx.clock.set(QDateTime(QDate(2003, 3, 2), QTime(8, 0, 0)));
-    cla_teg& t = fx.programm.monitor().teg()[6];
+    cla_teg& t = fx.program.monitor().teg()[6];
     t.alias = QStringLiteral("Flur");
     prepare(t, fx.clock.now());
     if (t.beginn)
@@ -275,7 +275,7 @@ void TestTerminals::egStatusShowsNumbersFromFirstTick()
     Fixture fx;
     const std::array statuses = {0, 1, 2, 1, 0, 2, 0, 1};
     for (std::size_t i = 0; i < statuses.size(); ++i)
-        fx.programm.monitor().teg()[i].status = statuses[i];
+        fx.program.monitor().teg()[i].status = statuses[i];
     frm_egstatus* window = fx.open<frm_egstatus>("frm_egstatus");
     auto shown = [window] {
         QStringList texts;
@@ -292,7 +292,7 @@ void TestTerminals::egStatusShowsNumbersFromFirstTick()
     QVERIFY(ticks.wait(2000));
     QCOMPARE(shown(), (QStringList{"0", "1", "2", "1", "0", "2", "0", "1"}));
 
-    fx.programm.monitor().teg()[2].status = 0;
+    fx.program.monitor().teg()[2].status = 0;
     QVERIFY(ticks.wait(2000));
     QCOMPARE(shown(), (QStringList{"0", "1", "0", "1", "0", "2", "0", "1"}));
 

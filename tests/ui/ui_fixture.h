@@ -20,15 +20,15 @@ struct Fixture {
     ScriptedPrompts prompts;
     QSettingsBackend store{dir.filePath(QStringLiteral("tarvo.ini"))};
     FakeSerialDevice device;
-    Program programm{clock, prompts, store, device, fastTimings()};
-    frm_main window{programm};
+    Program program{clock, prompts, store, device, fastTimings()};
+    frm_main window{program};
 
     Fixture()
     {
         device.open(QStringLiteral("fake"));
         // Numbered as the start-up numbers them; it is not run here.
         for (int i = 0; i < Monitor::kTerminals; ++i)
-            programm.monitor().teg()[static_cast<std::size_t>(i)].nr = static_cast<std::uint8_t>(i);
+            program.monitor().teg()[static_cast<std::size_t>(i)].nr = static_cast<std::uint8_t>(i);
     }
 
     // A window of the main window's registry, opened as its menu entry opens it.
