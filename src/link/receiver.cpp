@@ -4,6 +4,7 @@
 #include "serial_device.h"
 
 #include <QElapsedTimer>
+#include <QThread>
 #include <QTimer>
 #include <algorithm>
 
@@ -70,7 +71,7 @@ Receiver::Receiver(SerialDevice& device, Readiness& readiness, const Timings& ti
 void Receiver::dropStrayBytes()
 {
     const qint64 waiting = m_device.bytesAvailable();
-    if (waiting <= 0 || waiting >= 4 || m_depth > 0 || m_waiting > 0)
+    if (waiting <= 0 || waiting >= 4 || m_depth > 0 || !m_waitLevels.empty())
         return;
     // Without this the framing would stay shifted by these bytes for good.
     m_device.clearInput();
@@ -96,15 +97,17 @@ void Receiver::incomingserial()
 
 void Receiver::receive(bool fresh)
 {
-    if (m_waiting > 0)
+    const int level = QThread::currentThread()->loopLevel();
+    if (!m_waitLevels.empty() && m_waitLevels.back() >= level)
         return; // the receive that is waiting reads these bytes
     if (m_depth >= kMaxDepth)
         return; // a receive below picks them up when it finishes
     if (fresh) {
         // Gives the rest of the packet time to arrive.
-        ++m_waiting;
+        // wait_ms runs its own event loop, one level deeper.
+        m_waitLevels.push_back(level + 1);
         wait_ms(m_timings.firstPacketWaitMs);
-        --m_waiting;
+        m_waitLevels.pop_back();
     }
     if (m_device.bytesAvailable() < 4)
         return; // a partial packet waits for its next byte's event

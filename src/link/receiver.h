@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <functional>
 #include <map>
+#include <vector>
 
 namespace tarvo {
 
@@ -89,7 +90,11 @@ private:
     const Timings& m_timings;
     std::map<Answer, AnswerHandler> m_answers;
     std::map<std::uint8_t, DiagHandler> m_diag;
-    int m_waiting = 0;       // receives in their initial wait
+    // The event-loop level inside each receive's initial wait, innermost
+    // last. Bytes that arrive in that wait are the waiting receive's; bytes
+    // that arrive in a deeper wait (a command sent from a timer or handler
+    // that waits for its answer) need a receive of their own.
+    std::vector<int> m_waitLevels;
     int m_depth = 0;         // receives handling a message
     int m_maxDepthSeen = 0;
     bool m_followUpPending = false;

@@ -1,11 +1,14 @@
 // Framing and dispatch of what the PBX sends.
+#include "befehle.h"
 #include "fake_serial_device.h"
 #include "link.h"
+#include "prompts.h"
 #include "receiver.h"
 
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
+#include <optional>
 
 using namespace tarvo;
 using tarvo::test::bytes;
@@ -239,6 +242,53 @@ private slots:
         for (int i = 0; i < kMessages; ++i)
             QCOMPARE(int(f.diag[std::size_t(i)][6]), i);
         QVERIFY2(f.receiver.maxDepthSeen() <= 4, qPrintable(QString::number(f.receiver.maxDepthSeen())));
+    }
+
+    // A query sent from a timer while a receive sits in its first-packet
+    // wait: the answer arrives in the query's own wait and must be read there,
+    // not after the query has given up on it.
+    void answerArrivesWhileAnotherReceiveWaits_data()
+    {
+        QTest::addColumn<int>("query"); // 0: charges, 1: day/night
+        QTest::addColumn<QByteArray>("lastQueryPacket");
+        QTest::addColumn<QByteArray>("answer");
+        QTest::newRow("charge counters") << 0 << bytes({129, 6, 0, 0}) << bytes({129, 21, 0, 0});
+        QTest::newRow("day/night") << 1 << bytes({129, 255, 0, 0}) << bytes({3, 204, 8, 7, 129, 1, 0, 0});
+    }
+
+    void answerArrivesWhileAnotherReceiveWaits()
+    {
+        QFETCH(int, query);
+        QFETCH(QByteArray, lastQueryPacket);
+        QFETCH(QByteArray, answer);
+        Fixture f;
+        ScriptedPrompts prompts;
+        Link link(f.device, prompts, f.timings);
+        Befehle befehle(link, f.timings, [] { return 200; });
+        bool handled = false;
+        const auto take = [&](const Packet&, PacketReader& more) {
+            Packet p;
+            handled = answer.size() == 4 || more.next(p);
+        };
+        f.receiver.setHandler(Answer::Charges, take);
+        f.receiver.setHandler(Answer::DayNight, take);
+        f.device.onWrite = [&](const QByteArray& written) {
+            if (written == lastQueryPacket)
+                QTimer::singleShot(5, [&] { f.device.feed(answer); });
+        };
+        std::optional<bool> handledInsideQuery;
+        f.device.feed(diagMessage(4, 1, 1));
+        QTimer::singleShot(10, [&] {
+            if (query == 0)
+                befehle.lies_kosten();
+            else
+                befehle.lies_tagnacht();
+            handledInsideQuery = handled;
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(handledInsideQuery.has_value(), 2000);
+        QVERIFY(*handledInsideQuery);
+        QTRY_COMPARE_WITH_TIMEOUT(f.diag.size(), std::size_t(1), 1000);
+        QCOMPARE(f.unknown, 0);
     }
 };
 
