@@ -135,8 +135,14 @@ void Program::shutdown()
         return;
     m_shutDown = true;
     m_timMinute.stop();
-    m_befehle.diag_modus(false);
-    m_link.port_close();
+    // A backlog of call ends would otherwise send their charge queries
+    // first, each with its wait.
+    m_receiver.stop();
+    m_befehle.diagnosticModeOffAndClose([this] { finishShutdown(); });
+}
+
+void Program::finishShutdown()
+{
     saveSettingsReportingFailure(m_settingsStore, m_prompts, settings, m_monitor.teg(), m_settingsLoaded);
     emit shutdownDone();
 }

@@ -41,6 +41,9 @@ public:
     // was none to ask (headless), or the shutdown ran during start-up.
     bool startup(StartupUi& ui);
     // Runs once; a second request (another signal, another close) is ignored.
+    // Stops taking messages and closes the link at once, or right after a
+    // message that is half on the wire; shutdownDone follows when the
+    // settings are saved.
     void shutdown();
     bool hasShutDown() const { return m_shutDown; }
 
@@ -78,6 +81,8 @@ signals:
     void shutdownDone();
 
 private:
+    void finishShutdown();
+
     // The charge query a finished call sends, as the monitor sees it.
     class SendChargeQuery final : public ChargeQuery {
     public:

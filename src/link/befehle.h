@@ -16,6 +16,9 @@ public:
 
     void frage_bereitschaft(bool alt);
     void diag_modus(bool ein);
+    // The last message of a session: diagnostic mode off, then the port
+    // closes (after a message half on the wire) and `closed` runs.
+    void diagnosticModeOffAndClose(std::function<void()> closed);
     void led(bool ein);
     void lies_kosten();
     void schreibe_eeprom();

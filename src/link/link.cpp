@@ -7,6 +7,7 @@
 #include <QEventLoop>
 #include <QTimer>
 #include <QtGlobal>
+#include <utility>
 
 namespace tarvo {
 
@@ -110,27 +111,53 @@ void Link::port_close()
     emit portStateChanged(QStringLiteral("geschlossen"));
 }
 
-void Link::sendserial(const Packet& p)
+void Link::sendserial(const Packet& p, SendPurpose purpose)
 {
-    sendMessage({SendStep{p, m_timings.afterPacketMs}});
+    sendMessage({SendStep{p, m_timings.afterPacketMs}}, {}, purpose);
+}
+
+std::vector<SendStep> Link::longMessage(const std::array<std::uint8_t, 8>& b) const
+{
+    return {SendStep{{b[0], b[1], b[2], b[3]}, m_timings.betweenHalvesMs},
+            SendStep{{b[4], b[5], b[6], b[7]}, m_timings.afterPacketMs}};
 }
 
 void Link::sendserial_long(const std::array<std::uint8_t, 8>& b)
 {
-    sendMessage({SendStep{{b[0], b[1], b[2], b[3]}, m_timings.betweenHalvesMs},
-                  SendStep{{b[4], b[5], b[6], b[7]}, m_timings.afterPacketMs}});
+    sendMessage(longMessage(b));
 }
 
-void Link::sendMessage(std::vector<SendStep> steps, std::function<void(int)> onStep)
+void Link::sendMessage(std::vector<SendStep> steps, std::function<void(int)> onStep, SendPurpose purpose)
 {
-    if (steps.empty())
+    if (steps.empty() || m_closing)
         return;
-    Pending message{std::move(steps), std::move(onStep)};
+    Pending message{std::move(steps), std::move(onStep), purpose};
     if (m_sending) {
         m_queue.push_back(std::move(message));
         return;
     }
     transmit(std::move(message));
+}
+
+void Link::closeAfter(std::vector<SendStep> last, std::function<void()> closed)
+{
+    if (m_closing)
+        return;
+    m_closing = true;
+    std::erase_if(m_queue, [](const Pending& m) { return m.purpose == SendPurpose::Query; });
+    m_queue.push_back(Pending{std::move(last), {}, SendPurpose::Command, true});
+    m_onClosed = std::move(closed);
+    if (!m_sending)
+        sendQueued();
+}
+
+void Link::sendQueued()
+{
+    while (!m_queue.empty() && !m_sending) {
+        Pending next = std::move(m_queue.front());
+        m_queue.pop_front();
+        transmit(std::move(next));
+    }
 }
 
 void Link::transmit(Pending message)
@@ -145,15 +172,16 @@ void Link::transmit(Pending message)
             // The message is complete on the wire; what was held back goes
             // out now, before this sender waits for its answer.
             m_sending = false;
-            while (!m_queue.empty() && !m_sending) {
-                Pending next = std::move(m_queue.front());
-                m_queue.pop_front();
-                transmit(std::move(next));
-            }
+            sendQueued();
         }
         wait_ms(step.waitAfterMs);
         if (message.onStep)
             message.onStep(i + 1);
+    }
+    if (message.closesPort) {
+        port_close();
+        if (const auto closed = std::exchange(m_onClosed, {}))
+            closed();
     }
 }
 

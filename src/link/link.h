@@ -36,6 +36,10 @@ struct SendStep {
     int waitAfterMs = 0;
 };
 
+// A query only asks; when the program closes, one still queued is dropped,
+// since nobody will read its answer. A command changes the PBX and goes out.
+enum class SendPurpose { Command, Query };
+
 // The serial link: opens and closes the port and sends messages with the
 // protocol's pauses. Only one message is on the wire at a time: a sender that
 // comes while another message is half sent is queued behind it and returns
@@ -57,10 +61,20 @@ public:
     void port_close();
     bool isOpen() const;
 
-    void sendserial(const Packet& p);
+    void sendserial(const Packet& p, SendPurpose purpose = SendPurpose::Command);
     void sendserial_long(const std::array<std::uint8_t, 8>& b);
     // A message of several packets; onStep is told after each packet's pause.
-    void sendMessage(std::vector<SendStep> steps, std::function<void(int done)> onStep = {});
+    void sendMessage(std::vector<SendStep> steps, std::function<void(int done)> onStep = {},
+                     SendPurpose purpose = SendPurpose::Command);
+    // The two halves of an eight-byte command with their pauses.
+    std::vector<SendStep> longMessage(const std::array<std::uint8_t, 8>& b) const;
+
+    // The end of the conversation: queued queries are dropped, a message
+    // half on the wire finishes, queued commands and then `last` go out, the
+    // port closes and `closed` runs. When a message is half sent this
+    // happens after its last packet, so the call returns at once; anything
+    // sent after this call is dropped.
+    void closeAfter(std::vector<SendStep> last, std::function<void()> closed);
 
     bool sending() const { return m_sending; }
 
@@ -73,14 +87,19 @@ private:
     struct Pending {
         std::vector<SendStep> steps;
         std::function<void(int)> onStep;
+        SendPurpose purpose = SendPurpose::Command;
+        bool closesPort = false;
     };
     void transmit(Pending message);
+    void sendQueued();
 
     SerialDevice& m_device;
     Prompts& m_prompts;
     const Timings& m_timings;
     bool m_sending = false;
     std::deque<Pending> m_queue;
+    bool m_closing = false;
+    std::function<void()> m_onClosed;
 };
 
 } // namespace tarvo

@@ -97,6 +97,8 @@ void Receiver::incomingserial()
 
 void Receiver::receive(bool fresh)
 {
+    if (m_stopped)
+        return;
     const int level = QThread::currentThread()->loopLevel();
     if (!m_waitLevels.empty() && m_waitLevels.back() >= level)
         return; // the receive that is waiting reads these bytes

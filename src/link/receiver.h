@@ -63,6 +63,9 @@ public:
 
     void msg_bereitschaft(const Packet& p);
 
+    // At shutdown: no new receive starts; one under way finishes its message.
+    void stop() { m_stopped = true; }
+
     // Receives running inside each other's waits, for tests.
     int depth() const { return m_depth; }
     int maxDepthSeen() const { return m_maxDepthSeen; }
@@ -98,6 +101,7 @@ private:
     int m_depth = 0;         // receives handling a message
     int m_maxDepthSeen = 0;
     bool m_followUpPending = false;
+    bool m_stopped = false;
     // Runs out when the line has been quiet for the continuation time-out;
     // a partial packet still waiting then is line noise, not a message start.
     QTimer m_quietLine;

@@ -8,6 +8,7 @@
 #include "recording_startup_ui.h"
 #include "test_timings.h"
 
+#include <QElapsedTimer>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -277,6 +278,67 @@ private slots:
         QCOMPARE(f.ui.log, QStringList());
         // Neither "TK-Anlage nicht bereit." nor "Port ist bereits geschlossen".
         QCOMPARE(f.prompts.messages, QStringList());
+    }
+
+    // Closing during a long write (a counter write has 43 packets): the
+    // write finishes, diagnostic mode goes off, and only then the port closes.
+    void shutdownDuringALongWriteLetsItFinish()
+    {
+        Fixture f;
+        f.storeSettings({{"ComPort", "1"}});
+        f.answerReadiness();
+        Program& p = f.start();
+        f.device.written.clear();
+        QSignalSpy done(&p, &Program::shutdownDone);
+        std::vector<SendStep> write;
+        QByteArray expected;
+        for (int i = 0; i < 6; ++i) {
+            const Packet packet{3, 9, static_cast<std::uint8_t>(i), 0};
+            write.push_back({packet, f.timings.writeStepMs});
+            expected += toByteArray(packet);
+        }
+        p.link().sendMessage(write, [&](int sent) {
+            if (sent == 2)
+                p.shutdown();
+        });
+        QCOMPARE(f.device.written, expected + kDiagOff);
+        QVERIFY(!f.device.isOpen());
+        QCOMPARE(done.count(), 1);
+    }
+
+    // The signal comes while whole calls keep arriving at the line's full
+    // rate: the program does not keep working them off (a charge query and
+    // its wait per call) before it ends, and no charge query goes out once
+    // the shutdown has begun.
+    void shutdownLeavesTheInputBacklog()
+    {
+        Fixture f;
+        f.timings = Timings{};
+        f.storeSettings({{"ComPort", "1"}});
+        f.answerReadiness();
+        Program& p = f.start();
+        int call = 0;
+        QTimer line;
+        line.setTimerType(Qt::PreciseTimer);
+        connect(&line, &QTimer::timeout, this, [&] {
+            for (int state : {1, 0}) // a line taken, then let go: one whole call
+                f.device.feed(bytes({16, 221, 2, 0, 129, call % 8, state, 0}));
+            ++call;
+        });
+        line.start(16); // 16 bytes take 16 ms at 9600 baud
+        QSignalSpy done(&p, &Program::shutdownDone);
+        QElapsedTimer sinceShutdown;
+        int writtenBeforeShutdown = -1;
+        QTimer::singleShot(500, &p, [&] {
+            writtenBeforeShutdown = int(f.device.written.size());
+            sinceShutdown.start();
+            p.shutdown();
+        });
+        QTRY_VERIFY_WITH_TIMEOUT(done.count() == 1, 60000);
+        const qint64 took = sinceShutdown.elapsed();
+        line.stop();
+        QVERIFY2(took < 2000, qPrintable(QString::number(took)));
+        QCOMPARE(f.device.written.mid(writtenBeforeShutdown), kDiagOff);
     }
 
     // An ended call stays until the minute part of its age passes five.

@@ -166,6 +166,55 @@ private slots:
         QCOMPARE(device.written, bytes({3, 9, 1, 2, 3, 3, 4, 5, 130, 6, 7, 255, 3, 221, 1, 0, 131, 0, 0, 0}));
         QCOMPARE(progress, (std::vector<int>{1, 2, 3}));
     }
+
+    // Closing while a long write is on the wire: the write finishes, queued
+    // queries are dropped, a queued command and then the last message go
+    // out, and only then the port closes. Nothing sent later goes out.
+    void closeAfterLetsTheMessageOnTheWireFinish()
+    {
+        test::FakeSerialDevice device;
+        device.open(QStringLiteral("fake"));
+        ScriptedPrompts prompts;
+        Link link(device, prompts, timings);
+        const Packet query{129, 6, 0, 0};
+        const Packet command{129, 12, 0, 0};
+        int closed = 0;
+        bool openWhenClosed = true;
+        link.sendMessage({SendStep{{3, 9, 1, 2}, 20}, SendStep{{3, 3, 4, 5}, 20}, SendStep{{130, 6, 7, 255}, 20}},
+                          [&](int done) {
+                              if (done == 1) {
+                                  link.sendserial(query, SendPurpose::Query);
+                                  link.sendserial(command);
+                                  link.closeAfter({SendStep{{3, 221, 1, 0}, 5}, SendStep{{131, 0, 0, 0}, 5}}, [&] {
+                                      ++closed;
+                                      openWhenClosed = device.isOpen();
+                                  });
+                                  QCOMPARE(closed, 0); // not before the message is out
+                              }
+                              if (done == 2)
+                                  link.sendserial({129, 10, 255, 255});
+                          });
+        QCOMPARE(device.written,
+                 bytes({3, 9, 1, 2, 3, 3, 4, 5, 130, 6, 7, 255, 129, 12, 0, 0, 3, 221, 1, 0, 131, 0, 0, 0}));
+        QCOMPARE(closed, 1);
+        QVERIFY(!openWhenClosed);
+        link.sendserial(command);
+        QCOMPARE(device.written.size(), 24);
+        QCOMPARE(prompts.messages, QStringList());
+    }
+
+    void closeAfterOnAnIdleLinkClosesAtOnce()
+    {
+        test::FakeSerialDevice device;
+        device.open(QStringLiteral("fake"));
+        ScriptedPrompts prompts;
+        Link link(device, prompts, timings);
+        bool closed = false;
+        link.closeAfter({SendStep{{3, 221, 1, 0}, 5}}, [&] { closed = true; });
+        QVERIFY(closed);
+        QVERIFY(!device.isOpen());
+        QCOMPARE(device.written, bytes({3, 221, 1, 0}));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestLink)
