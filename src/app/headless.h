@@ -14,6 +14,7 @@ public:
     explicit StreamPrompts(QTextStream& err) : m_err(err) {}
     void message(const QString& text, PromptIcon icon) override;
     bool ask(const QString& text, PromptIcon icon) override;
+    void notice(const QString& text, PromptIcon icon) override { message(text, icon); }
 
 private:
     QTextStream& m_err;

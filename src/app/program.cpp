@@ -42,6 +42,10 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
     m_timMinute.setInterval(kMinuteMs);
     connect(&m_timMinute, &QTimer::timeout, this, &Program::minuteHousekeeping);
     connect(&m_receiver, &Receiver::bereitschaftChanged, this, &Program::lampsChanged);
+    m_reopen.setSingleShot(true);
+    m_reopen.setInterval(m_timings.reopenIntervalMs);
+    connect(&m_reopen, &QTimer::timeout, this, &Program::tryReopen);
+    connect(&m_link, &Link::connectionLost, this, &Program::connectionLost);
     connect(&m_receiver, &Receiver::unknownMessage, this, [this] {
         state.unbekannt.add(QStringLiteral("Unbekannt"));
         emit unknownMessagesChanged();
@@ -85,22 +89,13 @@ bool Program::startup(StartupUi& ui)
         || m_shutDown)
         return false;
 
-    // 8: whatever the PBX sent before we listened is no message start.
-    QThread::msleep(static_cast<unsigned long>(m_timings.startupDrainMs));
-    m_link.device().clearInput();
-
-    // 9: readiness handshake; each answer arrives inside its query's wait.
-    state.readiness.bereit_abfrage_alt = false;
-    state.readiness.bereit20 = false;
-    m_befehle.frage_bereitschaft(false);
-    state.readiness.bereit_abfrage_alt = true;
-    state.readiness.bereit = false;
-    m_befehle.frage_bereitschaft(true);
+    // 8, 9
+    const bool ready = handshake();
     if (m_shutDown)
         return false;
 
     // 11, 12
-    if (state.readiness.bereit20) {
+    if (ready) {
         m_befehle.diag_modus(true);
         if (settings.start_konf_anlage && !m_shutDown) {
             m_befehle.lies_konf_anlage();
@@ -127,6 +122,60 @@ bool Program::startup(StartupUi& ui)
     return true;
 }
 
+bool Program::handshake()
+{
+    // Whatever the PBX sent before we listened is no message start.
+    QThread::msleep(static_cast<unsigned long>(m_timings.startupDrainMs));
+    m_link.device().clearInput();
+
+    // Each answer arrives inside its query's wait.
+    state.readiness.bereit_abfrage_alt = false;
+    state.readiness.bereit20 = false;
+    m_befehle.frage_bereitschaft(false);
+    state.readiness.bereit_abfrage_alt = true;
+    state.readiness.bereit = false;
+    m_befehle.frage_bereitschaft(true);
+    return state.readiness.bereit20;
+}
+
+void Program::connectionLost()
+{
+    state.readiness.bereit = false;
+    state.readiness.bereit20 = false;
+    emit lampsChanged();
+    const int seconds = (m_timings.reopenIntervalMs + 999) / 1000;
+    m_prompts.notice(QStringLiteral("Die Verbindung zur TK-Anlage (%1) ist unterbrochen. "
+                                    "Tarvo versucht alle %2 Sekunden, sie wiederherzustellen.")
+                         .arg(m_link.openedPath())
+                         .arg(seconds),
+                     PromptIcon::Warning);
+    m_reopen.start();
+}
+
+void Program::tryReopen()
+{
+    if (m_shutDown || !m_link.reopen()) {
+        if (!m_shutDown)
+            m_reopen.start();
+        return;
+    }
+    // As at start-up: readiness first, then diagnostic mode.
+    const bool ready = handshake();
+    emit lampsChanged();
+    if (m_shutDown)
+        return;
+    if (!ready) {
+        // The device is back but the PBX does not answer yet.
+        m_link.port_close();
+        m_reopen.start();
+        return;
+    }
+    m_befehle.diag_modus(true);
+    m_prompts.notice(QStringLiteral("Die Verbindung zur TK-Anlage ist wiederhergestellt, "
+                                    "der Diagnosemodus ist wieder eingeschaltet."),
+                     PromptIcon::Information);
+}
+
 void Program::shutdown()
 {
     // Set before the first wait below, so a signal arriving in it does not
@@ -135,6 +184,7 @@ void Program::shutdown()
         return;
     m_shutDown = true;
     m_timMinute.stop();
+    m_reopen.stop();
     // A backlog of call ends would otherwise send their charge queries
     // first, each with its wait.
     m_receiver.stop();

@@ -82,6 +82,12 @@ signals:
 
 private:
     void finishShutdown();
+    // Start-up's drain and readiness handshake; true when the PBX is ready.
+    bool handshake();
+    // A vanished device: say so once, then try to open it again now and
+    // then; when it is back, handshake and diagnostic mode as at start-up.
+    void connectionLost();
+    void tryReopen();
 
     // The charge query a finished call sends, as the monitor sees it.
     class SendChargeQuery final : public ChargeQuery {
@@ -108,6 +114,7 @@ private:
     PbxConfig m_config;
     Charges m_charges;
     QTimer m_timMinute;
+    QTimer m_reopen;
     bool m_shutDown = false;
 };
 

@@ -17,6 +17,9 @@ public:
     virtual void message(const QString& text, PromptIcon icon) = 0;
     // True for Yes.
     virtual bool ask(const QString& text, PromptIcon icon) = 0;
+    // A message that does not wait for the user: the program goes on talking
+    // to the PBX while it is shown. A newer notice replaces an older one.
+    virtual void notice(const QString& text, PromptIcon icon) = 0;
 };
 
 // Records every text and answers questions from a script (No once it runs out).
@@ -37,8 +40,14 @@ public:
         answers.pop_front();
         return yes;
     }
+    void notice(const QString& text, PromptIcon icon) override
+    {
+        notices << text;
+        icons.push_back(icon);
+    }
 
     QStringList messages;
+    QStringList notices;
     QStringList questions;
     std::deque<PromptIcon> icons;
     std::deque<bool> answers;

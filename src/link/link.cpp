@@ -59,6 +59,7 @@ Link::Link(SerialDevice& device, Prompts& prompts, const Timings& timings, QObje
     , m_prompts(prompts)
     , m_timings(timings)
 {
+    connect(&m_device, &SerialDevice::lost, this, &Link::deviceLost);
 }
 
 bool Link::isOpen() const
@@ -78,11 +79,9 @@ bool Link::port_open(std::uint8_t& com_port, const QString& comDevice,
             description = QStringLiteral("Ungültige Portnummer (COM %1)").arg(com_port);
         } else {
             const auto result = m_device.open(path);
-            for (const QString& n : result.notes)
-                emit note(n);
+            opened(result);
             if (result.ok) {
-                emit note(QStringLiteral("Port geöffnet."));
-                emit portStateChanged(QStringLiteral("offen"));
+                m_openedPath = path;
                 return true;
             }
             error = result.invalidPort ? kInvalidPort : kPortFailure;
@@ -97,6 +96,34 @@ bool Link::port_open(std::uint8_t& com_port, const QString& comDevice,
         if (!chooseAgain || !chooseAgain())
             return false;
     }
+}
+
+void Link::opened(const SerialDevice::OpenResult& result)
+{
+    for (const QString& n : result.notes)
+        emit note(n);
+    if (result.ok) {
+        emit note(QStringLiteral("Port geöffnet."));
+        emit portStateChanged(QStringLiteral("offen"));
+    }
+}
+
+bool Link::reopen()
+{
+    if (m_closing || m_openedPath.isEmpty() || m_device.isOpen())
+        return m_device.isOpen();
+    const auto result = m_device.open(m_openedPath);
+    opened(result);
+    return result.ok;
+}
+
+void Link::deviceLost(const QString& description)
+{
+    if (m_closing)
+        return;
+    emit note(QStringLiteral("Verbindung verloren: %1").arg(description));
+    emit portStateChanged(QStringLiteral("geschlossen"));
+    emit connectionLost();
 }
 
 void Link::port_close()

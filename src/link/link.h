@@ -1,6 +1,7 @@
 #pragma once
 
 #include "packet.h"
+#include "serial_device.h"
 #include "timings.h"
 
 #include <QObject>
@@ -13,7 +14,6 @@
 namespace tarvo {
 
 class Prompts;
-class SerialDevice;
 
 // Serial error numbers the user sees; 8002 sends them to the options dialog.
 enum SerialError { kInvalidPort = 8002, kPortInUse = 8005, kPortFailure = 8010 };
@@ -60,6 +60,10 @@ public:
                    const std::function<bool()>& chooseAgain);
     void port_close();
     bool isOpen() const;
+    // Opens again the device the last port_open opened, saying nothing when
+    // it fails: for a device that vanished and may come back.
+    bool reopen();
+    QString openedPath() const { return m_openedPath; }
 
     void sendserial(const Packet& p, SendPurpose purpose = SendPurpose::Command);
     void sendserial_long(const std::array<std::uint8_t, 8>& b);
@@ -82,6 +86,8 @@ signals:
     // Notes for the service window; it shows them while it is open.
     void note(const QString& text);
     void portStateChanged(const QString& state);
+    // The device vanished while open; the port is closed.
+    void connectionLost();
 
 private:
     struct Pending {
@@ -91,9 +97,12 @@ private:
         bool closesPort = false;
     };
     void transmit(Pending message);
+    void deviceLost(const QString& description);
+    void opened(const SerialDevice::OpenResult& result);
     void sendQueued();
 
     SerialDevice& m_device;
+    QString m_openedPath;
     Prompts& m_prompts;
     const Timings& m_timings;
     bool m_sending = false;

@@ -7,6 +7,15 @@ QtSerialDevice::QtSerialDevice(QObject* parent)
     : SerialDevice(parent)
 {
     connect(&m_port, &QSerialPort::readyRead, this, &SerialDevice::readyRead);
+    // A vanished device reports a read error on every poll, which would keep
+    // a core busy; closing stops that, and the link opens the device again.
+    connect(&m_port, &QSerialPort::errorOccurred, this, [this](QSerialPort::SerialPortError error) {
+        if ((error != QSerialPort::ReadError && error != QSerialPort::ResourceError) || !m_port.isOpen())
+            return;
+        const QString description = m_port.errorString();
+        m_port.close();
+        emit lost(description);
+    });
 }
 
 SerialDevice::OpenResult QtSerialDevice::open(const QString& device)

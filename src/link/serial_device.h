@@ -36,6 +36,9 @@ public:
 
 signals:
     void readyRead();
+    // The device stopped working (a USB adapter pulled, the other end of a
+    // pseudo-terminal closed); the port is closed already.
+    void lost(const QString& description);
 };
 
 } // namespace tarvo

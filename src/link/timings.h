@@ -35,6 +35,8 @@ struct Timings {
     // The progress of a terminal read closes when the next answer does not
     // come within this.
     int terminalProgressOpenMs = 3000;
+    // While the device is gone, how often the link tries to open it again.
+    int reopenIntervalMs = 3000;
 };
 
 } // namespace tarvo

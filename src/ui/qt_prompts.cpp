@@ -38,6 +38,20 @@ void QtPrompts::message(const QString& text, PromptIcon icon)
     box.exec();
 }
 
+void QtPrompts::notice(const QString& text, PromptIcon icon)
+{
+    if (!m_notice) {
+        m_notice = new QMessageBox(boxIcon(icon), QStringLiteral("Tarvo"), text, QMessageBox::Ok, m_parent);
+        m_notice->setAttribute(Qt::WA_DeleteOnClose);
+        m_notice->setWindowModality(Qt::NonModal);
+    } else {
+        m_notice->setIcon(boxIcon(icon));
+        m_notice->setText(text);
+    }
+    m_notice->show();
+    m_notice->raise();
+}
+
 bool QtPrompts::ask(const QString& text, PromptIcon icon)
 {
     QMessageBox box(boxIcon(icon), QStringLiteral("Tarvo"), text,

@@ -2,6 +2,7 @@
 
 #include "prompts.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QWidget>
 
@@ -17,9 +18,12 @@ public:
 
     void message(const QString& text, PromptIcon icon) override;
     bool ask(const QString& text, PromptIcon icon) override;
+    // A box that does not block; one at a time, showing the latest text.
+    void notice(const QString& text, PromptIcon icon) override;
 
 private:
     QPointer<QWidget> m_parent;
+    QPointer<QMessageBox> m_notice;
 };
 
 } // namespace tarvo

@@ -341,6 +341,33 @@ private slots:
         QCOMPARE(f.device.written.mid(writtenBeforeShutdown), kDiagOff);
     }
 
+    // The device comes back before the PBX answers: the port is closed again
+    // and tried later, until the PBX is ready; then diagnostic mode goes on.
+    void reopenWaitsForTheReadyPbx()
+    {
+        Fixture f;
+        f.timings.reopenIntervalMs = 50;
+        f.storeSettings({{"ComPort", "1"}});
+        f.answerReadiness();
+        Program& p = f.start();
+        const auto answer = f.device.onWrite;
+        f.device.onWrite = {}; // the PBX is off
+        f.device.vanish();
+        QCOMPARE(f.prompts.notices.size(), 1);
+        QVERIFY(!p.state.readiness.bereit20);
+        f.device.written.clear();
+        QTRY_VERIFY_WITH_TIMEOUT(f.device.written.count(bytes({129, 2, 255, 255})) >= 2, 2000);
+        QVERIFY(!f.device.written.contains(kDiagOn));
+        QVERIFY(!f.device.isOpen());
+
+        f.device.onWrite = answer;
+        QTRY_VERIFY_WITH_TIMEOUT(f.device.written.endsWith(kDiagOn), 2000);
+        QVERIFY(f.device.isOpen());
+        QVERIFY(p.state.readiness.bereit20);
+        QCOMPARE(f.prompts.notices.size(), 2);
+        QCOMPARE(f.prompts.messages, QStringList());
+    }
+
     // An ended call stays until the minute part of its age passes five.
     void minuteHousekeepingClearsEndedPaths_data()
     {

@@ -12,6 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/resource.h>
+
 using namespace tarvo;
 
 namespace {
@@ -34,6 +36,14 @@ struct Rig : test::SimulatedPbxRig {
     }
     bool started = false;
 };
+
+double processorSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 } // namespace
 
@@ -74,6 +84,45 @@ private slots:
         QSettings stored(rig.settingsFile, QSettings::IniFormat);
         QCOMPARE(stored.value(QStringLiteral("Mindestgesprächsdauer")).toString(), QStringLiteral("17"));
         QCOMPARE(stored.value(QStringLiteral("ComDevice")).toString(), rig.link);
+    }
+
+    // The other end of the line vanishes (an adapter pulled) and comes back
+    // at the same path: the program says so once, waits without using the
+    // processor, and when the device is back it does the handshake and
+    // switches diagnostic mode on again, as at start-up.
+    void vanishedDeviceIsReopened()
+    {
+        Rig rig;
+        QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
+        rig.timings.reopenIntervalMs = 300;
+        rig.program = std::make_unique<Program>(rig.clock, rig.prompts, *rig.backend, rig.serial, rig.timings);
+        QVERIFY(rig.program->startup(rig.ui));
+        QVERIFY(rig.sim.diagnosticMode());
+
+        rig.sim.stop();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.prompts.notices.size(), 1, 2000);
+        QVERIFY2(rig.prompts.notices[0].contains(QStringLiteral("Verbindung zur TK-Anlage")) &&
+                     rig.prompts.notices[0].contains(rig.link),
+                 qPrintable(rig.prompts.notices[0]));
+        QVERIFY(!rig.serial.isOpen());
+        QVERIFY(!rig.program->state.readiness.bereit20);
+        const double cpuBefore = processorSeconds();
+        QTest::qWait(1000); // three attempts at the vanished path
+        const double cpuMs = 1000.0 * (processorSeconds() - cpuBefore);
+        QVERIFY2(cpuMs < 150.0, qPrintable(QStringLiteral("CPU while the device is gone: %1 ms").arg(cpuMs)));
+        QCOMPARE(rig.prompts.notices.size(), 1);
+
+        rig.sim.clearRecord();
+        rig.sim.state().diagnosticMode = false;
+        QVERIFY2(rig.sim.start(rig.link), qPrintable(rig.sim.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.sim.diagnosticMode(), 3000);
+        QCOMPARE(rig.sim.received().mid(0, 3),
+                 (QList<QByteArray>{packet({129, 2, 255, 255}), packet({131, 2, 2, 0}),
+                                    packet({3, 221, 0, 105, 131, 90, 150, 165})}));
+        QVERIFY(rig.program->state.readiness.bereit20);
+        QTRY_COMPARE_WITH_TIMEOUT(rig.prompts.notices.size(), 2, 1000);
+        QVERIFY2(rig.prompts.notices[1].contains(QStringLiteral("wiederhergestellt")), qPrintable(rig.prompts.notices[1]));
+        QVERIFY(rig.prompts.messages.isEmpty());
     }
 
     void silentPbx()

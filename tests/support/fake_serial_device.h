@@ -68,6 +68,12 @@ public:
         emit readyRead();
     }
     void arriveWhileBlocked(const QByteArray& bytes) { m_late.push_back(bytes); }
+    // The device vanishes as a pulled adapter does.
+    void vanish()
+    {
+        m_open = false;
+        emit lost(QStringLiteral("Eingabe-/Ausgabefehler"));
+    }
 
     // Lets a test play the PBX: called with every packet written.
     std::function<void(const QByteArray&)> onWrite;
