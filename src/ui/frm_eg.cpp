@@ -1,5 +1,6 @@
 #include "frm_eg.h"
 
+#include "accessible_text.h"
 #include "call_log.h"
 #include "clock.h"
 #include "text_routines.h"
@@ -148,7 +149,9 @@ frm_eg::frm_eg(const Terminals& terminals, std::function<void()> clearOldCalls, 
 void frm_eg::showCell(int row, int column)
 {
     const cla_teg& t = m_terminals[static_cast<std::size_t>(column)];
-    m_cells[row][column]->setText(kGridRows[row].text(t, m_decimalPoint));
+    showValue(*m_cells[row][column],
+              QStringLiteral("Endgerät %1, %2").arg(21 + column).arg(withoutColon(QString::fromUtf8(kGridRows[row].caption))),
+              kGridRows[row].text(t, m_decimalPoint));
 }
 
 void frm_eg::refresh()

@@ -1,5 +1,7 @@
 #include "frm_egstatus.h"
 
+#include "accessible_text.h"
+
 #include <QGridLayout>
 #include <QLabel>
 #include <QTimer>
@@ -7,8 +9,15 @@
 namespace tarvo {
 
 namespace {
+
+QString statusName(int terminal)
+{
+    return QStringLiteral("Status Endgerät %1").arg(21 + terminal);
+}
+
 constexpr QSize kWindowSize(168, 243);
 constexpr int kUpdateMs = 500;
+
 } // namespace
 
 frm_egstatus::frm_egstatus(const Terminals& terminals, QWidget* parent)
@@ -25,6 +34,8 @@ frm_egstatus::frm_egstatus(const Terminals& terminals, QWidget* parent)
         grid->addWidget(new QLabel(QString::number(21 + i) + QLatin1Char(':'), this), i, 0);
         auto* status = new QLabel(this);
         status->setObjectName(QStringLiteral("sta_%1").arg(i));
+        // Empty until the first tick, as the window has always opened.
+        showValue(*status, statusName(i), QString());
         grid->addWidget(status, i, 1);
         m_status[static_cast<std::size_t>(i)] = status;
     }
@@ -40,8 +51,8 @@ frm_egstatus::frm_egstatus(const Terminals& terminals, QWidget* parent)
 void frm_egstatus::refresh()
 {
     for (int i = 0; i < kTerminals; ++i)
-        m_status[static_cast<std::size_t>(i)]->setText(
-            QString::number(m_terminals[static_cast<std::size_t>(i)].status));
+        showValue(*m_status[static_cast<std::size_t>(i)], statusName(i),
+                  QString::number(m_terminals[static_cast<std::size_t>(i)].status));
 }
 
 } // namespace tarvo

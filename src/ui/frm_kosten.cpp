@@ -1,5 +1,6 @@
 #include "frm_kosten.h"
 
+#include "accessible_text.h"
 #include "window_placement.h"
 #include "cost_calculation.h"
 #include "charge_numbers.h"
@@ -90,8 +91,10 @@ frm_kosten::frm_kosten(std::array<cla_teg, kCounterCount>& teg, Prompts& prompts
         m_alias[k]->setMinimumWidth(kNameWidth);
         grid->addWidget(m_alias[k], row, Name);
         m_units[k] = namedEdit(QStringLiteral("e_") + n, this);
+        m_units[k]->setAccessibleName(QStringLiteral("Einheiten Endgerät %1").arg(kFirstTerminal + k));
         grid->addWidget(m_units[k], row, Einheiten);
         m_factor[k] = namedEdit(QStringLiteral("f_") + n, this);
+        m_factor[k]->setAccessibleName(QStringLiteral("Kostenfaktor Endgerät %1").arg(kFirstTerminal + k));
         grid->addWidget(m_factor[k], row, Faktor);
         m_total[k] = namedLabel(QStringLiteral("s_") + n, QString(), this);
         m_total[k]->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -127,7 +130,8 @@ frm_kosten::frm_kosten(std::array<cla_teg, kCounterCount>& teg, Prompts& prompts
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     for (std::size_t k = 0; k < m_teg.size(); ++k) {
-        m_alias[k]->setText(m_teg[k].alias);
+        showValue(*m_alias[k], QStringLiteral("Alias Endgerät %1").arg(kFirstTerminal + static_cast<int>(k)),
+                  m_teg[k].alias);
         m_units[k]->setText(unitsText(m_teg[k].kosten));
         m_factor[k]->setText(factorText(m_teg[k].kfaktor, m_separator));
     }
@@ -149,9 +153,10 @@ void frm_kosten::recalc()
     const CostTotals sums =
         kosten_summen(texts(m_units), texts(m_factor), m_eGes->text(), m_sGes->text(), m_separator);
     for (std::size_t k = 0; k < m_total.size(); ++k)
-        m_total[k]->setText(sums.betraege[k]);
-    m_eGes->setText(sums.e_ges);
-    m_sGes->setText(sums.s_ges);
+        showValue(*m_total[k], QStringLiteral("Summe Endgerät %1").arg(kFirstTerminal + static_cast<int>(k)),
+                  sums.betraege[k]);
+    showValue(*m_eGes, QStringLiteral("Einheiten gesamt"), sums.e_ges);
+    showValue(*m_sGes, QStringLiteral("Summe gesamt"), sums.s_ges);
 }
 
 void frm_kosten::reset()

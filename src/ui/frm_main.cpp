@@ -56,6 +56,7 @@ frm_main::frm_main(Program& program, QWidget* parent)
 
     m_events = new QListWidget(central);
     m_events->setObjectName(QStringLiteral("lis_event"));
+    m_events->setAccessibleName(QStringLiteral("Ereignisliste"));
     m_events->setFont(fixedFont(kEventPointSize));
     m_events->setFixedWidth(kEventListWidth);
     grid->addWidget(m_events, 0, 3, 2, 1);

@@ -58,6 +58,16 @@ QLineEdit* namedEdit(const char* name, QWidget* parent)
     return edit;
 }
 
+// The caption above a box is its buddy, which also names the box for a
+// screen reader.
+void addLabelled(QVBoxLayout& layout, const QString& caption, QLineEdit* edit)
+{
+    auto* label = new QLabel(caption, edit->parentWidget());
+    label->setBuddy(edit);
+    layout.addWidget(label);
+    layout.addWidget(edit);
+}
+
 } // namespace
 
 frm_optionen::frm_optionen(Settings& settings, Prompts& prompts, QWidget* parent,
@@ -137,9 +147,8 @@ QWidget* frm_optionen::buildComPage()
     }
     layout->addLayout(grid);
 
-    layout->addWidget(new QLabel(QStringLiteral("Gerätedatei (ersetzt COM n, z. B. /dev/ttyUSB0):"), page));
     m_comDevice = namedEdit("tbx_comdevice", page);
-    layout->addWidget(m_comDevice);
+    addLabelled(*layout, QStringLiteral("Gerätedatei (ersetzt COM n, z. B. /dev/ttyUSB0):"), m_comDevice);
     return page;
 }
 
@@ -147,12 +156,10 @@ QWidget* frm_optionen::buildLogPage()
 {
     auto* page = new QWidget(m_tabs);
     auto* layout = new QVBoxLayout(page);
-    layout->addWidget(new QLabel(QStringLiteral("Protokolldatei:"), page));
     m_protokolldatei = namedEdit("tbx_protokolldatei", page);
-    layout->addWidget(m_protokolldatei);
-    layout->addWidget(new QLabel(QStringLiteral("Minimale protokollierte Gesprächsdauer (Sek.):"), page));
+    addLabelled(*layout, QStringLiteral("Protokolldatei:"), m_protokolldatei);
     m_mindauer = namedEdit("tbx_mindauer", page);
-    layout->addWidget(m_mindauer);
+    addLabelled(*layout, QStringLiteral("Minimale protokollierte Gesprächsdauer (Sek.):"), m_mindauer);
     return page;
 }
 

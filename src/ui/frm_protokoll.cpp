@@ -36,6 +36,7 @@ frm_protokoll::frm_protokoll(CallLog& callLog, QWidget* parent)
     layout->addWidget(heading);
 
     m_list->setObjectName(QStringLiteral("lis_protokoll"));
+    m_list->setAccessibleName(QStringLiteral("Anrufprotokoll"));
     m_list->setFont(fixedFont(kListPointSize));
     m_list->setFixedSize(kListSize);
     layout->addWidget(m_list);

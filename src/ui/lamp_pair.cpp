@@ -38,6 +38,12 @@ LampPair::LampPair(const QString& baseName, QWidget* parent)
     showGreen(false);
 }
 
+void LampPair::setAccessibleCaption(const QString& what)
+{
+    m_green->setAccessibleName(what + QStringLiteral(" grün"));
+    m_red->setAccessibleName(what + QStringLiteral(" rot"));
+}
+
 void LampPair::setState(State state)
 {
     m_state = state;

@@ -24,6 +24,8 @@ public:
     State state() const { return m_state; }
     // The blink pace; a child of the pair, so a window may name it.
     QTimer& blinkTimer() { return *m_blink; }
+    // Names both images for a screen reader: "<what> grün", "<what> rot".
+    void setAccessibleCaption(const QString& what);
 
 private:
     void showGreen(bool green);

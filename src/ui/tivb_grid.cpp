@@ -1,5 +1,7 @@
 #include "tivb_grid.h"
 
+#include "accessible_text.h"
+
 #include <QGridLayout>
 #include <QLabel>
 
@@ -71,8 +73,10 @@ TivbGrid::TivbGrid(const Paths& paths, QWidget* parent)
 void TivbGrid::showColumn(int column)
 {
     const cla_tivb& path = *m_paths[static_cast<std::size_t>(column)];
+    const QString pathName = QString::fromLatin1(kGridColumns[column].caption);
     for (int r = 0; r < kTivbRows; ++r)
-        m_cells[column][r]->setText(path.text(static_cast<TivbRow>(r)));
+        showValue(*m_cells[column][r], pathName + QStringLiteral(", ") + withoutColon(QString::fromUtf8(kRows[r].caption)),
+                  path.text(static_cast<TivbRow>(r)));
 }
 
 } // namespace tarvo
