@@ -85,7 +85,7 @@ const std::array kEntries = {
     MenuEntry{"mnue_cli", "CLI", "mnu_anlage_direkt", E::Always, nullptr, kNotInThisVersion},
 
     MenuEntry{"mnue_konfig_anlage", "Konfiguration - &Anlage", "mnu_anlage", E::Always, readAnlageOnce,
-              kNotInThisVersion},
+              window("frm_konfiganl")},
     MenuEntry{"mnue_konfig_eg", "Konfiguration - &Endgeräte", "mnu_anlage", E::Always, readEgOnce, kNotInThisVersion},
     MenuEntry{"mnue_konfig_uml", "Konfiguration - &Umleitungen", "mnu_anlage", E::Always, readEgOnce,
               kNotInThisVersion},

@@ -3,6 +3,7 @@
 #include "frm_eg.h"
 #include "frm_egstatus.h"
 #include "frm_information.h"
+#include "frm_konfiganl.h"
 #include "frm_konfigtagnacht.h"
 #include "frm_kosten.h"
 #include "frm_optionen.h"
@@ -52,6 +53,10 @@ const std::array kWindows = {
                   DayNight& dayNight = p.config().dayNight;
                   return new frm_konfigtagnacht([&dayNight] { return dayNight.open(); },
                                                [&dayNight](bool nacht) { dayNight.apply(nacht); }, parent);
+              }},
+    WindowRow{"frm_konfiganl",
+              [](Program& p, QWidget* parent) -> QWidget* {
+                  return new frm_konfiganl(p.config().baseConfig, p.monitor().teg(), p.prompts(), parent);
               }},
 };
 

@@ -50,6 +50,7 @@ const Opener openOptions = [](Fixture& fx) { byMenu(fx, "mnue_optionen"); };
 const Opener openProtokoll = [](Fixture& fx) { byMenu(fx, "mnue_protokoll"); };
 const Opener openEg = [](Fixture& fx) { byMenu(fx, "mnue_endgeraete"); };
 const Opener openEgStatus = [](Fixture& fx) { fx.open<QWidget>("frm_egstatus"); };
+const Opener openKonfigAnl = [](Fixture& fx) { byMenu(fx, "mnue_konfig_anlage"); };
 // The dialog asks the PBX before it shows; the user clicks again while it waits.
 const Opener openTagNachtTwice = [](Fixture& fx) {
     bool clickAgain = true;
@@ -492,7 +493,7 @@ void TestMain::menuCommand_data()
     QTest::newRow("write terminals yes") << "mnue_konfig_eg_write" << QList<bool>{true} << writeEg << writeEgRef << egUnread;
     QTest::newRow("write terminals no") << "mnue_konfig_eg_write" << QList<bool>{false} << writeEg << none << QString();
     QTest::newRow("CLI") << "mnue_cli" << QList<bool>{} << QString() << none << notYet;
-    QTest::newRow("base dialog") << "mnue_konfig_anlage" << QList<bool>{} << QString() << anlageOnce << notYet;
+    QTest::newRow("base dialog") << "mnue_konfig_anlage" << QList<bool>{} << QString() << anlageOnce << QString();
     QTest::newRow("terminal dialog") << "mnue_konfig_eg" << QList<bool>{} << QString() << egOnce << notYet;
     QTest::newRow("diversions") << "mnue_konfig_uml" << QList<bool>{} << QString() << egOnce << notYet;
     QTest::newRow("call waiting") << "mnue_konfig_anklopfen" << QList<bool>{} << QString() << egOnce << notYet;
@@ -569,6 +570,7 @@ void TestMain::windowsOpenOnce_data()
     QTest::newRow("log") << openProtokoll << "tarvo::frm_protokoll";
     QTest::newRow("terminals") << openEg << "tarvo::frm_eg";
     QTest::newRow("terminal status") << openEgStatus << "tarvo::frm_egstatus";
+    QTest::newRow("base configuration") << openKonfigAnl << "tarvo::frm_konfiganl";
     QTest::newRow("day/night, clicked twice during its query") << openTagNachtTwice << "tarvo::frm_konfigtagnacht";
 }
 
