@@ -98,14 +98,17 @@ QWidget* frm_main::buildButtons(QWidget* parent)
         const char* text;
         void (*run)(frm_main&);
     };
-    // The terminal configuration window comes later; for now its button only reads.
     static const std::array kButtons = {
         ButtonEntry{"but_konf_anl", "Konfiguration Anlage",
                     [](frm_main& m) {
                         m.m_program.butKonfAnlClicked();
                         m.m_windows.open(QStringLiteral("frm_konfiganl"));
                     }},
-        ButtonEntry{"but_konf_eg", "Konfiguration Endgeräte", [](frm_main& m) { m.m_program.butKonfEgClicked(); }},
+        ButtonEntry{"but_konf_eg", "Konfiguration Endgeräte",
+                    [](frm_main& m) {
+                        m.m_program.butKonfEgClicked();
+                        m.m_windows.open(QStringLiteral("frm_konfigeg"));
+                    }},
         ButtonEntry{"but_event_clear", "Protokoll leeren", [](frm_main& m) { m.m_program.monitor().events().clear(); }},
     };
     auto* box = new QWidget(parent);

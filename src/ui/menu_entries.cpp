@@ -86,11 +86,12 @@ const std::array kEntries = {
 
     MenuEntry{"mnue_konfig_anlage", "Konfiguration - &Anlage", "mnu_anlage", E::Always, readAnlageOnce,
               window("frm_konfiganl")},
-    MenuEntry{"mnue_konfig_eg", "Konfiguration - &Endgeräte", "mnu_anlage", E::Always, readEgOnce, kNotInThisVersion},
+    MenuEntry{"mnue_konfig_eg", "Konfiguration - &Endgeräte", "mnu_anlage", E::Always, readEgOnce,
+              window("frm_konfigeg")},
     MenuEntry{"mnue_konfig_uml", "Konfiguration - &Umleitungen", "mnu_anlage", E::Always, readEgOnce,
               kNotInThisVersion},
     MenuEntry{"mnue_konfig_anklopfen", "Konfiguration - An&klopfen", "mnu_anlage", E::Always, readEgOnce,
-              kNotInThisVersion, Feature::CallWaiting},
+              window("frm_konfigankl"), Feature::CallWaiting},
     // The window queries the PBX itself.
     MenuEntry{"mnue_konfig_tagnacht", "Konfiguration - &Tag/Nacht", "mnu_anlage", E::Always, nullptr,
               window("frm_konfigtagnacht"), Feature::DayNight},

@@ -4,6 +4,8 @@
 #include "frm_egstatus.h"
 #include "frm_information.h"
 #include "frm_konfiganl.h"
+#include "frm_konfigankl.h"
+#include "frm_konfigeg.h"
 #include "frm_konfigtagnacht.h"
 #include "frm_kosten.h"
 #include "frm_optionen.h"
@@ -47,6 +49,16 @@ const std::array kWindows = {
                                            p.charges().schreibe_kosten(zaehler);
                                        },
                                        parent);
+              }},
+    WindowRow{"frm_konfigeg",
+              [](Program& p, QWidget* parent) -> QWidget* {
+                  TerminalConfig& eg = p.config().terminalConfig;
+                  return new frm_konfigeg(eg.konfig_eg, p.prompts(), [&eg] { eg.schreibe_konf_eg(); }, parent);
+              }},
+    WindowRow{"frm_konfigankl",
+              [](Program& p, QWidget* parent) -> QWidget* {
+                  TerminalConfig& eg = p.config().terminalConfig;
+                  return new frm_konfigankl(eg.konfig_eg, p.prompts(), [&eg] { eg.schreibe_konf_eg(); }, parent);
               }},
     WindowRow{"frm_konfigtagnacht",
               [](Program& p, QWidget* parent) -> QWidget* {
