@@ -88,7 +88,7 @@ const std::array kEntries = {
               kNotInThisVersion},
     MenuEntry{"mnue_konfig_eg", "Konfiguration - &Endgeräte", "mnu_anlage", E::Always, readEgOnce, kNotInThisVersion},
     MenuEntry{"mnue_konfig_uml", "Konfiguration - &Umleitungen", "mnu_anlage", E::Always, readEgOnce,
-              kNotInThisVersion},
+              window("frm_konfiguml")},
     MenuEntry{"mnue_konfig_anklopfen", "Konfiguration - An&klopfen", "mnu_anlage", E::Always, readEgOnce,
               kNotInThisVersion, Feature::CallWaiting},
     // The window queries the PBX itself.

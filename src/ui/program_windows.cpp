@@ -4,6 +4,7 @@
 #include "frm_egstatus.h"
 #include "frm_information.h"
 #include "frm_konfigtagnacht.h"
+#include "frm_konfiguml.h"
 #include "frm_kosten.h"
 #include "frm_optionen.h"
 #include "frm_protokoll.h"
@@ -52,6 +53,12 @@ const std::array kWindows = {
                   DayNight& dayNight = p.config().dayNight;
                   return new frm_konfigtagnacht([&dayNight] { return dayNight.open(); },
                                                [&dayNight](bool nacht) { dayNight.apply(nacht); }, parent);
+              }},
+    WindowRow{"frm_konfiguml",
+              [](Program& p, QWidget* parent) -> QWidget* {
+                  TerminalConfig& terminals = p.config().terminalConfig;
+                  return new frm_konfiguml(terminals.konfig_eg, p.prompts(), [&terminals] { terminals.schreibe_konf_eg(); },
+                                          parent);
               }},
 };
 
