@@ -57,8 +57,8 @@ const std::array kWindows = {
     WindowRow{"frm_konfiguml",
               [](Program& p, QWidget* parent) -> QWidget* {
                   TerminalConfig& terminals = p.config().terminalConfig;
-                  return new frm_konfiguml(terminals.konfig_eg, p.prompts(), [&terminals] { terminals.schreibe_konf_eg(); },
-                                          parent);
+                  return new frm_konfiguml(terminals.konfig_eg, p.prompts(),
+                                          [&terminals] { terminals.schreibe_konf_eg(); }, parent);
               }},
 };
 

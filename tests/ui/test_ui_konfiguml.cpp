@@ -107,7 +107,8 @@ private slots:
         QVERIFY(r.dlg.windowFlags() & Qt::Tool);
         QVERIFY(!(r.dlg.windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
         QCOMPARE(r.dlg.minimumSize(), r.dlg.maximumSize());
-        QVERIFY2(r.dlg.frameGeometry().width() <= 1280 && r.dlg.frameGeometry().height() <= 800 - 40,
+        // On a 1280 x 800 screen, with room for a title bar and a task bar.
+        QVERIFY2(r.dlg.frameGeometry().width() <= 1280 && r.dlg.frameGeometry().height() <= 800 - 80,
                  qPrintable(QStringLiteral("%1 x %2").arg(r.dlg.width()).arg(r.dlg.height())));
         const QRect screen = r.dlg.screen()->availableGeometry();
         QVERIFY((r.dlg.frameGeometry().center() - screen.center()).manhattanLength() <= 2);
