@@ -89,6 +89,7 @@ void TerminalConfig::msg_konfig_eg(const Packet& first, PacketReader& more)
     TerminalRecordBytes record{};
     std::copy(bytes.begin(), bytes.end(), record.begin());
     konfig_eg[static_cast<std::size_t>(t)] = decodeTerminalRecord(record, firmware);
+    eg_roh[static_cast<std::size_t>(t)] = record;
     m_received.set(static_cast<std::size_t>(t));
     zeit_konf_eg = m_clock.now();
     if (t == kLastTerminal) {
@@ -122,7 +123,8 @@ void TerminalConfig::schreibe_konf_eg()
         m_progress.setValue(max - kFortschrittSchritt > m_progress.value()
                                 ? m_progress.value() + kFortschrittSchritt
                                 : max);
-        const TerminalRecordBytes record = encodeTerminalRecord(konfig_eg[static_cast<std::size_t>(t)]);
+        const auto k = static_cast<std::size_t>(t);
+        const TerminalRecordBytes record = encodeTerminalRecord(konfig_eg[k], eg_roh[k], firmware);
         m_link.sendMessage(sendSteps(terminalRecordPackets(record, t, firmware), m_timings.writeStepMs));
     }
     m_progress.end();

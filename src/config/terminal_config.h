@@ -36,6 +36,8 @@ public:
     void schreibe_konf_eg();
 
     std::array<TerminalRecord, kTerminals> konfig_eg;
+    // Each terminal's record as last received, zero beyond its length.
+    std::array<TerminalRecordBytes, kTerminals> eg_roh{};
     QDateTime zeit_konf_eg;       // null = never received
     bool lastTerminalReceived = false; // terminal 28's record: the read is complete
 

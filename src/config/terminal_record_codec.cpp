@@ -14,6 +14,8 @@ namespace {
 constexpr std::uint8_t kWriteType = 7;
 
 constexpr std::size_t kZiel = 2;
+constexpr std::size_t kPinBytes = 2;
+static_assert(kPinBytes * 2 == kPinDigits);
 constexpr std::size_t kNummer = 6;
 constexpr std::size_t kNummerBytes = 10;
 constexpr std::size_t kUnbenutzt = 18;
@@ -21,6 +23,7 @@ constexpr std::size_t kNummerLaenge = 21;
 constexpr std::size_t kZielBesetzt = 22;
 constexpr std::size_t kZielRufe = 23;
 constexpr std::size_t kRufe = 24;
+constexpr std::size_t kConditionBytes = kRufe - kZielBesetzt + 1; // bytes 22..24
 
 using EgFeld = Field<TerminalRecord, bool, std::uint8_t, QString>;
 
@@ -29,7 +32,7 @@ constexpr EgFeld kFelder[] = {
     {0, FieldKind::Byte, &TerminalRecord::amt},
     {1, FieldKind::Byte, &TerminalRecord::dienst},
     {3, FieldKind::Flag, &TerminalRecord::gebimp},
-    {4, FieldKind::Pin, &TerminalRecord::pin, 2},
+    {4, FieldKind::Pin, &TerminalRecord::pin, kPinBytes},
     {16, FieldKind::Flag, &TerminalRecord::spa, 1, Feature::TerminalSpa},
     {17, FieldKind::Byte, &TerminalRecord::ankl_eg, 1, Feature::TerminalSpa},
     {19, FieldKind::Byte, &TerminalRecord::ankl_msn, 1, Feature::TerminalAnklMsn},
@@ -44,6 +47,7 @@ constexpr int kFirstNumber = 21;
 constexpr std::uint8_t kMinRufe = 3;
 constexpr std::uint8_t kMaxRufe = 10;
 constexpr int kNummerStellen = static_cast<int>(kNummerBytes * 2);
+static_assert(kNummerStellen == kForwardingNumberDigits);
 
 std::span<const std::uint8_t> feld(const TerminalRecordBytes& r, std::size_t at, std::size_t n)
 {
@@ -104,6 +108,15 @@ void umleitung_schreiben(const TerminalRecord& k, TerminalRecordBytes& r)
     }
 }
 
+// Bytes [at, at + n) that this firmware does not decode: the received ones
+// stand, unless the written record puts something there.
+void receivedWhereUnset(const TerminalRecordBytes& received, std::size_t at, std::size_t n, TerminalRecordBytes& r)
+{
+    const auto written = std::span<std::uint8_t>(r).subspan(at, n);
+    if (std::ranges::all_of(written, [](std::uint8_t b) { return b == 0; }))
+        std::ranges::copy(feld(received, at, n), written.begin());
+}
+
 } // namespace
 
 TerminalRecord decodeTerminalRecord(const TerminalRecordBytes& r, int firmware)
@@ -121,6 +134,19 @@ TerminalRecordBytes encodeTerminalRecord(const TerminalRecord& k)
     writeFields(kFelder, k, r);
     r[kUnbenutzt] = 255;
     umleitung_schreiben(k, r);
+    return r;
+}
+
+TerminalRecordBytes encodeTerminalRecord(const TerminalRecord& k, const TerminalRecordBytes& received, int firmware)
+{
+    const FirmwareRange& stand = firmwareRange(firmware);
+    TerminalRecordBytes r = encodeTerminalRecord(k);
+    for (const EgFeld& f : kFelder) {
+        if (!stand.has(f.needs))
+            receivedWhereUnset(received, f.at, fieldBytes(f), r);
+    }
+    if (!stand.has(Feature::TerminalForwardingConditions))
+        receivedWhereUnset(received, kZielBesetzt, kConditionBytes, r);
     return r;
 }
 

@@ -26,6 +26,10 @@ constexpr std::uint8_t kUmlIntern = 2;
 constexpr std::uint8_t kUmlSofort = 1;
 constexpr std::uint8_t kUmlBesetzt = 2;
 
+// The characters a record holds of its numbers, two per byte.
+constexpr int kForwardingNumberDigits = 20;
+constexpr int kPinDigits = 4;
+
 // One terminal's configuration.
 struct TerminalRecord {
     std::uint8_t amt = 0;          // outside-line rights 0..4
@@ -44,7 +48,14 @@ struct TerminalRecord {
 };
 
 TerminalRecord decodeTerminalRecord(const TerminalRecordBytes& record, int firmware);
+// The record as the fields make it; every byte no field sets is 0, byte 18 255.
 TerminalRecordBytes encodeTerminalRecord(const TerminalRecord& k);
+// The record to write back to a PBX of this firmware: as above, but the
+// bytes this firmware sends and the program does not decode go back as
+// `received`, unless the record now sets them (a forwarding condition
+// chosen for a firmware that cannot report one). Otherwise a write would
+// clear what the program can neither show nor change.
+TerminalRecordBytes encodeTerminalRecord(const TerminalRecord& k, const TerminalRecordBytes& received, int firmware);
 
 // The write message (type 7) of terminal t, as long as this firmware takes it.
 std::vector<Packet> terminalRecordPackets(const TerminalRecordBytes& record, int t, int firmware);

@@ -89,7 +89,7 @@ const std::array kEntries = {
     MenuEntry{"mnue_konfig_eg", "Konfiguration - &Endgeräte", "mnu_anlage", E::Always, readEgOnce,
               window("frm_konfigeg")},
     MenuEntry{"mnue_konfig_uml", "Konfiguration - &Umleitungen", "mnu_anlage", E::Always, readEgOnce,
-              kNotInThisVersion},
+              window("frm_konfiguml")},
     MenuEntry{"mnue_konfig_anklopfen", "Konfiguration - An&klopfen", "mnu_anlage", E::Always, readEgOnce,
               window("frm_konfigankl"), Feature::CallWaiting},
     // The window queries the PBX itself.

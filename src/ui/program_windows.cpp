@@ -7,6 +7,7 @@
 #include "frm_konfigankl.h"
 #include "frm_konfigeg.h"
 #include "frm_konfigtagnacht.h"
+#include "frm_konfiguml.h"
 #include "frm_kosten.h"
 #include "frm_optionen.h"
 #include "frm_protokoll.h"
@@ -19,6 +20,14 @@
 namespace tarvo {
 
 namespace {
+
+// The three terminal dialogs edit the records in memory and hand them to
+// the one writer.
+std::function<void()> terminalWriter(Program& p)
+{
+    TerminalConfig& terminals = p.config().terminalConfig;
+    return [&terminals] { terminals.schreibe_konf_eg(); };
+}
 
 struct WindowRow {
     const char* name;
@@ -52,13 +61,11 @@ const std::array kWindows = {
               }},
     WindowRow{"frm_konfigeg",
               [](Program& p, QWidget* parent) -> QWidget* {
-                  TerminalConfig& eg = p.config().terminalConfig;
-                  return new frm_konfigeg(eg.konfig_eg, p.prompts(), [&eg] { eg.schreibe_konf_eg(); }, parent);
+                  return new frm_konfigeg(p.config().terminalConfig.konfig_eg, p.prompts(), terminalWriter(p), parent);
               }},
     WindowRow{"frm_konfigankl",
               [](Program& p, QWidget* parent) -> QWidget* {
-                  TerminalConfig& eg = p.config().terminalConfig;
-                  return new frm_konfigankl(eg.konfig_eg, p.prompts(), [&eg] { eg.schreibe_konf_eg(); }, parent);
+                  return new frm_konfigankl(p.config().terminalConfig.konfig_eg, p.prompts(), terminalWriter(p), parent);
               }},
     WindowRow{"frm_konfigtagnacht",
               [](Program& p, QWidget* parent) -> QWidget* {
@@ -69,6 +76,10 @@ const std::array kWindows = {
     WindowRow{"frm_konfiganl",
               [](Program& p, QWidget* parent) -> QWidget* {
                   return new frm_konfiganl(p.config().baseConfig, p.monitor().teg(), p.prompts(), parent);
+              }},
+    WindowRow{"frm_konfiguml",
+              [](Program& p, QWidget* parent) -> QWidget* {
+                  return new frm_konfiguml(p.config().terminalConfig.konfig_eg, p.prompts(), terminalWriter(p), parent);
               }},
 };
 

@@ -273,6 +273,43 @@ private slots:
         QFETCH(QByteArray, wire);
         QCOMPARE(encodeTerminalRecord(fields), egRoh(wire));
     }
+
+    // What the firmware sends but the program does not decode goes back as
+    // it came, unless the record now sets it.
+    void terminalWrittenBack_data()
+    {
+        QTest::addColumn<int>("firmware");
+        QTest::addColumn<QByteArray>("received");
+        QTest::addColumn<TerminalRecord>("fields");
+        QTest::addColumn<QByteArray>("wire");
+        const TerminalRecord aus = eg(4, 5, false, false, 0, "", "0000", 0, 1, 0, 0, 0);
+        const TerminalRecord nachRufen = eg(4, 5, false, false, 2, "", "0000", 2, 5, 0, 0, 0);
+        // Forwarding off in byte 2, yet on busy to 27 and after 5 rings to 23.
+        const QByteArray bedingungen = bytes({4, 5, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255,
+                                              255, 255, 0, 0, 255, 0, 0, 0, 7, 3, 5});
+        QTest::newRow("ankl_msn kept by 1.93")
+            << 193 << kExtern.left(22) << eg(2, 3, true, true, 0, "0123456", "1234", 1, 1, 9, 0, 0) << kExtern;
+        QTest::newRow("conditions kept by 1.94") << 194 << bedingungen << aus << bedingungen;
+        QTest::newRow("condition chosen for 1.94")
+            << 194 << bedingungen << nachRufen
+            << bytes({4, 5, 23, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255, 255, 255, 0, 0, 255, 0, 0, 0,
+                      0, 3, 5});
+        QTest::newRow("conditions switched off by 2.00") << 200 << bedingungen << aus << kAus;
+        QByteArray nummerLaenge = kExtern;
+        nummerLaenge[18] = 0;
+        nummerLaenge[21] = 9;
+        QTest::newRow("bytes 18 and 21 by the rule")
+            << 194 << nummerLaenge << eg(2, 3, true, true, 0, "0123456", "1234", 1, 1, 9, 4, 5) << kExtern;
+    }
+
+    void terminalWrittenBack()
+    {
+        QFETCH(int, firmware);
+        QFETCH(QByteArray, received);
+        QFETCH(TerminalRecord, fields);
+        QFETCH(QByteArray, wire);
+        QCOMPARE(encodeTerminalRecord(fields, egRoh(received), firmware), egRoh(wire));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestConfigCodecs)

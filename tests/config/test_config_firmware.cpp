@@ -23,13 +23,15 @@ void firmwareTable()
     QTest::addColumn<int>("egPackets");
     QTest::addColumn<QByteArray>("egLast"); // the last packet of terminal 0's write
     // anlRecord(): byte 92 is 2, carried byte i is 100 + i. egRecord(0): bytes
-    // 13..15 are 255, 19 is 3 (kept from 1.94), 23, 24 are 2, 5 (kept from 1.97).
+    // 13..15 are 255, 19 is 3, 23, 24 are 2, 5; each goes back as received
+    // where the firmware's answer carries it (19 from 1.93, 22..24 in 1.94
+    // and from 1.97), decoded or not.
     QTest::newRow("1.92") << 1 << 92 << 93 << 16 << 32 << bytes({129, 2, 255, 255}) << 70
                           << 16 << 6 << bytes({131, 255, 255, 255});
     QTest::newRow("1.93") << 1 << 93 << 106 << 22 << 36 << bytes({130, 204, 205, 255}) << 98
-                          << 20 << 8 << bytes({129, 0, 255, 255});
+                          << 20 << 8 << bytes({129, 3, 255, 255});
     QTest::newRow("1.94") << 1 << 94 << 106 << 25 << 36 << bytes({130, 204, 205, 255}) << 98
-                          << 25 << 9 << bytes({131, 0, 0, 0});
+                          << 25 << 9 << bytes({131, 0, 2, 5});
     QTest::newRow("1.95") << 1 << 95 << 106 << 22 << 36 << bytes({130, 204, 205, 255}) << 98
                           << 25 << 9 << bytes({131, 0, 0, 0});
     QTest::newRow("1.96") << 1 << 96 << 106 << 22 << 36 << bytes({130, 204, 205, 255}) << 98

@@ -8,6 +8,7 @@
 #include "pbxsim/Framing.h"
 #include "pbxsim/PbxSimulator.h"
 #include "pbxsim/RecordLengths.h"
+#include "pbx_digits.h"
 #include "program.h"
 #include "prompts.h"
 #include "qt_serial_device.h"
@@ -52,6 +53,7 @@ constexpr int kEgAnklEg = 17;
 constexpr int kEgAnklMsn = 19;
 constexpr int kEgAnklMsnTfe = 20;
 constexpr int kEgNummerLaenge = 21;
+constexpr int kEgZielBesetzt = 22;
 constexpr int kEgZielRufe = 23;
 constexpr int kEgRufe = 24;
 
@@ -59,18 +61,7 @@ constexpr int kEgRufe = 24;
 constexpr std::array<quint16, 8> kPresetUnits{1200, 5, 258, 4096, 65000, 9, 31, 77};
 constexpr UnitCounters kNewUnits{300, 0, 1000, 2, 513, 40000, 6, 65535};
 
-// Phone digits two to a byte, the low nibble first; nibble F fills.
-QString digits(const quint8* bytes, int count)
-{
-    QString out;
-    for (int i = 0; i < count; ++i) {
-        for (int nibble : {bytes[i] & 0x0F, bytes[i] >> 4}) {
-            if (nibble != 0x0F)
-                out += QString::number(nibble, 16).toUpper();
-        }
-    }
-    return out;
-}
+using test::digits;
 
 QString msnAt(const pbxsim::BaseRecord& r, int m)
 {
@@ -323,6 +314,62 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(reread.count(), 1, kReadTimeoutMs);
         for (std::size_t t = 0; t < kTerminals; ++t)
             QCOMPARE(describe(p.config().terminalConfig.konfig_eg[t]), describe(expected[t]));
+    }
+
+    // Records read and written back unchanged stay as the PBX had them,
+    // bytes the program does not decode included; only where the writer
+    // sets a byte by its own rule may it differ.
+    void terminalWriteKeepsTheRecords_data()
+    {
+        QTest::addColumn<QString>("firmware");
+        QTest::addColumn<QList<int>>("ruled"); // the bytes the writer's rule may set otherwise
+        // Byte 19 comes but is not decoded.
+        QTest::newRow("1.93") << QStringLiteral("1.93") << QList<int>{};
+        // Bytes 22 to 24 come but are not decoded.
+        QTest::newRow("1.94") << QStringLiteral("1.94") << QList<int>{};
+        // Bytes 22 to 24 are written but never come.
+        QTest::newRow("1.95") << QStringLiteral("1.95") << QList<int>{kEgZielBesetzt, kEgZielRufe, kEgRufe};
+        // One target for all three forwardings: byte 2 follows the busy or
+        // after-rings target, and the rings go with the after-rings target.
+        QTest::newRow("2.00") << QStringLiteral("2.00")
+                              << QList<int>{kEgZiel, kEgZielBesetzt, kEgZielRufe, kEgRufe};
+    }
+
+    void terminalWriteKeepsTheRecords()
+    {
+        QFETCH(QString, firmware);
+        QFETCH(QList<int>, ruled);
+        Rig rig(firmware);
+        QVERIFY2(rig.startup(), qPrintable(rig.sim.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.readsDone(), kReadTimeoutMs);
+        Program& p = *rig.program;
+        const pbxsim::TerminalRecords before = rig.sim.state().terminalRecords;
+        const auto read = p.config().terminalConfig.konfig_eg;
+        const int writesBefore = rig.sim.state().writes.terminal;
+
+        p.config().terminalConfig.schreibe_konf_eg();
+        QTRY_COMPARE_WITH_TIMEOUT(rig.sim.state().writes.terminal, writesBefore + kTerminals, kWriteTimeoutMs);
+        QCOMPARE(rig.sim.unrecognised(), QList<QByteArray>());
+        QCOMPARE(rig.prompts.messages, QStringList());
+
+        for (std::size_t t = 0; t < kTerminals; ++t) {
+            const pbxsim::TerminalRecord& after = rig.sim.state().terminalRecords[t];
+            for (int i = 0; i < pbxsim::kTerminalRecordSize; ++i) {
+                const auto at = static_cast<std::size_t>(i);
+                QVERIFY2(ruled.contains(i) || after[at] == before[t][at],
+                         qPrintable(QStringLiteral("terminal %1, byte %2: %3, was %4")
+                                        .arg(t + kFirstTerminalNumber)
+                                        .arg(i)
+                                        .arg(after[at])
+                                        .arg(before[t][at])));
+            }
+        }
+        // What the rule set reads back as it was read.
+        QSignalSpy reread(&p.config().terminalConfig, &TerminalConfig::terminalConfigReceived);
+        p.befehle().lies_konf_eg();
+        QTRY_COMPARE_WITH_TIMEOUT(reread.count(), 1, kReadTimeoutMs);
+        for (std::size_t t = 0; t < kTerminals; ++t)
+            QCOMPARE(describe(p.config().terminalConfig.konfig_eg[t]), describe(read[t]));
     }
 
     void charges_data() { firmwareTable(); }

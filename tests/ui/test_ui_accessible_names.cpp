@@ -46,6 +46,10 @@ bool isPartOfAnotherControl(const QWidget* w, const QWidget* window)
 
 QString accessibleName(QWidget* w)
 {
+    // On Unix Qt reads a combo box's current entry as its name and leaves the
+    // name to a label; the name the program sets is what Windows reads.
+    if (const auto* combo = qobject_cast<const QComboBox*>(w); combo && !combo->accessibleName().isEmpty())
+        return combo->accessibleName();
     QAccessibleInterface* iface = QAccessible::queryAccessibleInterface(w);
     return iface ? iface->text(QAccessible::Name) : QString();
 }

@@ -495,7 +495,7 @@ void TestMain::menuCommand_data()
     QTest::newRow("CLI") << "mnue_cli" << QList<bool>{} << QString() << none << notYet;
     QTest::newRow("base dialog") << "mnue_konfig_anlage" << QList<bool>{} << QString() << anlageOnce << QString();
     QTest::newRow("terminal dialog") << "mnue_konfig_eg" << QList<bool>{} << QString() << egOnce << QString();
-    QTest::newRow("diversions") << "mnue_konfig_uml" << QList<bool>{} << QString() << egOnce << notYet;
+    QTest::newRow("diversions") << "mnue_konfig_uml" << QList<bool>{} << QString() << egOnce << QString();
     QTest::newRow("call waiting") << "mnue_konfig_anklopfen" << QList<bool>{} << QString() << egOnce << QString();
     QTest::newRow("day/night") << "mnue_konfig_tagnacht" << QList<bool>{} << QString() << dayNight << QString();
     QTest::newRow("charges") << "mnue_kosten" << QList<bool>{} << QString() << kosten << QString();
