@@ -79,10 +79,16 @@ int main(int argc, char* argv[])
     const Memory atStart = memoryOf(pid);
     printSample("start", 0, atStart);
 
-    QObject::connect(&series, &pbxsim::CallSeries::callPlayed, [pid](const pbxsim::PlayedCall& call) {
+    // The first sample after the start, for the growth once warmed up.
+    Memory atFirstSample;
+    QObject::connect(&series, &pbxsim::CallSeries::callPlayed, [pid, &atFirstSample](const pbxsim::PlayedCall& call) {
         const int played = call.index + 1;
-        if (played % kSampleEveryCalls == 0)
-            printSample("after", played, memoryOf(pid));
+        if (played % kSampleEveryCalls != 0)
+            return;
+        const Memory m = memoryOf(pid);
+        if (played == kSampleEveryCalls)
+            atFirstSample = m;
+        printSample("after", played, m);
         std::fflush(stdout);
     });
     bool done = false;
@@ -118,6 +124,10 @@ int main(int argc, char* argv[])
                 thousands > 0 ? double(atEnd.rssKb - atStart.rssKb) / thousands : 0.0,
                 static_cast<long long>(atStart.rssKb), static_cast<long long>(atEnd.rssKb),
                 static_cast<long long>(atEnd.peakKb));
+    const double laterThousands = thousands - kSampleEveryCalls / 1000.0;
+    if (atFirstSample.rssKb > 0 && laterThousands > 0)
+        std::printf("after the first %d calls: %+.1f kB per 1000 calls\n", kSampleEveryCalls,
+                    double(atEnd.rssKb - atFirstSample.rssKb) / laterThousands);
     std::printf("(goal: no line lost or failing, memory flat)\n");
     return 0;
 }
