@@ -93,31 +93,44 @@ inline QString mismatch(const pbxsim::PlayedCall& call, const QString& line, con
     return QString();
 }
 
-// Lines are expected in the order the calls were played. A line that fits
-// the call after the expected one means that call's line is missing.
+// Lines are expected in the order the calls were played, give or take a
+// few: a call that ends while the program still waits for the charges of
+// the one before is logged first. A line that fits no call near its place
+// fails and stands for the next call; a call no line stands for is lost.
 inline PlayedCallsCheck checkPlayedCalls(const QList<pbxsim::PlayedCall>& calls, const QStringList& lines,
                                          const CentsPerUnit& centsPerUnit)
 {
     constexpr int kFailuresShown = 5;
+    constexpr qsizetype kReorder = 3;
     PlayedCallsCheck check;
     check.played = calls.size();
     check.lines = lines.size();
-    qsizetype c = 0;
+    QList<bool> taken(calls.size(), false);
+    qsizetype last = -1; // the call the line before stands for
     for (const QString& line : lines) {
-        while (c + 1 < calls.size() && !mismatch(calls[c], line, centsPerUnit).isEmpty()
-               && mismatch(calls[c + 1], line, centsPerUnit).isEmpty()) {
-            ++check.lost;
-            ++c;
+        qsizetype fit = -1;
+        for (qsizetype k = std::max<qsizetype>(0, last - kReorder); k <= last + kReorder && k < calls.size(); ++k) {
+            if (!taken[k] && mismatch(calls[k], line, centsPerUnit).isEmpty()) {
+                fit = k;
+                break;
+            }
         }
-        const QString why = c < calls.size() ? mismatch(calls[c], line, centsPerUnit) : QStringLiteral("no call left");
-        if (!why.isEmpty()) {
+        if (fit < 0) {
+            fit = last + 1;
+            while (fit < calls.size() && taken[fit])
+                ++fit;
             ++check.failing;
-            if (check.firstFailures.size() < kFailuresShown)
-                check.firstFailures << QStringLiteral("call %1: %2: %3").arg(c + 1).arg(why, line);
+            if (check.firstFailures.size() < kFailuresShown) {
+                const QString why = fit < calls.size() ? mismatch(calls[fit], line, centsPerUnit)
+                                                       : QStringLiteral("no call left");
+                check.firstFailures << QStringLiteral("call %1: %2: %3").arg(fit + 1).arg(why, line);
+            }
         }
-        ++c;
+        if (fit < calls.size())
+            taken[fit] = true;
+        last = fit;
     }
-    check.lost += std::max<qsizetype>(0, calls.size() - c);
+    check.lost = std::count(taken.begin(), taken.end(), false);
     return check;
 }
 
