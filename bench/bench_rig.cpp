@@ -41,13 +41,15 @@ bool BenchRig::startSimulator()
     return true;
 }
 
-void BenchRig::launch()
+void BenchRig::launch(const QStringList& arguments, const QMap<QString, QString>& settings)
 {
     const QString settingsFile = m_dir.filePath(QStringLiteral("tarvo.conf"));
     {
         QSettings s(settingsFile, QSettings::IniFormat);
         s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
         s.setValue(QStringLiteral("ComDevice"), m_sim.linkPath());
+        for (auto it = settings.begin(); it != settings.end(); ++it)
+            s.setValue(it.key(), it.value());
     }
     m_process = std::make_unique<QProcess>();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -55,8 +57,10 @@ void BenchRig::launch()
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     m_process->setProcessEnvironment(env);
     m_process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // The headless program's call lines; no benchmark reads them.
+    m_process->setStandardOutputFile(QProcess::nullDevice());
     m_launchedAtMs = benchClock().elapsed();
-    m_process->start(m_tarvoPath, {QStringLiteral("--settings"), settingsFile});
+    m_process->start(m_tarvoPath, QStringList{QStringLiteral("--settings"), settingsFile} + arguments);
 }
 
 qint64 BenchRig::waitForDiagnosticMode(int timeoutMs)

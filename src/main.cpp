@@ -88,10 +88,7 @@ int runHeadless(int argc, char* argv[])
     const auto store = settingsStore(options);
     tarvo::QtSerialDevice serial;
     tarvo::Program program(clock, prompts, *store, serial);
-    tarvo::EventListFollower printed(program.monitor().events());
-    QObject::connect(&program.monitor().events(), &tarvo::EventList::changed, &app, [&printed, &out] {
-        printed.follow([] {}, [&out](const QString& line) { out << line << Qt::endl; });
-    });
+    tarvo::printEventLines(program.monitor().events(), out);
     tarvo::TerminationSignals termination;
     QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &program,
                      &tarvo::Program::shutdown);

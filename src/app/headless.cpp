@@ -1,5 +1,6 @@
 #include "headless.h"
 
+#include "event_list.h"
 #include "program_identity.h"
 
 namespace tarvo {
@@ -14,6 +15,17 @@ bool StreamPrompts::ask(const QString& text, PromptIcon)
 {
     m_err << text << QStringLiteral(" -> Nein") << Qt::endl;
     return false;
+}
+
+void printEventLines(EventList& events, QTextStream& out)
+{
+    QObject::connect(&events, &EventList::changed, &events, [&events, &out] {
+        if (events.lines().isEmpty())
+            return; // the clear below
+        for (const QString& line : events.lines())
+            out << line << Qt::endl;
+        events.clear();
+    });
 }
 
 void printBanner(QTextStream& err)

@@ -7,6 +7,8 @@
 
 namespace tarvo {
 
+class EventList;
+
 // Messages go to standard error; every question takes the answer that sends
 // nothing to the PBX (No), since nobody is there to answer.
 class StreamPrompts final : public Prompts {
@@ -19,6 +21,11 @@ public:
 private:
     QTextStream& m_err;
 };
+
+// Prints each line the event list gets on out, then empties the list:
+// without windows nothing else reads it, and a monitor that runs for months
+// must not keep every call it has printed.
+void printEventLines(EventList& events, QTextStream& out);
 
 // One line on standard error when the monitor starts: name, version and
 // description. Standard output stays for the call lines.

@@ -153,6 +153,7 @@ void TestProgram::badOptionValues_data()
     QTest::newRow("random, not a number") << QStringList {"--random", "many"} << QByteArray("--random");
     QTest::newRow("seed, negative") << QStringList {"--random", "5", "--seed", "-1"} << QByteArray("--seed");
     QTest::newRow("flood, nothing") << QStringList {"--flood", "0"} << QByteArray("--flood");
+    QTest::newRow("calls, none") << QStringList {"--calls", "0"} << QByteArray("--calls");
     QTest::newRow("unit, zero seconds") << QStringList {"--unit-seconds", "0"} << QByteArray("--unit-seconds");
     QTest::newRow("firmware, one minor digit") << QStringList {"--firmware", "1.9"} << QByteArray("--firmware");
     QTest::newRow("firmware, not a version") << QStringList {"--firmware", "new"} << QByteArray("--firmware");
@@ -184,6 +185,12 @@ void TestProgram::trafficWaitsForDiagnosticMode_data()
         flood.append(loop(28, i % 2 == 0));
     QTest::newRow("flood") << QStringList {"--flood", "6"} << QByteArray() << flood;
     QTest::newRow("random") << QStringList {"--random", "30", "--seed", "5"} << QByteArray() << Events {};
+    // The first call of the series, whole; the second waits for the charge
+    // query after the first, which nobody sends here.
+    QTest::newRow("calls")
+        << QStringList {"--calls", "2"} << QByteArray()
+        << Events {loop(21, true), matrix(Kanal1, 21, true), pulse(21, 0), pulse(21, 1), pulse(21, 0), pulse(21, 0),
+               matrix(Amt1, 21, true), matrix(Kanal1, 21, false), matrix(Amt1, 21, false), loop(21, false)};
 }
 
 void TestProgram::trafficWaitsForDiagnosticMode()

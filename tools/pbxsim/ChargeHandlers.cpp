@@ -39,10 +39,15 @@ bool writeCounters(PbxSimulator& sim, const QByteArray& message)
 
 } // namespace
 
+bool isChargeQuery(const QByteArray& message)
+{
+    return message == bytes({129, kTypeChargeQuery, 0, 0});
+}
+
 void installChargeHandlers(PbxSimulator& sim)
 {
     sim.addHandler(kTypeChargeQuery, [&sim](const QByteArray& m) {
-        if (m != bytes({129, kTypeChargeQuery, 0, 0}))
+        if (!isChargeQuery(m))
             return false;
         const int length = recordLengths(sim.firmware()).chargeAnswer;
         sim.answer(framePayload(bytes({kTypeChargeAnswer}) + counterBlock(sim.state(), length)));

@@ -33,8 +33,8 @@ std::optional<RunOptions> parseCommandLine(const QCoreApplication& app, QString*
     QCommandLineParser parser;
     parser.setApplicationDescription(QStringLiteral(
         "Simulates the PBX's side of the serial link on a pseudo-terminal.\n"
-        "Runs until SIGTERM or SIGINT. Scripts, random traffic and the flood\n"
-        "start when the program switches diagnostic mode on."));
+        "Runs until SIGTERM or SIGINT. Scripts, random traffic, the flood and\n"
+        "the call series start when the program switches diagnostic mode on."));
     parser.addHelpOption();
     const QCommandLineOption link(QStringLiteral("link"),
         QStringLiteral("Publish the simulated serial device as a symlink at <path> (required)."),
@@ -52,6 +52,10 @@ std::optional<RunOptions> parseCommandLine(const QCoreApplication& app, QString*
         QStringLiteral("Seed for --random, to repeat a run (default: a new one, printed)."), QStringLiteral("s"));
     const QCommandLineOption flood(QStringLiteral("flood"),
         QStringLiteral("Send <n> diagnostic messages back to back at 9600 baud."), QStringLiteral("n"));
+    const QCommandLineOption calls(QStringLiteral("calls"),
+        QStringLiteral("Play <n> whole calls back to back, as fast as the line and the program's charge "
+                       "query allow; prints a line when all are played."),
+        QStringLiteral("n"));
     const QCommandLineOption unit(QStringLiteral("unit-seconds"),
         QStringLiteral("Charge interval of outgoing calls (default %1).")
             .arg(CallTraffic::kDefaultUnitIntervalMs / 1000),
@@ -62,7 +66,7 @@ std::optional<RunOptions> parseCommandLine(const QCoreApplication& app, QString*
             .arg(kDefaultFirmware.toString()),
         QStringLiteral("X.YZ"));
     const QCommandLineOption night(QStringLiteral("night"), QStringLiteral("Start in night service instead of day."));
-    parser.addOptions({link, silent, log, script, random, seed, flood, unit, firmware, night});
+    parser.addOptions({link, silent, log, script, random, seed, flood, calls, unit, firmware, night});
     parser.process(app);
 
     RunOptions options;
@@ -96,6 +100,14 @@ std::optional<RunOptions> parseCommandLine(const QCoreApplication& app, QString*
             return std::nullopt;
         }
         options.floodCount = count;
+    }
+    if (parser.isSet(calls)) {
+        const int count = parser.value(calls).toInt(&ok);
+        if (!ok || count < 1) {
+            *error = QStringLiteral("--calls wants a number of calls, at least 1");
+            return std::nullopt;
+        }
+        options.callCount = count;
     }
     options.unitIntervalMs = CallTraffic::kDefaultUnitIntervalMs;
     if (parser.isSet(unit)) {

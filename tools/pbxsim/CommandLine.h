@@ -22,6 +22,7 @@ struct RunOptions
     std::optional<double> callsPerMinute;
     quint32 seed = 0;
     std::optional<int> floodCount;
+    std::optional<int> callCount;
     int unitIntervalMs = 0;
     Firmware firmware = kDefaultFirmware;
     bool night = false;

@@ -1,6 +1,7 @@
 // tarvo-pbxsim: plays the PBX's end of the serial link on a pseudo-terminal,
 // so Tarvo can be run and tested without the hardware.
 
+#include "pbxsim/CallSeries.h"
 #include "pbxsim/CallTraffic.h"
 #include "pbxsim/CommandLine.h"
 #include "pbxsim/PbxSimulator.h"
@@ -8,6 +9,7 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -36,6 +38,28 @@ void logTraffic(pbxsim::PbxSimulator& sim, pbxsim::CallTraffic& traffic)
     });
     QObject::connect(&traffic, &pbxsim::CallTraffic::scriptFinished, [] { printLine("script finished"); });
     QObject::connect(&traffic, &pbxsim::CallTraffic::floodFinished, [] { printLine("flood finished"); });
+}
+
+QByteArray describe(const pbxsim::PlayedCall& call)
+{
+    return "call " + QByteArray::number(call.index + 1) + ": " + QByteArray::number(call.terminal + 21)
+        + (call.outgoing ? " out " + call.digits : QByteArray(" in")) + ", talk " + QByteArray::number(call.talkMs)
+        + " ms, " + QByteArray::number(call.units) + " units"
+        + (call.chargeQueried ? QByteArray() : QByteArray(", no charge query"));
+}
+
+void startSeries(pbxsim::CallSeries& series, int count, bool log)
+{
+    if (log)
+        QObject::connect(&series, &pbxsim::CallSeries::callPlayed,
+            [](const pbxsim::PlayedCall& call) { printLine(describe(call)); });
+    QObject::connect(&series, &pbxsim::CallSeries::finished, [&series] {
+        const auto queried = std::count_if(series.played().begin(), series.played().end(),
+            [](const pbxsim::PlayedCall& call) { return call.chargeQueried; });
+        printLine("calls finished: " + QByteArray::number(series.played().size()) + " played, "
+            + QByteArray::number(series.played().size() - queried) + " without a charge query");
+    });
+    series.start(count);
 }
 
 } // namespace
@@ -86,6 +110,9 @@ int main(int argc, char** argv)
     }
     if (options->floodCount)
         traffic.startFlood(*options->floodCount);
+    pbxsim::CallSeries series(sim, traffic);
+    if (options->callCount)
+        startSeries(series, *options->callCount, options->log);
 
     if (!sim.start(options->linkPath)) {
         std::fprintf(stderr, "tarvo-pbxsim: %s\n", qPrintable(sim.errorString()));
