@@ -86,7 +86,10 @@ bool Program::startup(StartupUi& ui)
         return false;
 
     // 8: whatever the PBX sent before we listened is no message start.
-    QThread::msleep(static_cast<unsigned long>(m_timings.startupDrainMs));
+    // Even a zero-length sleep gives the processor away; runs with zero
+    // timings (tests, fuzzing) must not wait for it.
+    if (m_timings.startupDrainMs > 0)
+        QThread::msleep(static_cast<unsigned long>(m_timings.startupDrainMs));
     m_link.device().clearInput();
 
     // 9: readiness handshake; each answer arrives inside its query's wait.
