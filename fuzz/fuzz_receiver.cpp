@@ -5,6 +5,7 @@
 // chunks come late, user actions in between), then the stream itself. The
 // seed sits in front so that mutations of the stream keep its framing.
 #include "clock.h"
+#include "debug_names.h"
 #include "memory_settings_backend.h"
 #include "program.h"
 #include "prompts.h"
@@ -134,6 +135,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     fuzz::StreamDevice device;
     NoWindows ui;
     Program program(clock, prompts, *settings, device, noPauses());
+    // Every message also gets its debug-log name, as the debug log shows it.
+    QObject::connect(&program.receiver(), &Receiver::received, [](const Bytes8& message) { debugLogName(message); });
     if (!program.startup(ui))
         fail("start-up failed");
 
