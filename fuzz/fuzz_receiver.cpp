@@ -86,6 +86,12 @@ constexpr std::uint32_t kActionCount = std::size(kActions);
 
 constexpr std::uint32_t kMaxChunk = 12;
 
+[[noreturn]] void fail(const char* what)
+{
+    std::fprintf(stderr, "fuzz_receiver: %s\n", what);
+    std::abort();
+}
+
 // A store as a previous run left it: not a first start, the port given by
 // its device, no call-log file, nothing read at start-up.
 std::unique_ptr<fuzz::MemorySettingsBackend> makeSettings()
@@ -96,17 +102,9 @@ std::unique_ptr<fuzz::MemorySettingsBackend> makeSettings()
     settings.com_device = QStringLiteral("/dev/fuzz-pbx");
     ScriptedPrompts prompts;
     saveSettingsReportingFailure(*store, prompts, settings, std::array<cla_teg, 8>{}, {});
-    if (!prompts.messages.isEmpty()) {
-        std::fprintf(stderr, "settings store refused: %s\n", qPrintable(prompts.messages.join(u'\n')));
-        std::abort();
-    }
+    if (!prompts.messages.isEmpty())
+        fail("the settings store refused the settings");
     return store;
-}
-
-[[noreturn]] void fail(const char* what)
-{
-    std::fprintf(stderr, "fuzz_receiver: %s\n", what);
-    std::abort();
 }
 
 } // namespace
