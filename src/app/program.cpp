@@ -124,8 +124,11 @@ bool Program::startup(StartupUi& ui)
 
 bool Program::handshake()
 {
-    // Whatever the PBX sent before we listened is no message start.
-    QThread::msleep(static_cast<unsigned long>(m_timings.startupDrainMs));
+    // Whatever the PBX sent before we listened is no message start. Even a
+    // zero-length sleep gives the processor away; runs with zero timings
+    // (tests, fuzzing) must not wait for it.
+    if (m_timings.startupDrainMs > 0)
+        QThread::msleep(static_cast<unsigned long>(m_timings.startupDrainMs));
     m_link.device().clearInput();
 
     // Each answer arrives inside its query's wait.
