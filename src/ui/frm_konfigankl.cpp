@@ -1,5 +1,6 @@
 #include "frm_konfigankl.h"
 
+#include "dialog_buttons.h"
 #include "prompts.h"
 
 #include <QAbstractButton>
@@ -67,12 +68,6 @@ std::vector<TerminalGridRow> gridRows()
     return rows;
 }
 
-struct ButtonEntry {
-    const char* name;
-    const char* text;
-    void (frm_konfigankl::*action)();
-    bool isDefault;
-};
 
 } // namespace
 
@@ -101,18 +96,10 @@ frm_konfigankl::frm_konfigankl(Records& konfig_eg, Prompts& prompts, std::functi
 
     // Schließen is default and cancel: Enter outside a button and Escape store nothing.
     static const std::array kButtons = {
-        ButtonEntry{"but_cancel", "Schließen", &frm_konfigankl::reject, true},
-        ButtonEntry{"but_ok", "OK", &frm_konfigankl::ok, false},
+        DialogButton<frm_konfigankl>{"but_cancel", "Schließen", &frm_konfigankl::reject, true},
+        DialogButton<frm_konfigankl>{"but_ok", "OK", &frm_konfigankl::ok, false},
     };
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (const ButtonEntry& entry : kButtons) {
-        auto* button = new QPushButton(QString::fromUtf8(entry.text), this);
-        button->setObjectName(QString::fromLatin1(entry.name));
-        button->setDefault(entry.isDefault);
-        connect(button, &QPushButton::clicked, this, entry.action);
-        buttons->addWidget(button);
-    }
+    QHBoxLayout* buttons = buttonRow(*this, kButtons, ButtonRowAlignment::Right);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 

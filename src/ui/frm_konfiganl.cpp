@@ -3,6 +3,7 @@
 #include "accessible_text.h"
 #include "base_config.h"
 #include "base_config_lists.h"
+#include "dialog_buttons.h"
 #include "prompts.h"
 #include "record_numbers.h"
 #include "window_placement.h"
@@ -204,27 +205,13 @@ QLayout* frm_konfiganl::buildSettings(const BaseRecord& record)
 
 QLayout* frm_konfiganl::buildButtons()
 {
-    struct ButtonEntry {
-        const char* name;
-        const char* text;
-        void (frm_konfiganl::*action)();
-        bool isDefault;
-    };
     // Enter outside a button means Abbrechen, so it never sends by accident;
     // QDialog turns Escape into reject(), which is what Abbrechen does.
     static const std::array kButtons = {
-        ButtonEntry{"btn_ok", "Ok", &frm_konfiganl::ok, false},
-        ButtonEntry{"btn_close", "Abbrechen", &frm_konfiganl::reject, true},
+        DialogButton<frm_konfiganl>{"btn_ok", "Ok", &frm_konfiganl::ok, false},
+        DialogButton<frm_konfiganl>{"btn_close", "Abbrechen", &frm_konfiganl::reject, true},
     };
-    auto* buttons = new QHBoxLayout;
-    for (const ButtonEntry& entry : kButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(entry.text), this);
-        button->setObjectName(QString::fromLatin1(entry.name));
-        button->setDefault(entry.isDefault);
-        connect(button, &QPushButton::clicked, this, entry.action);
-        buttons->addWidget(button);
-    }
-    return buttons;
+    return buttonRow(*this, kButtons, ButtonRowAlignment::Left);
 }
 
 bool frm_konfiganl::msnsFit()

@@ -1,6 +1,7 @@
 #include "frm_konfigeg.h"
 
 #include "accessible_text.h"
+#include "dialog_buttons.h"
 #include "prompts.h"
 #include "window_placement.h"
 
@@ -83,12 +84,6 @@ QGridLayout* frame(QVBoxLayout& layout, const char* title, QWidget& parent)
     return new QGridLayout(box);
 }
 
-struct ButtonEntry {
-    const char* name;
-    const char* text;
-    void (frm_konfigeg::*action)();
-    bool isDefault;
-};
 
 } // namespace
 
@@ -128,18 +123,10 @@ frm_konfigeg::frm_konfigeg(Records& konfig_eg, Prompts& prompts, std::function<v
 
     // Abbrechen is default and cancel: Enter outside a button and Escape change nothing.
     static const std::array kButtons = {
-        ButtonEntry{"ok", "OK", &frm_konfigeg::ok, false},
-        ButtonEntry{"abbruch", "Abbrechen", &frm_konfigeg::reject, true},
+        DialogButton<frm_konfigeg>{"ok", "OK", &frm_konfigeg::ok, false},
+        DialogButton<frm_konfigeg>{"abbruch", "Abbrechen", &frm_konfigeg::reject, true},
     };
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (const ButtonEntry& entry : kButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(entry.text), this);
-        button->setObjectName(QString::fromLatin1(entry.name));
-        button->setDefault(entry.isDefault);
-        connect(button, &QPushButton::clicked, this, entry.action);
-        buttons->addWidget(button);
-    }
+    QHBoxLayout* buttons = buttonRow(*this, kButtons, ButtonRowAlignment::Right);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 

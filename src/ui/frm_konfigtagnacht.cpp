@@ -1,5 +1,6 @@
 #include "frm_konfigtagnacht.h"
 
+#include "dialog_buttons.h"
 #include "window_placement.h"
 
 #include <QGroupBox>
@@ -23,12 +24,6 @@ struct OptionEntry {
 // Top to bottom.
 const std::array kOptions = {OptionEntry{"rab_tag", "Tag", false}, OptionEntry{"rab_nacht", "Nacht", true}};
 
-struct ButtonEntry {
-    const char* name;
-    const char* text;
-    void (frm_konfigtagnacht::*action)();
-    bool isDefault;
-};
 
 } // namespace
 
@@ -53,17 +48,10 @@ frm_konfigtagnacht::frm_konfigtagnacht(std::function<bool()> open, std::function
 
     // QDialog turns Escape into reject(), which is what Abbrechen does.
     static const std::array kButtons = {
-        ButtonEntry{"but_cancel", "Abbrechen", &frm_konfigtagnacht::reject, false},
-        ButtonEntry{"but_ok", "OK", &frm_konfigtagnacht::ok, true},
+        DialogButton<frm_konfigtagnacht>{"but_cancel", "Abbrechen", &frm_konfigtagnacht::reject, false},
+        DialogButton<frm_konfigtagnacht>{"but_ok", "OK", &frm_konfigtagnacht::ok, true},
     };
-    auto* buttons = new QHBoxLayout;
-    for (const ButtonEntry& entry : kButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(entry.text), this);
-        button->setObjectName(QString::fromLatin1(entry.name));
-        button->setDefault(entry.isDefault);
-        connect(button, &QPushButton::clicked, this, entry.action);
-        buttons->addWidget(button);
-    }
+    QHBoxLayout* buttons = buttonRow(*this, kButtons, ButtonRowAlignment::Left);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 

@@ -1,5 +1,6 @@
 #include "frm_konfiguml.h"
 
+#include "dialog_buttons.h"
 #include "prompts.h"
 #include "uml_frame.h"
 #include "window_placement.h"
@@ -16,12 +17,6 @@ namespace {
 // Terminals 21 to 24 down the left column, 25 to 28 down the right.
 constexpr int kFramesPerColumn = 4;
 
-struct ButtonEntry {
-    const char* name;
-    const char* text;
-    void (frm_konfiguml::*action)();
-    bool isDefault;
-};
 
 } // namespace
 
@@ -48,18 +43,10 @@ frm_konfiguml::frm_konfiguml(Records& konfig_eg, Prompts& prompts, std::function
     // Abbrechen is the default button: Enter outside a button closes the
     // dialog without storing, as Escape does (QDialog's reject()).
     static const std::array kButtons = {
-        ButtonEntry{"Abbrechen", "Abbrechen", &frm_konfiguml::reject, true},
-        ButtonEntry{"OK", "OK", &frm_konfiguml::ok, false},
+        DialogButton<frm_konfiguml>{"Abbrechen", "Abbrechen", &frm_konfiguml::reject, true},
+        DialogButton<frm_konfiguml>{"OK", "OK", &frm_konfiguml::ok, false},
     };
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    for (const ButtonEntry& entry : kButtons) {
-        auto* button = new QPushButton(QString::fromLatin1(entry.text), this);
-        button->setObjectName(QString::fromLatin1(entry.name));
-        button->setDefault(entry.isDefault);
-        connect(button, &QPushButton::clicked, this, entry.action);
-        buttons->addWidget(button);
-    }
+    QHBoxLayout* buttons = buttonRow(*this, kButtons, ButtonRowAlignment::Right);
     layout->addLayout(buttons);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 }
