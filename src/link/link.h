@@ -80,8 +80,6 @@ public:
     // sent after this call is dropped.
     void closeAfter(std::vector<SendStep> last, std::function<void()> closed);
 
-    bool sending() const { return m_sending; }
-
 signals:
     // Notes for the service window; it shows them while it is open.
     void note(const QString& text);
