@@ -2,6 +2,7 @@
 
 #include "cla_registry.h"
 #include "clock.h"
+#include "os_version.h"
 #include "prompts.h"
 #include "serial_device.h"
 #include "settings_store.h"
@@ -26,10 +27,14 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
     , m_receiver(device, state.readiness, m_timings)
     , m_befehle(m_link, m_timings, [this] { return m_config.firmware_version(); })
     , m_chargeQuery(m_befehle)
+    , m_debugLog(m_files, state.debuglog)
     , m_monitor(clock, m_chargeQuery,
                 MonitorSettings{settings.protokoll, settings.protokolldatei, settings.mindestdauer,
                                 settings.isdn_karte},
                 m_files, prompts)
+    , m_capiCalls(m_monitor)
+    , m_capi(m_capiCalls, {}, [this] { return m_clock.now().time(); }, m_timings.capiPollMs)
+    , m_isWindowsXp(isWindowsXpOrLater)
     , m_config(m_link, m_befehle, m_receiver, clock, prompts, m_progress, m_timings)
     , m_charges(m_link, m_befehle, m_progress, prompts, m_timings, [this] { return m_config.firmware_version(); })
 {
@@ -46,6 +51,12 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
     m_reopen.setInterval(m_timings.reopenIntervalMs);
     connect(&m_reopen, &QTimer::timeout, this, &Program::tryReopen);
     connect(&m_link, &Link::connectionLost, this, &Program::connectionLost);
+    // The CAPI library's own chatter belongs in the debug log, not on stderr.
+    m_capi.setBackendFactory([this] {
+        return makeCapiBackend([this](const QString& line) { m_debugLog.write(line); });
+    });
+    connect(&m_capi, &CapiListener::listeningChanged, this, &Program::lampsChanged);
+    connect(&m_capi, &CapiListener::cardLost, this, &Program::isdnCardLost);
     connect(&m_receiver, &Receiver::unknownMessage, this, [this] {
         state.unbekannt.add(QStringLiteral("Unbekannt"));
         emit unknownMessagesChanged();
@@ -91,6 +102,12 @@ bool Program::startup(StartupUi& ui)
 
     // 8, 9
     const bool ready = handshake();
+    if (m_shutDown)
+        return false;
+
+    // 10
+    if (settings.isdn_karte)
+        startIsdnCard();
     if (m_shutDown)
         return false;
 
@@ -141,6 +158,29 @@ bool Program::handshake()
     return state.readiness.bereit20;
 }
 
+void Program::startIsdnCard()
+{
+    if (m_isWindowsXp() && !settings.isdn_xp_warnung_done) {
+        if (m_prompts.ask(isdnWindowsXpQuestion(), PromptIcon::None)) {
+            settings.isdn_karte = false;
+            settings.isdn_xp_warnung_done = false;
+        } else {
+            settings.isdn_xp_warnung_done = true;
+        }
+    }
+    if (settings.isdn_karte && !m_shutDown)
+        m_capi.start();
+}
+
+void Program::isdnCardLost(const QString& reason)
+{
+    const QString text = QStringLiteral("Die Verbindung zur ISDN-Karte ist unterbrochen (%1). Anrufer werden bis "
+                                        "zum nächsten Start von Tarvo nicht mehr angezeigt.")
+                             .arg(reason);
+    m_debugLog.write(text);
+    m_prompts.notice(text, PromptIcon::Warning);
+}
+
 void Program::connectionLost()
 {
     state.readiness.bereit = false;
@@ -188,6 +228,7 @@ void Program::shutdown()
     m_shutDown = true;
     m_timMinute.stop();
     m_reopen.stop();
+    m_capi.tim_CAPI().stop();
     // A backlog of call ends would otherwise send their charge queries
     // first, each with its wait.
     m_receiver.stop();
@@ -197,6 +238,9 @@ void Program::shutdown()
 void Program::finishShutdown()
 {
     saveSettingsReportingFailure(m_settingsStore, m_prompts, settings, m_monitor.teg(), m_settingsLoaded);
+    // A registration is given back even when the option was switched off
+    // since; without one there is nothing to give back.
+    m_capi.stop();
     emit shutdownDone();
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
 #include "befehle.h"
+#include "capi_listener.h"
 #include "call_log.h"
 #include "charge_query.h"
 #include "charges.h"
+#include "debug_log.h"
 #include "link.h"
 #include "monitor.h"
+#include "monitor_call_sink.h"
 #include "pbx_config.h"
 #include "progress_relay.h"
 #include "program_state.h"
@@ -67,6 +70,13 @@ public:
     PbxConfig& config() { return m_config; }
     const PbxConfig& config() const { return m_config; }
     Charges& charges() { return m_charges; }
+    CapiListener& capi() { return m_capi; }
+    DebugLog& debugLog() { return m_debugLog; }
+    // Where the ISDN card is reached; tests hand in a card of their own.
+    void setCapiBackendFactory(CapiListener::BackendFactory factory) { m_capi.setBackendFactory(std::move(factory)); }
+    // Whether the system is one where the ISDN card may crash it (Windows XP
+    // and later); tests pretend.
+    void setWindowsXpCheck(std::function<bool()> check) { m_isWindowsXp = std::move(check); }
     // Where long transfers show their progress; null for nowhere.
     void setProgress(Progress* progress) { m_progress.setTarget(progress); }
 
@@ -88,6 +98,9 @@ private:
     // then; when it is back, handshake and diagnostic mode as at start-up.
     void connectionLost();
     void tryReopen();
+    // Start-up's ISDN card step: the Windows question, then registering.
+    void startIsdnCard();
+    void isdnCardLost(const QString& reason);
 
     // The charge query a finished call sends, as the monitor sees it.
     class SendChargeQuery final : public ChargeQuery {
@@ -109,7 +122,11 @@ private:
     Befehle m_befehle;
     SendChargeQuery m_chargeQuery;
     FileAppender m_files;
+    DebugLog m_debugLog;
     Monitor m_monitor;
+    MonitorCallSink m_capiCalls;
+    CapiListener m_capi;
+    std::function<bool()> m_isWindowsXp;
     ProgressRelay m_progress;
     PbxConfig m_config;
     Charges m_charges;

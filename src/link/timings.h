@@ -37,6 +37,8 @@ struct Timings {
     int terminalProgressOpenMs = 3000;
     // While the device is gone, how often the link tries to open it again.
     int reopenIntervalMs = 3000;
+    // How often the ISDN card is asked for its next message.
+    int capiPollMs = 1000;
 };
 
 } // namespace tarvo

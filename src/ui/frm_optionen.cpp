@@ -217,9 +217,7 @@ void frm_optionen::isdnToggled(bool on)
 {
     if (!on || !m_isWindowsXp())
         return;
-    if (m_prompts.ask(QStringLiteral("Die Verwendung der ISDN-Karte zur Anzeige von ankommenden Anrufen unter "
-                                     "Windows XP kann Abstürze hervorrufen. Benutzung deaktivieren?"),
-                      PromptIcon::None)) {
+    if (m_prompts.ask(isdnWindowsXpQuestion(), PromptIcon::None)) {
         // Stored at once: the warning holds even if the dialog is then cancelled.
         m_settings.isdn_karte = false;
         m_settings.isdn_xp_warnung_done = false;

@@ -1,6 +1,7 @@
 #include "main_lamps.h"
 
 #include "base_config.h"
+#include "capi_listener.h"
 #include "terminal_config.h"
 #include "lamp_frame.h"
 #include "lamp_pair.h"
@@ -48,8 +49,8 @@ const std::array kLamps = {
               [](const LampSources& s) { return lit(s.terminalConfig.lastTerminalReceived); }, nullptr},
     LampEntry{"i_a0", "Amt 1:", Frame::Lines, lineState<0>, "tim_anruf_a0"},
     LampEntry{"i_a1", "Amt 2:", Frame::Lines, lineState<1>, "tim_anruf_a1"},
-    // No ISDN card is used yet.
-    LampEntry{"i_capi", "ISDN-Karte:", Frame::Lines, [](const LampSources&) { return State::Red; }, nullptr},
+    LampEntry{"i_capi", "ISDN-Karte:", Frame::Lines, [](const LampSources& s) { return lit(s.capi.isListening()); },
+              nullptr},
 };
 
 } // namespace

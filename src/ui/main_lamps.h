@@ -8,6 +8,7 @@ class QWidget;
 namespace tarvo {
 
 class BaseConfig;
+class CapiListener;
 class TerminalConfig;
 class LampFrame;
 class LampPair;
@@ -20,6 +21,7 @@ struct LampSources {
     const BaseConfig& baseConfig;
     const TerminalConfig& terminalConfig;
     const LineLamps& lines;
+    const CapiListener& capi;
 };
 
 // The main window's lamps in their two frames, "Status:" and "Amtsleitungen:".

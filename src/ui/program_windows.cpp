@@ -106,7 +106,7 @@ TivbGrid::Paths shownPaths(Program& program)
 LampSources lampSources(Program& program)
 {
     return LampSources{program.state.readiness, program.config().baseConfig, program.config().terminalConfig,
-                       program.monitor().lineLamps()};
+                       program.monitor().lineLamps(), program.capi()};
 }
 
 } // namespace tarvo

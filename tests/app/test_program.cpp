@@ -1,6 +1,8 @@
 // The start-up and shutdown sequences and the minute housekeeping, against
 // a PBX played in memory.
 #include "clock.h"
+#include "os_version.h"
+#include "fake_capi_backend.h"
 #include "fake_serial_device.h"
 #include "program.h"
 #include "prompts.h"
@@ -49,6 +51,9 @@ struct Fixture {
     Program& start()
     {
         program = std::make_unique<Program>(clock, prompts, *backend, device, timings);
+        program->setCapiBackendFactory(test::fakeCapiFactory(capiCard));
+        if (windowsXp)
+            program->setWindowsXpCheck([] { return true; });
         program->startup(ui);
         return *program;
     }
@@ -69,6 +74,8 @@ struct Fixture {
     ScriptedPrompts prompts;
     test::FakeSerialDevice device;
     test::RecordingStartupUi ui{device};
+    test::FakeCapiCard capiCard;
+    bool windowsXp = false;
     std::unique_ptr<Program> program;
 };
 
@@ -369,6 +376,90 @@ private slots:
     }
 
     // An ended call stays until the minute part of its age passes five.
+    // With the card switched off nothing of CAPI is touched, not even at
+    // shutdown; switched on, it registers between the readiness handshake
+    // and diagnostic mode, and gives the registration back after the
+    // settings are saved.
+    void isdnCardOnlyWhenSwitchedOn_data()
+    {
+        QTest::addColumn<QString>("isdnKarte");
+        QTest::addColumn<unsigned>("registerResult");
+        QTest::addColumn<QStringList>("calls");
+        QTest::addColumn<bool>("lampGreen");
+        QTest::newRow("off") << "False" << capi::kOk << QStringList() << false;
+        QTest::newRow("on") << "True" << capi::kOk << QStringList({"register", "put", "release"}) << true;
+        QTest::newRow("on, no card") << "True" << capi::kNotInstalled << QStringList({"register"}) << false;
+    }
+    void isdnCardOnlyWhenSwitchedOn()
+    {
+        QFETCH(QString, isdnKarte);
+        QFETCH(unsigned, registerResult);
+        QFETCH(QStringList, calls);
+        QFETCH(bool, lampGreen);
+        Fixture f;
+        f.storeSettings({{"ComPort", "1"}, {"Protokolldatei", " "}, {"ISDN-Karte", isdnKarte}});
+        f.answerReadiness();
+        f.capiCard.registerResult = registerResult;
+        QStringList seen;
+        f.capiCard.onCall = [&](const QString& call) {
+            if (call == QStringLiteral("register"))
+                seen << (f.device.written.contains(kDiagOn) ? "after diagnostic mode" : "before diagnostic mode")
+                     << (f.device.written.contains(bytes({131, 2, 2, 0})) ? "after handshake" : "before handshake");
+            if (call == QStringLiteral("release"))
+                seen << (QSettings(f.settingsFile, QSettings::IniFormat).value("Mindestgesprächsdauer") == "42"
+                             ? "after saving"
+                             : "before saving");
+        };
+        Program& p = f.start();
+        QCOMPARE(p.capi().isListening(), lampGreen);
+        QCOMPARE(p.capi().tim_CAPI().isActive(), lampGreen);
+        p.settings.mindestdauer = 42;
+        p.shutdown();
+        QCOMPARE(f.capiCard.calls, calls);
+        QCOMPARE(f.capiCard.made, calls.isEmpty() ? 0 : 1);
+        if (!calls.isEmpty())
+            QCOMPARE(seen.mid(0, 2), QStringList({"before diagnostic mode", "after handshake"}));
+        if (calls.contains("release")) {
+            QCOMPARE(f.capiCard.put.value(0), capi::listenReq(quint16(f.capiCard.applId)));
+            QCOMPARE(seen.last(), QStringLiteral("after saving"));
+        }
+    }
+
+    // Only where the card may crash the system: asked once, until answered No.
+    void windowsXpQuestion_data()
+    {
+        QTest::addColumn<QString>("warned");
+        QTest::addColumn<bool>("answerYes");
+        QTest::addColumn<bool>("asked");
+        QTest::addColumn<bool>("registered");
+        QTest::addColumn<QString>("storedIsdn");
+        QTest::addColumn<QString>("storedWarned");
+        QTest::newRow("Yes switches the card off") << "False" << true << true << false << "False" << "False";
+        QTest::newRow("No keeps it and is remembered") << "False" << false << true << true << "True" << "True";
+        QTest::newRow("asked before") << "True" << true << false << true << "True" << "True";
+    }
+    void windowsXpQuestion()
+    {
+        QFETCH(QString, warned);
+        QFETCH(bool, answerYes);
+        QFETCH(bool, asked);
+        QFETCH(bool, registered);
+        QFETCH(QString, storedIsdn);
+        QFETCH(QString, storedWarned);
+        Fixture f;
+        f.windowsXp = true;
+        f.storeSettings({{"ComPort", "1"}, {"Protokolldatei", " "}, {"ISDN-Karte", "True"},
+                         {"ISDN-XP-WarnungDone", warned}});
+        f.answerReadiness();
+        f.prompts.answers.push_back(answerYes);
+        f.start().shutdown();
+        QCOMPARE(f.prompts.questions.contains(isdnWindowsXpQuestion()), asked);
+        QCOMPARE(f.capiCard.calls.contains("register"), registered);
+        QSettings stored(f.settingsFile, QSettings::IniFormat);
+        QCOMPARE(stored.value(QStringLiteral("ISDN-Karte")).toString(), storedIsdn);
+        QCOMPARE(stored.value(QStringLiteral("ISDN-XP-WarnungDone")).toString(), storedWarned);
+    }
+
     void minuteHousekeepingClearsEndedPaths_data()
     {
         QTest::addColumn<int>("ageSeconds");

@@ -13,4 +13,10 @@ bool isWindowsXpOrLater()
 #endif
 }
 
+QString isdnWindowsXpQuestion()
+{
+    return QStringLiteral("Die Verwendung der ISDN-Karte zur Anzeige von ankommenden Anrufen unter "
+                          "Windows XP kann Abstürze hervorrufen. Benutzung deaktivieren?");
+}
+
 } // namespace tarvo

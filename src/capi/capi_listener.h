@@ -1,0 +1,84 @@
+#pragma once
+
+#include "capi_backend.h"
+#include "capi_messages.h"
+
+#include <QObject>
+#include <QTime>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+namespace tarvo {
+
+// Where the card's calls go: the call monitor's lamps, its caller hand-over
+// and its event list.
+class CapiCallSink {
+public:
+    virtual ~CapiCallSink() = default;
+    virtual void alert_start() = 0;
+    virtual void alert_stop() = 0;
+    // Taken by the call monitor for the next incoming line call.
+    virtual void setCapiAnrufer(const QString& caller) = 0;
+    virtual void addEvent(const QString& line) = 0;
+};
+
+// The ISDN card as a passive listener: signs on at start-up, fetches one
+// message a second, shows each incoming call and lets it ring on, and signs
+// off at shutdown. It never answers or rejects a call.
+class CapiListener : public QObject {
+    Q_OBJECT
+public:
+    using BackendFactory = std::function<std::unique_ptr<CapiBackend>()>;
+    // now: the current time of day, for the event line.
+    CapiListener(CapiCallSink& calls, BackendFactory makeBackend, std::function<QTime()> now,
+                 int pollIntervalMs, QObject* parent = nullptr);
+    ~CapiListener() override;
+
+    // Takes effect at the next start().
+    void setBackendFactory(BackendFactory makeBackend) { m_makeBackend = std::move(makeBackend); }
+
+    // Registers and starts listening; false (and the lamp stays red) when
+    // the card does not register.
+    bool start();
+    // Gives the registration back, if there is one.
+    void stop();
+    // Registered and listening: the lamp is green and tim_CAPI runs.
+    bool isListening() const { return m_listening; }
+
+    // One tim_CAPI tick: fetches and handles at most one message.
+    void msg_capi();
+
+    QTimer& tim_CAPI() { return m_timCapi; }
+    unsigned capi_appl_id() const { return m_applId; }
+    unsigned capi_fehler() const { return m_fehler; }
+    const AnrufInfo& anruf_info() const { return m_anrufInfo; }
+
+signals:
+    void listeningChanged();
+    // Said once when a card that was listening is gone.
+    void cardLost(const QString& reason);
+
+private:
+    void connectInd(std::span<const std::uint8_t> message);
+    void disconnectInd(const capi::Header& header, std::span<const std::uint8_t> message);
+    void infoInd(const capi::Header& header, std::span<const std::uint8_t> message);
+    void put(const QByteArray& message);
+    void setListening(bool listening);
+    void loseCard(const QString& reason);
+    std::uint16_t applId16() const { return static_cast<std::uint16_t>(m_applId); }
+
+    CapiCallSink& m_calls;
+    BackendFactory m_makeBackend;
+    std::function<QTime()> m_now;
+    std::unique_ptr<CapiBackend> m_backend;
+    QTimer m_timCapi;
+    unsigned m_applId = 0;
+    unsigned m_fehler = 0;
+    bool m_registered = false;
+    bool m_listening = false;
+    AnrufInfo m_anrufInfo;
+};
+
+} // namespace tarvo

@@ -1,0 +1,63 @@
+#include "dll_capi_backend.h"
+
+#include <vector>
+
+namespace tarvo {
+
+DllCapiBackend::DllCapiBackend()
+    : m_library(QStringLiteral("capi2032"))
+{
+}
+
+bool DllCapiBackend::load()
+{
+    if (m_register)
+        return true;
+    if (!m_library.load())
+        return false;
+    m_register = reinterpret_cast<Register>(m_library.resolve("CAPI_REGISTER"));
+    m_release = reinterpret_cast<Release>(m_library.resolve("CAPI_RELEASE"));
+    m_put = reinterpret_cast<Put>(m_library.resolve("CAPI_PUT_MESSAGE"));
+    m_get = reinterpret_cast<Get>(m_library.resolve("CAPI_GET_MESSAGE"));
+    if (m_register && m_release && m_put && m_get)
+        return true;
+    m_register = nullptr;
+    return false;
+}
+
+unsigned DllCapiBackend::capiRegister(const CapiRegistration& registration, unsigned& applId)
+{
+    if (!load())
+        return capi::kNotInstalled;
+    return m_register(registration.messageBufferSize, registration.maxLogicalConnection, registration.maxBDataBlocks,
+                      registration.maxBDataLen, &applId);
+}
+
+unsigned DllCapiBackend::putMessage(unsigned applId, std::span<const std::uint8_t> message)
+{
+    if (!m_register)
+        return capi::kIllegalApplication;
+    std::vector<std::uint8_t> copy(message.begin(), message.end());
+    return m_put(applId, copy.data());
+}
+
+unsigned DllCapiBackend::getMessage(unsigned applId, std::span<const std::uint8_t>& message)
+{
+    message = {};
+    if (!m_register)
+        return capi::kIllegalApplication;
+    void* buffer = nullptr;
+    const unsigned result = m_get(applId, &buffer);
+    if (result != capi::kOk || !buffer)
+        return result != capi::kOk ? result : capi::kQueueEmpty;
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    message = {bytes, static_cast<std::size_t>(bytes[0] | bytes[1] << 8)};
+    return capi::kOk;
+}
+
+unsigned DllCapiBackend::release(unsigned applId)
+{
+    return m_register ? m_release(applId) : capi::kIllegalApplication;
+}
+
+} // namespace tarvo
