@@ -115,7 +115,8 @@ Caller caller(const QString& word)
     if (word == QLatin1String("unknown"))
         return Caller::unknown();
     if (!number.match(word).hasMatch())
-        throw Failure {QStringLiteral("Anrufer %1 ungültig (1 bis 20 Ziffern, „hidden“ oder „unknown“)").arg(quoted(word))};
+        throw Failure {
+            QStringLiteral("Anrufer %1 ungültig (1 bis 20 Ziffern, „hidden“ oder „unknown“)").arg(quoted(word))};
     return Caller::withNumber(word.toLatin1());
 }
 
