@@ -66,6 +66,17 @@ void TestScript::callsAreRead_data()
     missed.ringMs = 10000;
     QTest::newRow("incoming, any line, unanswered") << "3 in ring 25 after 10" << entry(3000, 1, missed);
 
+    IncomingCall fromNumber = missed;
+    fromNumber.caller = Caller::withNumber("0301234567");
+    QTest::newRow("incoming, caller's number") << "3 in ring 25 from 0301234567 after 10"
+                                               << entry(3000, 1, fromNumber);
+    IncomingCall hidden = in;
+    hidden.caller = Caller::hidden();
+    QTest::newRow("incoming, hidden caller") << "0 in 1 ring 21,22 answer 22 talk 15 from hidden" << entry(0, 1, hidden);
+    IncomingCall unknown = missed;
+    unknown.caller = Caller::unknown();
+    QTest::newRow("incoming, unknown caller") << "3 in ring 25 after 10 from unknown" << entry(3000, 1, unknown);
+
     InternalCall internal;
     internal.from = 0;
     internal.to = 3;
@@ -118,6 +129,10 @@ void TestScript::mistakesNameTheirLine_data()
     QTest::newRow("answerer does not ring") << "0 in 1 ring 21 answer 22 talk 1" << 1 << "klingelt";
     QTest::newRow("answer without talk") << "0 in 1 ring 21 answer 21" << 1 << "talk";
     QTest::newRow("ring list with a gap") << "0 in 1 ring 21,,22 answer 21 talk 1" << 1 << "„“";
+    QTest::newRow("caller with a dash") << "0 in ring 21 from 030-1234" << 1 << "„030-1234“";
+    QTest::newRow("caller of 21 digits") << "0 in ring 21 from 012345678901234567890" << 1 << "20 Ziffern";
+    QTest::newRow("caller as a word") << "0 in ring 21 from anonymous" << 1 << "„anonymous“";
+    QTest::newRow("caller missing") << "0 in ring 21 from" << 1 << "„from“";
     QTest::newRow("terminal rings twice") << "0 in ring 21,21" << 1 << "doppelt";
     QTest::newRow("internal to itself") << "0 internal 22 to 22 talk 1" << 1 << "selbst";
     QTest::newRow("internal without to") << "0 internal 22 24 talk 1" << 1 << "„24“";

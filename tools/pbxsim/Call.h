@@ -1,8 +1,11 @@
 #pragma once
 
+#include "pbxsim/Caller.h"
+
 #include <QByteArray>
 #include <QList>
 
+#include <optional>
 #include <variant>
 
 namespace pbxsim {
@@ -37,6 +40,7 @@ struct IncomingCall
     int answeredBy = kNobody; // one of ringing, or nobody answers
     int ringMs = kDefaultRingMs;
     int talkMs = 0;
+    std::optional<Caller> caller; // nothing: the simulator makes one up
 
     friend bool operator==(const IncomingCall&, const IncomingCall&) = default;
 };

@@ -97,6 +97,8 @@ public:
     void freeLine(int line) { add(CallStep::Kind::FreeLine, line); }
     void freePath(int path) { add(CallStep::Kind::FreePath, path); }
     void startCharging(int t, qint64 ms) { add(CallStep::Kind::StartCharging, t).chargeMs = ms; }
+    void offer() { add(CallStep::Kind::Offer, 0); }
+    void release() { add(CallStep::Kind::Release, 0); }
 
     void dial(const QByteArray& digits, Dialling dialling, int terminal, int path, int gapMs)
     {
@@ -148,6 +150,7 @@ QList<CallStep> planFor(const IncomingCall& c, const Allocation& a, const CallTi
 {
     const int lineColumn = pbxsim::lineColumn(a.line);
     Plan p;
+    p.offer();
     for (int t : c.ringing)
         p.report(DiagnosticEvent::ringing(t, true));
     p.wait(c.ringMs);
@@ -161,12 +164,14 @@ QList<CallStep> planFor(const IncomingCall& c, const Allocation& a, const CallTi
     }
     if (answerer == kNobody) {
         p.freeLine(a.line);
+        p.release();
         return p.steps;
     }
     p.report(DiagnosticEvent::matrix(lineColumn, answerer, true));
     p.wait(c.talkMs);
     p.report(DiagnosticEvent::matrix(lineColumn, answerer, false));
     p.freeLine(a.line);
+    p.release();
     p.report(DiagnosticEvent::loop(answerer, false));
     p.freeTerminal(answerer);
     return p.steps;

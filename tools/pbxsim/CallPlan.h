@@ -26,6 +26,8 @@ struct CallStep
         FreeLine, // index
         FreePath, // index
         StartCharging, // index = terminal, for chargeMs
+        Offer, // an incoming call arrives from the exchange, before it rings
+        Release, // the exchange lets go of an incoming call
     };
 
     qint64 atMs = 0; // from the call's start

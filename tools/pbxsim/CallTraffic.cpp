@@ -132,14 +132,20 @@ bool CallTraffic::startCall(const Call& call, qint64 startMs, int script)
     if (!allocation)
         return false;
     reserve(call, *allocation, state);
+    Arrival arrival;
+    if (const auto* in = std::get_if<IncomingCall>(&call)) {
+        arrival.callNumber = ++m_incomingCalls;
+        arrival.line = allocation->line;
+        arrival.caller = in->caller.value_or(plausibleCaller(arrival.callNumber));
+    }
     for (const CallStep& step : planCall(call, *allocation, m_timing)) {
         const qint64 due = startMs + step.atMs;
-        schedule(due, script, [this, step, due, script] { runStep(step, due, script); });
+        schedule(due, script, [this, step, due, script, arrival] { runStep(step, due, script, arrival); });
     }
     return true;
 }
 
-void CallTraffic::runStep(const CallStep& step, qint64 dueMs, int script)
+void CallTraffic::runStep(const CallStep& step, qint64 dueMs, int script, const Arrival& arrival)
 {
     PbxState& state = m_sim.state();
     switch (step.kind) {
@@ -157,6 +163,12 @@ void CallTraffic::runStep(const CallStep& step, qint64 dueMs, int script)
         break;
     case CallStep::Kind::StartCharging:
         chargeTick(step.index, dueMs, dueMs + step.chargeMs, m_unitIntervalMs, 0, script);
+        break;
+    case CallStep::Kind::Offer:
+        emit incomingCallOffered(arrival.callNumber, arrival.line, arrival.caller);
+        break;
+    case CallStep::Kind::Release:
+        emit incomingCallEnded(arrival.callNumber);
         break;
     }
 }

@@ -77,11 +77,26 @@ signals:
     // After the script's last line and the end of every call it started.
     void scriptFinished(int id);
     void floodFinished();
+    // An incoming call reaches the exchange line, just before it rings;
+    // callNumber counts incoming calls from 1 and names the call until
+    // incomingCallEnded().
+    void incomingCallOffered(int callNumber, int line, const pbxsim::Caller& caller);
+    // When the line is free again, whether or not anyone answered.
+    void incomingCallEnded(int callNumber);
 
 private:
+    // What the steps of an incoming call tell about it; callNumber 0 for
+    // other calls.
+    struct Arrival
+    {
+        int callNumber = 0;
+        int line = -1;
+        Caller caller;
+    };
+
     void schedule(qint64 dueMs, int script, Scheduler::Action action);
     bool startCall(const Call& call, qint64 startMs, int script);
-    void runStep(const CallStep& step, qint64 dueMs, int script);
+    void runStep(const CallStep& step, qint64 dueMs, int script, const Arrival& arrival);
     void chargeTick(int terminal, qint64 connectMs, qint64 untilMs, int intervalMs, int tick, int script);
     void onDiagnosticModeChanged(bool on);
     void scheduleArrival(qint64 dueMs);
@@ -93,6 +108,7 @@ private:
     int m_unitIntervalMs = kDefaultUnitIntervalMs;
     QHash<int, int> m_scriptPending; // script id -> actions still to run
     int m_lastScriptId = 0;
+    int m_incomingCalls = 0;
     std::optional<RandomCalls> m_random;
     // Bumped to void a scheduled arrival.
     quint64 m_arrivalGeneration = 0;

@@ -66,7 +66,11 @@ std::optional<RunOptions> parseCommandLine(const QCoreApplication& app, QString*
             .arg(kDefaultFirmware.toString()),
         QStringLiteral("X.YZ"));
     const QCommandLineOption night(QStringLiteral("night"), QStringLiteral("Start in night service instead of day."));
-    parser.addOptions({link, silent, log, script, random, seed, flood, calls, unit, firmware, night});
+    const QCommandLineOption capi(QStringLiteral("capi"),
+        QStringLiteral("Also play an ISDN card: report incoming calls with CAPI 2.0 messages to the programs "
+                       "that connect to the Unix-domain socket at <path>."),
+        QStringLiteral("path"));
+    parser.addOptions({link, silent, log, script, random, seed, flood, calls, unit, firmware, night, capi});
     parser.process(app);
 
     RunOptions options;
@@ -74,6 +78,7 @@ std::optional<RunOptions> parseCommandLine(const QCoreApplication& app, QString*
     options.silent = parser.isSet(silent);
     options.log = parser.isSet(log);
     options.night = parser.isSet(night);
+    options.capiPath = parser.value(capi);
     if (options.linkPath.isEmpty()) {
         *error = QStringLiteral("--link PATH is required (see --help)");
         return std::nullopt;

@@ -26,6 +26,7 @@ struct RunOptions
     int unitIntervalMs = 0;
     Firmware firmware = kDefaultFirmware;
     bool night = false;
+    QString capiPath; // empty: no ISDN card
 };
 
 // Exits for --help and unknown options like any Qt program. Otherwise

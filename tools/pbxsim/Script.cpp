@@ -107,6 +107,19 @@ char digit(const QString& word)
     return digits(word, QStringLiteral("Ziffer")).at(0);
 }
 
+Caller caller(const QString& word)
+{
+    static const QRegularExpression number(QStringLiteral("^[0-9]{1,20}$"));
+    if (word == QLatin1String("hidden"))
+        return Caller::hidden();
+    if (word == QLatin1String("unknown"))
+        return Caller::unknown();
+    if (!number.match(word).hasMatch())
+        throw Failure {
+            QStringLiteral("Anrufer %1 ungültig (1 bis 20 Ziffern, „hidden“ oder „unknown“)").arg(quoted(word))};
+    return Caller::withNumber(word.toLatin1());
+}
+
 QList<int> terminalList(const QString& word)
 {
     QList<int> list;
@@ -199,6 +212,8 @@ Call incoming(Words& w)
             c.ringMs = static_cast<int>(milliseconds(o.value(key), QStringLiteral("Klingeldauer")));
         else if (key == QLatin1String("answer"))
             c.answeredBy = terminal(o.value(key));
+        else if (key == QLatin1String("from"))
+            c.caller = caller(o.value(key));
         else if (key == QLatin1String("talk"))
             c.talkMs = static_cast<int>(milliseconds(o.value(key), QStringLiteral("Gesprächsdauer")));
         else

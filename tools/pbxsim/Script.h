@@ -24,8 +24,11 @@ namespace pbxsim {
 // line; a call whose terminals or line are busy, or that finds no free path
 // or line, is skipped.
 //   out T [via L] dial DIGITS [pulse|tone] talk S
-//   in [L] ring T[,T...] [after S] [answer T talk S]
-//       rings for S seconds (default 4); without "answer" nobody picks up
+//   in [L] ring T[,T...] [after S] [answer T talk S] [from CALLER]
+//       rings for S seconds (default 4); without "answer" nobody picks up.
+//       CALLER is what the ISDN card reports: a number as dialled, with
+//       its leading 0 (1..20 digits), "hidden" or "unknown"; without
+//       "from" the simulator makes up a number.
 //   internal T to T [pulse|tone] [after S] talk S
 // Dialling is pulse unless "tone" is given.
 //

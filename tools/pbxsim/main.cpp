@@ -3,6 +3,7 @@
 
 #include "pbxsim/CallSeries.h"
 #include "pbxsim/CallTraffic.h"
+#include "pbxsim/CapiCard.h"
 #include "pbxsim/CommandLine.h"
 #include "pbxsim/PbxSimulator.h"
 #include "pbxsim/ShutdownSignals.h"
@@ -110,6 +111,16 @@ int main(int argc, char** argv)
     }
     if (options->floodCount)
         traffic.startFlood(*options->floodCount);
+    pbxsim::CapiCard card;
+    if (!options->capiPath.isEmpty()) {
+        if (!card.listen(options->capiPath)) {
+            std::fprintf(stderr, "tarvo-pbxsim: %s\n", qPrintable(card.errorString()));
+            return 1;
+        }
+        card.follow(traffic);
+        if (options->log)
+            QObject::connect(&card, &pbxsim::CapiCard::logged, printLine);
+    }
     pbxsim::CallSeries series(sim, traffic);
     if (options->callCount)
         startSeries(series, *options->callCount, options->log);
