@@ -3,6 +3,7 @@
 // still waits (there for the windowed program too); help and version without
 // a display.
 #include "pbxsim/CallTraffic.h"
+#include "pbxsim/CapiCard.h"
 #include "pbxsim/PbxSimulator.h"
 #include "program_identity_expected.h"
 
@@ -78,6 +79,63 @@ private slots:
         const QString err = QString::fromUtf8(tarvo.readAllStandardError());
         QVERIFY2(err.contains(tarvo::test::shownProjectVersion()) && err.contains(tarvo::test::kDescription),
                  qPrintable(err));
+    }
+
+    // With the card switched on, the headless monitor prints each caller the
+    // card reports; on a machine without a card it runs on, and the CAPI
+    // library's own chatter stays off standard error.
+    void isdnCard_data()
+    {
+        QTest::addColumn<bool>("simulatedCard");
+        QTest::addColumn<QString>("script");
+        QTest::addColumn<QString>("expectedLine");
+        QTest::newRow("simulated card") << true << "0 in 1 ring 22 after 2 answer 22 talk 1 from 0301234567"
+                                        << "^\\d\\d:\\d\\d Anruf: 0301234567$";
+        QTest::newRow("no card on this machine") << false << "0 out 25 dial 77 talk 1" << "^\\d\\d:\\d\\d 25 Out 77$";
+    }
+    void isdnCard()
+    {
+        QFETCH(bool, simulatedCard);
+        QFETCH(QString, script);
+        QFETCH(QString, expectedLine);
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("pbx"));
+        pbxsim::PbxSimulator sim;
+        QVERIFY2(sim.start(link), qPrintable(sim.errorString()));
+        pbxsim::CallTraffic traffic(sim);
+        traffic.setTiming(pbxsim::CallTiming{50, 100, 150, 50});
+        pbxsim::CapiCard card;
+        card.follow(traffic);
+        QProcessEnvironment env = headlessEnvironment();
+        env.remove(QStringLiteral("TARVO_CAPI_SOCKET"));
+        if (simulatedCard) {
+            const QString cardPath = dir.filePath(QStringLiteral("capi"));
+            QVERIFY(card.listen(cardPath));
+            env.insert(QStringLiteral("TARVO_CAPI_SOCKET"), cardPath);
+        }
+        const QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
+        {
+            QSettings s(settingsFile, QSettings::IniFormat);
+            s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
+            s.setValue(QStringLiteral("ComDevice"), link);
+            s.setValue(QStringLiteral("ISDN-Karte"), QStringLiteral("True"));
+        }
+        QProcess tarvo;
+        tarvo.setProcessEnvironment(env);
+        tarvo.start(QStringLiteral(TARVO_PATH), {QStringLiteral("--headless"), QStringLiteral("--settings"), settingsFile});
+        QVERIFY(tarvo.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(sim.diagnosticMode(), 10000);
+        // The card's first message (the listen confirmation) takes a poll.
+        QTest::qWait(1200);
+        QVERIFY(traffic.playScript(script) != 0);
+        QString out;
+        const QRegularExpression expected(expectedLine, QRegularExpression::MultilineOption);
+        QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(tarvo.readAllStandardOutput())).contains(expected), 15000);
+        tarvo.terminate();
+        QVERIFY(tarvo.waitForFinished(10000));
+        QCOMPARE(tarvo.exitCode(), 0);
+        const QString err = QString::fromUtf8(tarvo.readAllStandardError());
+        QVERIFY2(!err.contains(QStringLiteral("capi"), Qt::CaseInsensitive), qPrintable(err));
     }
 
     // The signal comes while start-up waits for the PBX (or shows it is not

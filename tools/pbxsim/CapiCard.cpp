@@ -33,6 +33,7 @@ bool CapiCard::listen(const QString& path)
         return false;
     }
     m_path = path;
+    m_connectionsAccepted = 0;
     return true;
 }
 
@@ -75,6 +76,7 @@ void CapiCard::callEnded(int callNumber)
 void CapiCard::onNewConnection()
 {
     while (QLocalSocket* socket = m_server->nextPendingConnection()) {
+        ++m_connectionsAccepted;
         m_applications.append(Application {socket, {}, false});
         connect(socket, &QLocalSocket::readyRead, this, [this, socket] { onReadyRead(socket); });
         // Queued: a write may find the peer gone, and the lists must not

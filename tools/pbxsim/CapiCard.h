@@ -38,6 +38,9 @@ public:
     // Drops every application and removes the socket.
     void close();
 
+    // How many applications have connected since listen().
+    int connectionsAccepted() const { return m_connectionsAccepted; }
+
     // Reports the incoming calls that traffic places from now on.
     void follow(const CallTraffic& traffic);
 
@@ -72,6 +75,7 @@ private:
     QList<Application> m_applications;
     QSet<quint32> m_activePlcis;
     quint16 m_nextNumber = 1;
+    int m_connectionsAccepted = 0;
 };
 
 } // namespace pbxsim

@@ -1,0 +1,140 @@
+// The ISDN card beside the simulated PBX: the caller's number from the
+// card's CONNECT_IND reaches the event list, the exchange line's column and
+// the call log; with the card switched off its socket is never touched.
+#include "pbxsim/CallTraffic.h"
+#include "pbxsim/CapiCard.h"
+#include "simulated_pbx_rig.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTest>
+
+using namespace tarvo;
+
+namespace {
+
+struct Rig : test::SimulatedPbxRig {
+    explicit Rig(bool isdnKarte)
+    {
+        cardPath = dir.filePath(QStringLiteral("capi"));
+        callLog = dir.filePath(QStringLiteral("anrufe.log"));
+        cardListens = card.listen(cardPath);
+        card.follow(traffic);
+        qputenv("TARVO_CAPI_SOCKET", QFile::encodeName(cardPath));
+        timings.capiPollMs = 100;
+        traffic.setTiming(pbxsim::CallTiming{50, 100, 150, 50});
+        started = start({{QStringLiteral("Protokoll"), QStringLiteral("True")},
+                         {QStringLiteral("Protokolldatei"), callLog},
+                         {QStringLiteral("ISDN-Karte"), isdnKarte ? QStringLiteral("True") : QStringLiteral("False")}});
+        if (!started)
+            return;
+        QObject::connect(&program->monitor().events(), &EventList::changed,
+                         [this] { events += program->monitor().events().lines(); });
+        QObject::connect(&program->monitor().lineLamps(), &LineLamps::changed, [this] {
+            const LineLamps& lamps = program->monitor().lineLamps();
+            sawBlinking = sawBlinking || lamps.lamp(0).blinking || lamps.lamp(1).blinking;
+        });
+    }
+    ~Rig() { qunsetenv("TARVO_CAPI_SOCKET"); }
+
+    bool play(const QString& script, int timeoutMs)
+    {
+        QSignalSpy finished(&traffic, &pbxsim::CallTraffic::scriptFinished);
+        return traffic.playScript(script) != 0 && finished.wait(timeoutMs);
+    }
+
+    QString callLogText() const
+    {
+        QFile f(callLog);
+        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
+    }
+
+    QString lineNumber() const { return program->monitor().tivb(3).text(TivbRow::Wahl); }
+
+    QString cardPath;
+    QString callLog;
+    pbxsim::CapiCard card;
+    pbxsim::CallTraffic traffic{sim};
+    bool cardListens = false;
+    bool started = false;
+    bool sawBlinking = false;
+    QStringList events;
+};
+
+} // namespace
+
+class TestE2eCapi : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init() { qunsetenv("TARVO_COM1"); }
+
+    void callerReachesEventListLineAndCallLog_data()
+    {
+        QTest::addColumn<QString>("from");
+        QTest::addColumn<QString>("shown");
+        QTest::newRow("number") << "0301234567"
+                                << "0301234567";
+        QTest::newRow("hidden") << "hidden"
+                                << "ISDN Hidden";
+    }
+    void callerReachesEventListLineAndCallLog()
+    {
+        QFETCH(QString, from);
+        QFETCH(QString, shown);
+        Rig rig(true);
+        QVERIFY(rig.cardListens);
+        QVERIFY(rig.started);
+        QVERIFY(rig.program->startup(rig.ui));
+        QVERIFY(rig.program->capi().isListening());
+        QVERIFY(rig.play(QStringLiteral("0 in 1 ring 22,23 after 2 answer 22 talk 1 from ") + from, 20000));
+
+        const QRegularExpression eventLine(QStringLiteral("^\\d\\d:\\d\\d Anruf: ") + QRegularExpression::escape(shown)
+                                           + QStringLiteral("$"));
+        QVERIFY2(rig.events.indexOf(eventLine) >= 0, qPrintable(rig.events.join(QLatin1Char('\n'))));
+        QVERIFY(rig.sawBlinking);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.program->monitor().lineLamps().lamp(0).blinking, 2000);
+        QCOMPARE(rig.lineNumber(), shown);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.callLogText().contains(QStringLiteral(" In ")), 3000);
+        QVERIFY2(rig.callLogText().contains(shown), qPrintable(rig.callLogText()));
+        QVERIFY(rig.program->capi().isListening());
+        rig.program->shutdown();
+    }
+
+    void switchedOffTheCardIsNeverAsked()
+    {
+        Rig rig(false);
+        QVERIFY(rig.cardListens);
+        QVERIFY(rig.started);
+        QVERIFY(rig.program->startup(rig.ui));
+        QVERIFY(rig.play(QStringLiteral("0 in 1 ring 22 after 1 answer 22 talk 1 from 0301234567"), 20000));
+        rig.program->shutdown();
+        QTest::qWait(200);
+        QCOMPARE(rig.card.connectionsAccepted(), 0);
+        QVERIFY(!rig.program->capi().isListening());
+        QCOMPARE(rig.lineNumber(), QStringLiteral("(ankommend)"));
+        QVERIFY(!rig.events.join(QLatin1Char('\n')).contains(QStringLiteral("Anruf:")));
+    }
+
+    // The card going away is said once; the lamp turns red and calls go on
+    // being followed through the PBX.
+    void aVanishedCardIsSaidOnce()
+    {
+        Rig rig(true);
+        QVERIFY(rig.started);
+        QVERIFY(rig.program->startup(rig.ui));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.program->capi().isListening(), 2000);
+        rig.card.close();
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.program->capi().isListening(), 3000);
+        QTest::qWait(300);
+        QCOMPARE(rig.prompts.notices.size(), 1);
+        QVERIFY(rig.prompts.notices.first().contains(QStringLiteral("ISDN-Karte")));
+        QVERIFY(rig.play(QStringLiteral("0 out 22 dial 123 talk 1"), 20000));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.callLogText().contains(QStringLiteral("123")), 3000);
+        rig.program->shutdown();
+    }
+};
+
+QTEST_GUILESS_MAIN(TestE2eCapi)
+#include "test_e2e_capi.moc"
