@@ -12,16 +12,19 @@ bin=build-release
 demo_dir="${TARVO_DEMO_DIR:-${XDG_RUNTIME_DIR:-/tmp}/tarvo-demo}"
 mkdir -p "$demo_dir"
 link="$demo_dir/pbx"
+card="$demo_dir/capi"
 settings="$demo_dir/tarvo-demo.conf"
 calllog="$demo_dir/anrufe.log"
 
 # Without arguments the simulated PBX makes a few calls a minute.
 sim_args=("$@")
 [[ ${#sim_args[@]} -eq 0 ]] && sim_args=(--random 4)
-"$bin/tarvo-pbxsim" --link "$link" "${sim_args[@]}" &
+# The simulated ISDN card tells Tarvo the caller of each incoming call.
+"$bin/tarvo-pbxsim" --link "$link" --capi "$card" "${sim_args[@]}" &
 sim=$!
 trap 'kill "$sim" 2>/dev/null || true' EXIT
-for _ in $(seq 50); do [[ -e "$link" ]] && break; sleep 0.1; done
+for _ in $(seq 50); do [[ -e "$link" && -e "$card" ]] && break; sleep 0.1; done
+export TARVO_CAPI_SOCKET="$card"
 
 cat > "$settings" <<CONF
 [General]
@@ -30,6 +33,7 @@ ComDevice=$link
 DiagReaktivierung=True
 Protokoll=True
 Protokolldatei=$calllog
+ISDN-Karte=True
 
 [Start]
 LoadKonf_Anlage=True
@@ -39,7 +43,7 @@ ShowInfo=False
 Minimize=False
 CONF
 
-echo "Simulator: $link   Einstellungen: $settings   Anrufprotokoll: $calllog"
+echo "Simulator: $link   ISDN-Karte: $card   Einstellungen: $settings   Anrufprotokoll: $calllog"
 run=("$bin/tarvo" --settings "$settings")
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     cat <<'TEXT'
