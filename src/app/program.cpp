@@ -1,10 +1,12 @@
 #include "program.h"
 
+#include "appointment_store.h"
 #include "cla_registry.h"
 #include "clock.h"
 #include "os_version.h"
 #include "prompts.h"
 #include "serial_device.h"
+#include "settings_backend.h"
 #include "settings_store.h"
 #include "startup_ui.h"
 
@@ -14,6 +16,7 @@ namespace tarvo {
 
 namespace {
 constexpr int kMinuteMs = 60000;
+constexpr int kTerminCallMs = 10000;
 } // namespace
 
 Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settingsStore,
@@ -37,7 +40,10 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
     , m_isWindowsXp(isWindowsXpOrLater)
     , m_config(m_link, m_befehle, m_receiver, clock, prompts, m_progress, m_timings)
     , m_charges(m_link, m_befehle, m_progress, prompts, m_timings, [this] { return m_config.firmware_version(); })
+    , m_termine([this](TerminAktion aktion) { carryOutAppointment(aktion); })
 {
+    m_timTerminCall.setInterval(kTerminCallMs);
+    connect(&m_timTerminCall, &QTimer::timeout, this, &Program::checkAppointments);
     m_monitor.attach(m_receiver);
     m_charges.attach(m_receiver);
     m_charges.setOnCountersRead([this](const UnitCounters& zaehler) { m_monitor.setUnitCounters(zaehler); });
@@ -76,6 +82,7 @@ bool Program::startup(StartupUi& ui)
     state.erster_start = m_settingsLoaded.erster_start;
     if (m_settingsLoaded.error)
         settings_error_message(m_prompts, *m_settingsLoaded.error);
+    loadAppointments();
 
     // 4
     for (auto& terminal : m_monitor.teg())
@@ -136,6 +143,7 @@ bool Program::startup(StartupUi& ui)
     // 13, 14
     ui.showMainWindow(settings.start_minimiert);
     m_timMinute.start();
+    m_timTerminCall.start();
     return true;
 }
 
@@ -179,6 +187,34 @@ void Program::isdnCardLost(const QString& reason)
                              .arg(reason);
     m_debugLog.write(text);
     m_prompts.notice(text, PromptIcon::Warning);
+}
+
+void Program::loadAppointments()
+{
+    const LoadedAppointments loaded = loadAppointmentRows(m_settingsStore);
+    m_termine.setRows(loaded.rows);
+    if (!loaded.dropped.isEmpty())
+        m_prompts.notice(droppedAppointmentsText(loaded.dropped), PromptIcon::Warning);
+}
+
+void Program::storeAppointments(const AppointmentRows& rows)
+{
+    m_termine.setRows(rows);
+    if (!saveAppointmentRows(m_settingsStore, rows))
+        m_prompts.message(settingsSaveErrorText(m_settingsStore.location()), PromptIcon::Error);
+}
+
+void Program::checkAppointments()
+{
+    m_termine.tick(m_clock.now());
+}
+
+void Program::carryOutAppointment(TerminAktion aktion)
+{
+    m_config.dayNight.switchTo(aktion == TerminAktion::Nachtkonfiguration);
+    // The event list shows what the program did on its own.
+    m_monitor.events().add(m_clock.now().toString(QStringLiteral("hh:mm")) + QStringLiteral(" Termin: ")
+                           + aktionText(aktion));
 }
 
 void Program::connectionLost()
@@ -227,6 +263,7 @@ void Program::shutdown()
         return;
     m_shutDown = true;
     m_timMinute.stop();
+    m_timTerminCall.stop();
     m_reopen.stop();
     m_capi.tim_CAPI().stop();
     // A backlog of call ends would otherwise send their charge queries

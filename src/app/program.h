@@ -1,5 +1,6 @@
 #pragma once
 
+#include "appointment_schedule.h"
 #include "befehle.h"
 #include "capi_listener.h"
 #include "call_log.h"
@@ -80,6 +81,15 @@ public:
     // Where long transfers show their progress; null for nowhere.
     void setProgress(Progress* progress) { m_progress.setTarget(progress); }
 
+    // The appointments, loaded at start-up and checked by tim_termin_call.
+    const AppointmentSchedule& termine() const { return m_termine; }
+    QTimer& tim_termin_call() { return m_timTerminCall; }
+    // tim_termin_call's work: carries out the appointments due now.
+    void checkAppointments();
+    // The appointment dialog's "OK": the rows go to the settings at once and
+    // take effect; a store that refuses them gets a message.
+    void storeAppointments(const AppointmentRows& rows);
+
     ProgramState state;
     Settings settings;
 
@@ -101,6 +111,8 @@ private:
     // Start-up's ISDN card step: the Windows question, then registering.
     void startIsdnCard();
     void isdnCardLost(const QString& reason);
+    void loadAppointments();
+    void carryOutAppointment(TerminAktion aktion);
 
     // The charge query a finished call sends, as the monitor sees it.
     class SendChargeQuery final : public ChargeQuery {
@@ -130,6 +142,8 @@ private:
     ProgressRelay m_progress;
     PbxConfig m_config;
     Charges m_charges;
+    AppointmentSchedule m_termine;
+    QTimer m_timTerminCall;
     QTimer m_timMinute;
     QTimer m_reopen;
     bool m_shutDown = false;

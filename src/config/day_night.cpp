@@ -40,8 +40,13 @@ void DayNight::apply(bool choice)
         return;
     if (!m_prompts.ask(QStringLiteral("Änderung zur Anlage übertragen?"), PromptIcon::Question))
         return;
-    m_befehle.setze_tagnacht(choice);
-    nacht = choice;
+    switchTo(choice);
+}
+
+void DayNight::switchTo(bool night)
+{
+    m_befehle.setze_tagnacht(night);
+    nacht = night;
 }
 
 } // namespace tarvo

@@ -24,6 +24,9 @@ public:
     bool open();
     // The dialog closes with `choice`: a change goes to the PBX once the user agrees.
     void apply(bool choice);
+    // Switches without asking (an appointment the user set up beforehand),
+    // whatever `nacht` says: it may be out of step with the PBX.
+    void switchTo(bool night);
 
     bool nacht = false;
 

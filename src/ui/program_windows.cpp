@@ -11,6 +11,7 @@
 #include "frm_kosten.h"
 #include "frm_optionen.h"
 #include "frm_protokoll.h"
+#include "frm_termin_sel.h"
 #include "frm_welcome.h"
 #include "program.h"
 #include "window_registry.h"
@@ -80,6 +81,11 @@ const std::array kWindows = {
     WindowRow{"frm_konfiguml",
               [](Program& p, QWidget* parent) -> QWidget* {
                   return new frm_konfiguml(p.config().terminalConfig.konfig_eg, p.prompts(), terminalWriter(p), parent);
+              }},
+    WindowRow{"frm_termin_sel",
+              [](Program& p, QWidget* parent) -> QWidget* {
+                  return new frm_termin_sel(p.termine().rows(), p.prompts(),
+                                            [&p](const AppointmentRows& rows) { p.storeAppointments(rows); }, parent);
               }},
 };
 

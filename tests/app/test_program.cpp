@@ -490,6 +490,55 @@ private slots:
         QCOMPARE(p.monitor().tivb(0).status, int(cla_tivb::Laeuft));
     }
 
+    // Appointments an earlier run stored: loaded at start-up (a row the
+    // dialog could not show is dropped and reported, nothing else is lost)
+    // and carried out by tim_termin_call, each once, in its window.
+    void storedAppointmentsSwitchDayAndNight()
+    {
+        Fixture f;
+        f.clock.set(QDateTime(QDate(2026, 12, 14), QTime(21, 59, 50))); // a Monday
+        f.storeSettings({{"ComPort", "1"},
+                         {"Mindestgesprächsdauer", "12"},
+                         {"Termine/Datum3", "Montag"},
+                         {"Termine/Uhrzeit3", "22:00"},
+                         {"Termine/Aktion3", "Nachtkonfiguration"},
+                         {"Termine/Datum4", "Mondtag"},
+                         {"Termine/Uhrzeit4", "22:00"},
+                         {"Termine/Aktion4", "Nachtkonfiguration"},
+                         {"Termine/Uhrzeit5", "22:00:05"},
+                         {"Termine/Aktion5", "Tagkonfiguration"}});
+        f.answerReadiness();
+        Program& p = f.start();
+        QCOMPARE(p.settings.mindestdauer, std::int16_t(12));
+        QCOMPARE(f.prompts.notices,
+                 QStringList{"Der gespeicherte Termin in Zeile 5 ist nicht lesbar und wurde verworfen."});
+        QCOMPARE(p.termine().rows()[4], AppointmentRow{});
+        QVERIFY(p.termine().termin(3) && p.termine().termin(5));
+        QVERIFY(p.tim_termin_call().isActive());
+        QCOMPARE(p.tim_termin_call().interval(), 10000);
+
+        const QByteArray toNight = bytes({3, 204, 5, 7, 130, 1, 255, 0});
+        const QByteArray toDay = bytes({3, 204, 5, 7, 130, 0, 255, 0});
+        struct Tick {
+            int seconds; // after 21:59:50
+            QByteArray sent;
+            bool nacht;
+        };
+        for (const Tick& tick : {Tick{0, {}, false}, Tick{10, toNight, true}, Tick{20, toDay, false},
+                                 Tick{30, {}, false}}) {
+            f.clock.set(QDateTime(QDate(2026, 12, 14), QTime(21, 59, 50).addSecs(tick.seconds)));
+            const qsizetype before = f.device.written.size();
+            p.checkAppointments();
+            QCOMPARE(f.device.written.mid(before).toHex(' '), tick.sent.toHex(' '));
+            QCOMPARE(p.config().dayNight.nacht, tick.nacht);
+        }
+        QCOMPARE(p.monitor().events().lines(),
+                 (QStringList{"22:00 Termin: Nachtkonfiguration", "22:00 Termin: Tagkonfiguration"}));
+
+        p.shutdown();
+        QVERIFY(!p.tim_termin_call().isActive());
+    }
+
     void readIfNeverRead()
     {
         Fixture f;

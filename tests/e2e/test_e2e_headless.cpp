@@ -138,6 +138,45 @@ private slots:
         QVERIFY2(!err.contains(QStringLiteral("capi"), Qt::CaseInsensitive), qPrintable(err));
     }
 
+    // A night appointment an earlier run stored, a few seconds from now on
+    // today's weekday: the headless monitor switches the PBX at its time and
+    // prints what it did.
+    void appointmentSwitchesThePbxToNight()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("pbx"));
+        pbxsim::PbxSimulator sim;
+        QVERIFY2(sim.start(link), qPrintable(sim.errorString()));
+        const QDateTime due = QDateTime::currentDateTime().addSecs(8);
+        const QStringList weekdays{"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
+        const QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
+        {
+            QSettings s(settingsFile, QSettings::IniFormat);
+            s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
+            s.setValue(QStringLiteral("ComDevice"), link);
+            s.setValue(QStringLiteral("Termine/Datum7"), weekdays.at(due.date().dayOfWeek() - 1));
+            s.setValue(QStringLiteral("Termine/Uhrzeit7"), due.toString(QStringLiteral("hh:mm:ss")));
+            s.setValue(QStringLiteral("Termine/Aktion7"), QStringLiteral("Nachtkonfiguration"));
+        }
+
+        QProcess tarvo;
+        tarvo.setProcessEnvironment(headlessEnvironment());
+        tarvo.start(QStringLiteral(TARVO_PATH), {QStringLiteral("--headless"), QStringLiteral("--settings"), settingsFile});
+        QVERIFY(tarvo.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(sim.state().night, 40000);
+        QVERIFY2(QDateTime::currentDateTime().secsTo(due) < 5, qPrintable(due.toString()));
+        QCOMPARE(sim.state().writes.dayNight, 1);
+        QString out;
+        const QRegularExpression line(QStringLiteral("^\\d\\d:\\d\\d Termin: Nachtkonfiguration$"),
+                                      QRegularExpression::MultilineOption);
+        QTRY_VERIFY_WITH_TIMEOUT((out += QString::fromUtf8(tarvo.readAllStandardOutput())).contains(line), 5000);
+
+        tarvo.terminate();
+        QVERIFY(tarvo.waitForFinished(10000));
+        QCOMPARE(tarvo.exitCode(), 0);
+        QCOMPARE(sim.state().writes.dayNight, 1);
+    }
+
     // The signal comes while start-up waits for the PBX (or shows it is not
     // ready), a second one while the shutdown waits after "diagnostic mode
     // off". One signal must end the process; the second must not run the

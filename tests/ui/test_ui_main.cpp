@@ -51,6 +51,7 @@ const Opener openProtokoll = [](Fixture& fx) { byMenu(fx, "mnue_protokoll"); };
 const Opener openEg = [](Fixture& fx) { byMenu(fx, "mnue_endgeraete"); };
 const Opener openEgStatus = [](Fixture& fx) { fx.open<QWidget>("frm_egstatus"); };
 const Opener openKonfigAnl = [](Fixture& fx) { byMenu(fx, "mnue_konfig_anlage"); };
+const Opener openTermine = [](Fixture& fx) { byMenu(fx, "mnue_termine"); };
 // The dialog asks the PBX before it shows; the user clicks again while it waits.
 const Opener openTagNachtTwice = [](Fixture& fx) {
     bool clickAgain = true;
@@ -138,7 +139,7 @@ void TestMain::menuEntries_data()
          {"mnue_optionen", "mnue_info", "mnue_ende", "mnue_konfig_anlage_read", "mnue_konfig_anlage_write",
           "mnue_konfig_eg_read", "mnue_konfig_eg_write", "mnue_kosten_read", "mnue_eeprom", "mnue_cli",
           "mnue_konfig_anlage", "mnue_konfig_eg", "mnue_konfig_uml", "mnue_konfig_anklopfen", "mnue_konfig_tagnacht",
-          "mnue_kosten", "mnue_debugraw", "mnue_debugklar", "mnue_protokoll", "mnue_endgeraete", "mPopRestore",
+          "mnue_kosten", "mnue_debugraw", "mnue_debugklar", "mnue_protokoll", "mnue_endgeraete", "mnue_termine", "mPopRestore",
           "mPopExit"})
         QTest::newRow(name) << QString::fromLatin1(name) << true;
     QTest::newRow("mnue_service") << QStringLiteral("mnue_service") << false;
@@ -572,6 +573,7 @@ void TestMain::windowsOpenOnce_data()
     QTest::newRow("terminal status") << openEgStatus << "tarvo::frm_egstatus";
     QTest::newRow("base configuration") << openKonfigAnl << "tarvo::frm_konfiganl";
     QTest::newRow("day/night, clicked twice during its query") << openTagNachtTwice << "tarvo::frm_konfigtagnacht";
+    QTest::newRow("appointments") << openTermine << "tarvo::frm_termin_sel";
 }
 
 void TestMain::windowsOpenOnce()
