@@ -82,7 +82,9 @@ frm_termin_sel::frm_termin_sel(const AppointmentRows& rows, Prompts& prompts, St
     m_select->setFixedWidth(m_select->fontMetrics().horizontalAdvance(QStringLiteral("00")) + 16);
     m_upDown = new UpDown(0, kAppointmentBlocks - 1, QStringLiteral("Blockwahl"), blockwahl);
     m_upDown->setObjectName(QStringLiteral("UpDown"));
+    m_upDown->setFixedHeight(m_select->sizeHint().height());
     blockRow->addWidget(m_select);
+    blockRow->setSpacing(0);
     blockRow->addWidget(m_upDown);
     bottom->addWidget(blockwahl);
     connect(m_upDown, &UpDown::valueChanged, this, &frm_termin_sel::switchBlock);

@@ -14,6 +14,8 @@ QToolButton* arrowButton(Qt::ArrowType arrow, const QString& name, QWidget& pare
     button->setArrowType(arrow);
     button->setAccessibleName(name);
     button->setFocusPolicy(Qt::NoFocus); // the buddy has the focus; arrow keys belong to it
+    // Two halves beside the buddy, as tall together as it is.
+    button->setMinimumSize(16, 6);
     button->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Expanding);
     return button;
 }
