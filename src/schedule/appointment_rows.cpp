@@ -86,7 +86,7 @@ QString rowProblem(const AppointmentRow& row, int index)
                               "Bitte eine andere Aktion wählen.")
             .arg(QString::number(number), row.aktion);
     if (row.uhrzeit.trimmed().isEmpty()) {
-        if (row.aktion == disabledText() || row.aktion.isEmpty())
+        if (row.aktion == disabledText())
             return {};
         return QStringLiteral("Zeile %1: Für \"%2\" fehlt die Uhrzeit. ").arg(QString::number(number), row.aktion) + kUhrzeitHint;
     }

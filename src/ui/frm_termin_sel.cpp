@@ -65,10 +65,9 @@ frm_termin_sel::frm_termin_sel(const AppointmentRows& rows, Prompts& prompts, St
         c.uhrzeit->setFixedWidth(c.uhrzeit->fontMetrics().horizontalAdvance(QStringLiteral("00:00:00")) + 16);
         c.aktion = listBox(aktionTexts(), *this);
         c.aktion->setObjectName(numbered("e", r));
-        int column = 0;
-        for (QWidget* w : {static_cast<QWidget*>(c.number), static_cast<QWidget*>(c.datum),
-                           static_cast<QWidget*>(c.uhrzeit), static_cast<QWidget*>(c.aktion)})
-            grid->addWidget(w, r, column++);
+        const std::array<QWidget*, 4> cells{c.number, c.datum, c.uhrzeit, c.aktion};
+        for (std::size_t column = 0; column < cells.size(); ++column)
+            grid->addWidget(cells[column], r, static_cast<int>(column));
     }
     layout->addLayout(grid);
 

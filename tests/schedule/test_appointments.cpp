@@ -72,7 +72,7 @@ private slots:
         QTest::newRow("done after midnight, for the day before")
             << late << every << true << at(1, 0, 0, 3) << at(1, 0, 0, 13) << false;
         QTest::newRow("Monday on Monday") << t1430 << 1 << true << never << at(0, 14, 30, 20) << true;
-        QTest::newRow("Sunday on Monday") << t1430 << 7 << true << never << at(0, 14, 30, 20) << false;
+        QTest::newRow("Sunday, yesterday") << t1430 << 7 << true << never << at(0, 14, 30, 20) << false;
         QTest::newRow("Monday's late one, after midnight") << late << 1 << true << never << at(1, 0, 0, 3) << true;
         QTest::newRow("Tuesday's early one, before midnight")
             << QTime(0, 0, 2) << 2 << true << never << at(0, 23, 59, 58) << true;

@@ -139,10 +139,11 @@ void TestMain::menuEntries_data()
          {"mnue_optionen", "mnue_info", "mnue_ende", "mnue_konfig_anlage_read", "mnue_konfig_anlage_write",
           "mnue_konfig_eg_read", "mnue_konfig_eg_write", "mnue_kosten_read", "mnue_eeprom", "mnue_cli",
           "mnue_konfig_anlage", "mnue_konfig_eg", "mnue_konfig_uml", "mnue_konfig_anklopfen", "mnue_konfig_tagnacht",
-          "mnue_kosten", "mnue_debugraw", "mnue_debugklar", "mnue_protokoll", "mnue_endgeraete", "mnue_termine", "mPopRestore",
+          "mnue_kosten", "mnue_debugraw", "mnue_debugklar", "mnue_protokoll", "mnue_endgeraete", "mPopRestore",
           "mPopExit"})
         QTest::newRow(name) << QString::fromLatin1(name) << true;
     QTest::newRow("mnue_service") << QStringLiteral("mnue_service") << false;
+    QTest::newRow("mnue_termine") << QStringLiteral("mnue_termine") << true;
 }
 
 void TestMain::menuEntries()
