@@ -12,6 +12,7 @@ namespace {
 constexpr int kLineColumns = 2;      // columns 0, 1: the exchange lines
 constexpr int kLastPathColumn = 4;   // columns 2..4: the internal paths
 constexpr int kPathA0 = 3;           // nummer of A0; A1 follows
+constexpr int kNoInternalPath = 4;   // what ivb_of_eg gives for a terminal on none
 
 static_assert(Matrix::kColumns == static_cast<int>(kMatrixColumns.size()));
 
@@ -159,7 +160,7 @@ void DiagnosticHandlers::lineOn(int line, int t)
     }
     path.setText(TivbRow::Wahl, path.wahl);
     // Seizing a line from an internal path is dialling out, not a call coming in.
-    if (m_matrix.ivb_of_eg(t) == 4)
+    if (m_matrix.ivb_of_eg(t) == kNoInternalPath)
         emit incomingLineCall(line, rangFor(t), *m_z.isdn_karte ? path.wahl : QString());
 }
 
