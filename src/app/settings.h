@@ -23,6 +23,7 @@ struct Settings {
     bool start_minimiert = false;
     bool screening = false;
     bool zus_preset = false;
+    bool anrufmeldung = true; // the tray announces incoming line calls
 };
 
 } // namespace tarvo

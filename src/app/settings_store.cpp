@@ -24,6 +24,18 @@ struct ConversionFailure {
     std::uint32_t number;
 };
 
+// A setting that stores written before it existed do not hold: a missing
+// value keeps the default instead of reading as false.
+template <class Field>
+struct KeptWhenMissing {
+    Field& field;
+};
+template <class Field>
+KeptWhenMissing<Field> keptWhenMissing(Field& field)
+{
+    return {field};
+}
+
 const QString kRoot = QStringLiteral("HKCU\\Software\\Holmbrek\\Tarvo\\");
 
 // Longest leading decimal number after leading blanks ("." as the point);
@@ -118,6 +130,7 @@ void visit_values(S& s, Teg& teg, Visit&& visit)
     visit(QStringLiteral("ZusPreset"), s.zus_preset);
     visit(QStringLiteral("Mindestgesprächsdauer"), s.mindestdauer);
     visit(QStringLiteral("ComDevice"), s.com_device);
+    visit(QStringLiteral("Anrufmeldung"), keptWhenMissing(s.anrufmeldung));
 }
 
 struct Loader {
@@ -133,6 +146,14 @@ struct Loader {
     void operator()(const QString& path, Field& field) const
     {
         convert(read(path), field);
+        ++loadedCount;
+    }
+    template <class Field>
+    void operator()(const QString& path, KeptWhenMissing<Field> setting) const
+    {
+        reg.setKey(kRoot + path);
+        if (reg.keyExists())
+            convert(reg.getValue(), setting.field);
         ++loadedCount;
     }
     static void convert(const QString& stored, QString& field) { field = from_store_text(stored); }
@@ -168,6 +189,11 @@ struct StoredTexts {
     void operator()(const QString& path, const Currency& field) { add(path, field.toStoreText()); }
     void operator()(const QString& path, std::uint8_t field) { add(path, to_store_text(QString::number(field))); }
     void operator()(const QString& path, std::int16_t field) { add(path, to_store_text(QString::number(field))); }
+    template <class Field>
+    void operator()(const QString& path, KeptWhenMissing<Field> setting)
+    {
+        (*this)(path, setting.field);
+    }
 };
 
 QList<RegistryValue> storedTexts(const Settings& s, const std::array<cla_teg, 8>& teg)

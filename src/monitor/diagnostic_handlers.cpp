@@ -2,6 +2,7 @@
 
 #include "receiver.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace tarvo {
@@ -11,6 +12,7 @@ namespace {
 constexpr int kLineColumns = 2;      // columns 0, 1: the exchange lines
 constexpr int kLastPathColumn = 4;   // columns 2..4: the internal paths
 constexpr int kPathA0 = 3;           // nummer of A0; A1 follows
+constexpr int kNoInternalPath = 4;   // what ivb_of_eg gives for a terminal on none
 
 static_assert(Matrix::kColumns == static_cast<int>(kMatrixColumns.size()));
 
@@ -157,6 +159,22 @@ void DiagnosticHandlers::lineOn(int line, int t)
         path.wahl = QStringLiteral("(ankommend)");
     }
     path.setText(TivbRow::Wahl, path.wahl);
+    // Seizing a line from an internal path is dialling out, not a call coming in.
+    if (m_matrix.ivb_of_eg(t) == kNoInternalPath)
+        emit incomingLineCall(line, rangFor(t), *m_z.isdn_karte ? path.wahl : QString());
+}
+
+QList<int> DiagnosticHandlers::rangFor(int t)
+{
+    QList<int> terminals;
+    if (!m_rang[static_cast<std::size_t>(t)])
+        terminals << t; // taken without ringing here: only the taker is known
+    else
+        for (int k = 0; k < Matrix::kTerminals; ++k)
+            if (m_rang[static_cast<std::size_t>(k)])
+                terminals << k;
+    m_rang.fill(false);
+    return terminals;
 }
 
 void DiagnosticHandlers::lineOff(int line, int t)
@@ -172,6 +190,11 @@ void DiagnosticHandlers::msg_ruf(int t, int v)
 {
     if (isTerminal(t)) {
         if (v == 1) {
+            const bool quietBefore
+                = std::none_of(m_z.teg->begin(), m_z.teg->end(), [](const cla_teg& k) { return k.ruf; });
+            if (quietBefore)
+                m_rang.fill(false);
+            m_rang[static_cast<std::size_t>(t)] = true;
             teg(t).reset();
             teg(t).ruf = true;
             alert_start();

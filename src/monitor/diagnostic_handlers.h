@@ -6,6 +6,7 @@
 #include "matrix.h"
 #include "packet.h"
 
+#include <QList>
 #include <QObject>
 #include <array>
 
@@ -50,6 +51,10 @@ public:
 signals:
     // One plain-text line per event, for the debug views.
     void debug_klar(const QString& line);
+    // An exchange-line call came in and a terminal took it: the earliest
+    // moment the PBX names the line. `terminals` are the indexes that rang
+    // for it (the answering one at least), `caller` what the ISDN card knew.
+    void incomingLineCall(int line, const QList<int>& terminals, const QString& caller);
 
 private:
     cla_tivb& pfadOfColumn(int column) { return *m_byColumn[static_cast<std::size_t>(column)]; }
@@ -57,10 +62,16 @@ private:
     void appendDigit(int p, const QString& digit);
     void lineOn(int line, int t);
     void lineOff(int line, int t);
+    // The terminals that rang for the call terminal t has just taken.
+    QList<int> rangFor(int t);
 
     Targets m_z;
     std::array<cla_tivb*, 5> m_byColumn; // A0, A1, I0, I1, I2
     Matrix m_matrix;
+    // Who rang since ringing last started with every terminal quiet: the
+    // ringing events do not say which call they belong to, so the group
+    // that rang together is the best guess when one of them takes a line.
+    std::array<bool, Matrix::kTerminals> m_rang{};
 };
 
 } // namespace tarvo

@@ -1,5 +1,6 @@
 #include "monitor.h"
 
+#include "anrufmeldung.h"
 #include "charge_query.h"
 #include "clock.h"
 
@@ -30,6 +31,10 @@ Monitor::Monitor(const Clock& clock, ChargeQuery& charges, const MonitorSettings
                                  &m_teg, &m_lineLamps, &settings.isdn_karte, &m_capiAnrufer})
 {
     prepare();
+    connect(&m_diagnose, &DiagnosticHandlers::incomingLineCall, this,
+            [this](int line, const QList<int>& terminals, const QString& caller) {
+                emit anrufmeldung(anrufmeldungText(line, terminals, m_teg, caller));
+            });
 }
 
 Monitor::~Monitor() = default;

@@ -73,6 +73,11 @@ public:
     // ended more than a day ago (a terminal in a call is never reset).
     void clearOldTerminalCalls();
 
+signals:
+    // An exchange-line call came in (see DiagnosticHandlers::incomingLineCall),
+    // as the text the user is shown.
+    void anrufmeldung(const QString& text);
+
 private:
     const Clock& m_clock;
     std::array<std::unique_ptr<cla_tivb>, kPaths> m_tivb;

@@ -9,6 +9,7 @@
 #include "program_windows.h"
 #include "program.h"
 #include "tivb_grid.h"
+#include "tray_icon.h"
 #include "ui_fonts.h"
 #include "waiting_progress.h"
 
@@ -65,6 +66,10 @@ frm_main::frm_main(Program& program, QWidget* parent)
 
     addProgramWindows(m_windows, m_program);
     m_sysTray = buildMainMenu(*this);
+    m_trayIcon = new TrayIcon(windowIcon(), m_sysTray, m_program.settings.anrufmeldung, this);
+    connect(m_trayIcon, &TrayIcon::restoreRequested, this, &frm_main::restoreFromTray);
+    connect(&m_program.monitor(), &Monitor::anrufmeldung, m_trayIcon, &TrayIcon::announce);
+    connect(&m_program, &Program::shutdownDone, m_trayIcon, &TrayIcon::remove);
 
     connect(&m_program, &Program::lampsChanged, this, &frm_main::refreshLamps);
     connect(&m_program.monitor().lineLamps(), &LineLamps::changed, this, &frm_main::refreshLamps);
@@ -180,13 +185,32 @@ bool frm_main::showOptions()
 
 void frm_main::showMainWindow(bool minimised)
 {
-    // Minimised start goes to the tray once there is one; until then it is
-    // an ordinary minimised window.
-    if (minimised)
+    // A minimised start lives in the tray and is never shown; without a tray
+    // it is an ordinary minimised window, or it could not be reached at all.
+    if (minimised && m_trayIcon->isAvailable())
+        setWindowState(Qt::WindowMinimized);
+    else if (minimised)
         showMinimized();
     else
         show();
     repaint();
+    m_trayIcon->add();
+}
+
+void frm_main::changeEvent(QEvent* event)
+{
+    QMainWindow::changeEvent(event);
+    // Minimising puts the window into the tray, where there is one. Hidden
+    // after the state change has run its course, not in the middle of it.
+    if (event->type() == QEvent::WindowStateChange && isMinimized() && m_trayIcon
+        && m_trayIcon->isAvailable())
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                if (isMinimized())
+                    hide();
+            },
+            Qt::QueuedConnection);
 }
 
 void frm_main::showEvent(QShowEvent* event)

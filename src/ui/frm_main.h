@@ -16,6 +16,7 @@ class LampPair;
 class MainLamps;
 class Program;
 class TivbGrid;
+class TrayIcon;
 class WaitingProgress;
 
 // The main window: the connection paths, the lamps, the event list and the
@@ -33,6 +34,7 @@ public:
     // A lamp of either frame by its name ("i_bereit", "i_a0"); null when unknown.
     LampPair* lamp(const QString& name) const;
     QMenu* sysTrayMenu() const { return m_sysTray; }
+    TrayIcon& trayIcon() { return *m_trayIcon; }
 
     void restoreFromTray();
 
@@ -43,6 +45,7 @@ public:
     void showMainWindow(bool minimised) override;
 
 protected:
+    void changeEvent(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -65,6 +68,7 @@ private:
     std::unique_ptr<MainLamps> m_lamps;
     QListWidget* m_events = nullptr;
     QMenu* m_sysTray = nullptr;
+    TrayIcon* m_trayIcon = nullptr;
     std::unique_ptr<WaitingProgress> m_progress;
     bool m_shutDown = false;
     bool m_placed = false;

@@ -38,6 +38,7 @@ const std::array kChecks = {
     CheckEntry{"chb_protokoll", "Protokolldatei führen", Allgemein, &Settings::protokoll, true},
     CheckEntry{"chb_screening", "Konfigurations-Screening", Allgemein, &Settings::screening, false},
     CheckEntry{"chb_zuspreset", "Zusammenfassungs-Preset", Allgemein, &Settings::zus_preset, false},
+    CheckEntry{"chb_anrufmeldung", "Anrufmeldung", Allgemein, &Settings::anrufmeldung, true},
     CheckEntry{"chb_isdnkarte", "ISDN-Karte verwenden", Isdn, &Settings::isdn_karte, true},
     CheckEntry{"chb_isdnmsn", "Adressierte MSN protokollieren", Isdn, nullptr, false},
     CheckEntry{"chb_start_anl", "Anlagenkonfiguration lesen", Start, &Settings::start_konf_anlage, true},

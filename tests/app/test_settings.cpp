@@ -46,15 +46,16 @@ QStringList describe(const Settings& s, const Tegs& teg)
         << QStringLiteral("start_info=%1").arg(s.start_info)
         << QStringLiteral("start_minimiert=%1").arg(s.start_minimiert)
         << QStringLiteral("screening=%1").arg(s.screening)
-        << QStringLiteral("zus_preset=%1").arg(s.zus_preset);
+        << QStringLiteral("zus_preset=%1").arg(s.zus_preset)
+        << QStringLiteral("anrufmeldung=%1").arg(s.anrufmeldung);
     return out;
 }
 
-std::array<bool*, 11> booleans(Settings& s)
+std::array<bool*, 12> booleans(Settings& s)
 {
     return {&s.start_konf_anlage, &s.start_konf_eg, &s.start_kosten, &s.start_info,
             &s.start_minimiert, &s.diag_reaktivierung, &s.protokoll, &s.screening,
-            &s.isdn_karte, &s.isdn_xp_warnung_done, &s.zus_preset};
+            &s.isdn_karte, &s.isdn_xp_warnung_done, &s.zus_preset, &s.anrufmeldung};
 }
 
 // Settings that differ from the defaults and from terminal to terminal.
@@ -422,6 +423,7 @@ private slots:
         QTest::newRow("negative minimum") << "Mindestgesprächsdauer" << "-12";
         QTest::newRow("empty log file") << "Protokolldatei" << " ";
         QTest::newRow("device") << "ComDevice" << "/dev/ttyUSB0";
+        QTest::newRow("call announcement, on by default") << "Anrufmeldung" << "True";
     }
     void savedTexts()
     {
@@ -459,6 +461,35 @@ private slots:
         QTest::newRow("0.5") << "0.5" << true;
         QTest::newRow("0.0") << "0.0" << false;
     }
+    // Stores written before the setting existed lack it; it stays on there.
+    void anrufmeldungRead_data()
+    {
+        QTest::addColumn<QString>("stored"); // null: value missing
+        QTest::addColumn<bool>("expected");
+        QTest::newRow("missing") << QString() << true;
+        QTest::newRow("False") << "False" << false;
+        QTest::newRow("True") << "True" << true;
+    }
+    void anrufmeldungRead()
+    {
+        QFETCH(QString, stored);
+        QFETCH(bool, expected);
+        saveComplete();
+        if (stored.isNull())
+            QSettings(m_file, QSettings::IniFormat).remove(QStringLiteral("Anrufmeldung"));
+        else
+            writeRaw(m_file, QStringLiteral("Anrufmeldung"), stored);
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        Settings s; // a missing value must not turn the default off
+        Tegs teg;
+        if (!stored.isNull())
+            s.anrufmeldung = !expected;
+        const SettingsLoadResult result = settings_load(reg, s, teg);
+        QCOMPARE(result.error, std::nullopt);
+        QCOMPARE(s.anrufmeldung, expected);
+    }
+
     void booleansRead()
     {
         QFETCH(QString, stored);
@@ -800,8 +831,8 @@ private slots:
         saveSettingsReportingFailure(counting, prompts, s, teg, {});
         QCOMPARE(prompts.messages, QStringList());
         QCOMPARE(counting.writes, 1);
-        QCOMPARE(counting.valuesWritten, 31); // 8 aliases, 5 start flags, 8 factors, 10 more
-        QCOMPARE(storedTexts(m_file).size(), 31);
+        QCOMPARE(counting.valuesWritten, 32); // 8 aliases, 5 start flags, 8 factors, 11 more
+        QCOMPARE(storedTexts(m_file).size(), 32);
     }
 
     void errorTexts_data()

@@ -88,7 +88,10 @@ private slots:
         QVERIFY(rig.started);
         QVERIFY(rig.program->startup(rig.ui));
         QVERIFY(rig.program->capi().isListening());
+        QSignalSpy announced(&rig.program->monitor(), &Monitor::anrufmeldung);
         QVERIFY(rig.play(QStringLiteral("0 in 1 ring 22,23 after 2 answer 22 talk 1 from ") + from, 20000));
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced.front().front().toString(), QStringLiteral("Anruf auf Amt 1 für 22, 23 von ") + shown);
 
         const QRegularExpression eventLine(QStringLiteral("^\\d\\d:\\d\\d Anruf: ") + QRegularExpression::escape(shown)
                                            + QStringLiteral("$"));

@@ -53,7 +53,21 @@ struct Fixture {
     }
 };
 
+// Diagnostic events of one or more calls, with whatever the monitor knew before.
+using CallEvents = void (*)(Fixture&);
+
+// Terminal t rings, is lifted, stops ringing and is switched to `line`.
+void answer(DiagnosticHandlers& pbx, int t, int line)
+{
+    pbx.msg_ruf(t, 1);
+    pbx.msg_schleife(t, 1);
+    pbx.msg_ruf(t, 0);
+    pbx.msg_matrix(t, line, 1);
+}
+
 } // namespace
+
+Q_DECLARE_METATYPE(CallEvents)
 
 class TestMonitor : public QObject {
     Q_OBJECT
@@ -103,6 +117,73 @@ private slots:
         QCOMPARE(f.monitor.tivb(4).wahl, QStringLiteral("0301234"));
         QCOMPARE(f.monitor.tivb(4).text(TivbRow::Wahl), QStringLiteral("0301234"));
         QCOMPARE(f.monitor.capiAnrufer(), QString());
+    }
+
+    // One announcement per call that comes in on a line, naming the line,
+    // every terminal that rang for it and the caller the ISDN card saw.
+    void incomingLineCallIsAnnouncedOnce_data()
+    {
+        QTest::addColumn<CallEvents>("events");
+        QTest::addColumn<QStringList>("announced");
+
+        QTest::newRow("rang at two, one takes it") << CallEvents([](Fixture& f) {
+            f.monitor.teg()[2].alias = QStringLiteral(" Büro ");
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            pbx.msg_ruf(1, 1);
+            pbx.msg_ruf(2, 1);
+            pbx.msg_schleife(2, 1);
+            pbx.msg_ruf(1, 0);
+            pbx.msg_ruf(2, 0);
+            pbx.msg_matrix(2, 0, 1);
+        }) << QStringList{"Anruf auf Amt 1 für 22, 23 Büro"};
+        QTest::newRow("caller from the ISDN card") << CallEvents([](Fixture& f) {
+            f.isdn_karte = true;
+            f.monitor.setCapiAnrufer(QStringLiteral("0301234567"));
+            answer(f.monitor.diagnose(), 0, 1);
+        }) << QStringList{"Anruf auf Amt 2 für 21 von 0301234567"};
+        QTest::newRow("card without a caller") << CallEvents([](Fixture& f) {
+            f.isdn_karte = true;
+            answer(f.monitor.diagnose(), 7, 0);
+        }) << QStringList{"Anruf auf Amt 1 für 28"};
+        QTest::newRow("no card: the line's placeholder is no caller") << CallEvents([](Fixture& f) {
+            f.monitor.setCapiAnrufer(QStringLiteral("0301234567"));
+            answer(f.monitor.diagnose(), 4, 0);
+        }) << QStringList{"Anruf auf Amt 1 für 25"};
+        QTest::newRow("dialling out is no incoming call") << CallEvents([](Fixture& f) {
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            pbx.msg_schleife(3, 1);
+            pbx.msg_matrix(3, 2, 1);
+            pbx.msg_impulswahl(3, 5);
+            pbx.msg_matrix(3, 0, 1);
+            pbx.msg_matrix(3, 2, 0);
+        }) << QStringList{};
+        QTest::newRow("an earlier internal call's ringing does not count") << CallEvents([](Fixture& f) {
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            pbx.msg_schleife(0, 1);
+            pbx.msg_matrix(0, 2, 1);
+            pbx.msg_impulswahl(0, 2);
+            pbx.msg_impulswahl(0, 5);
+            pbx.msg_ruf(4, 1);
+            pbx.msg_schleife(4, 1);
+            pbx.msg_ruf(4, 0);
+            pbx.msg_matrix(4, 2, 1);
+            answer(pbx, 1, 1);
+        }) << QStringList{"Anruf auf Amt 2 für 22"};
+        QTest::newRow("two calls, one after the other") << CallEvents([](Fixture& f) {
+            answer(f.monitor.diagnose(), 5, 0);
+            f.monitor.diagnose().msg_matrix(5, 0, 0);
+            answer(f.monitor.diagnose(), 6, 0);
+        }) << QStringList{"Anruf auf Amt 1 für 26", "Anruf auf Amt 1 für 27"};
+    }
+    void incomingLineCallIsAnnouncedOnce()
+    {
+        QFETCH(CallEvents, events);
+        QFETCH(QStringList, announced);
+        Fixture f;
+        QStringList seen;
+        QObject::connect(&f.monitor, &Monitor::anrufmeldung, [&seen](const QString& text) { seen << text; });
+        events(f);
+        QCOMPARE(seen, announced);
     }
 };
 

@@ -71,7 +71,8 @@ bool same(const Settings& a, const Settings& b)
         && a.isdn_karte == b.isdn_karte && a.isdn_xp_warnung_done == b.isdn_xp_warnung_done
         && a.start_konf_anlage == b.start_konf_anlage && a.start_konf_eg == b.start_konf_eg
         && a.start_kosten == b.start_kosten && a.start_info == b.start_info
-        && a.start_minimiert == b.start_minimiert && a.screening == b.screening && a.zus_preset == b.zus_preset;
+        && a.start_minimiert == b.start_minimiert && a.screening == b.screening && a.zus_preset == b.zus_preset
+        && a.anrufmeldung == b.anrufmeldung;
 }
 
 } // namespace
@@ -153,6 +154,11 @@ void TestOptionen::okStoresEveryControl()
     for (const char* name : {"chb_diagreakt", "chb_protokoll", "chb_isdnkarte", "chb_start_eg", "chb_start_info",
                              "chb_start_mini"})
         child<QCheckBox>(dlg, QString::fromLatin1(name))->setChecked(true);
+    auto* anrufmeldung = child<QCheckBox>(dlg, QStringLiteral("chb_anrufmeldung"));
+    QVERIFY(anrufmeldung->isChecked()); // on by default
+    QCOMPARE(anrufmeldung->text(), QStringLiteral("Anrufmeldung"));
+    QCOMPARE(anrufmeldung->parentWidget(), child<QTabWidget>(dlg, QStringLiteral("sstab"))->widget(0));
+    anrufmeldung->setChecked(false);
     child<QRadioButton>(dlg, QStringLiteral("opb_com6"))->setChecked(true);
     child<QLineEdit>(dlg, QStringLiteral("tbx_comdevice"))->setText(QStringLiteral("  /dev/ttyUSB0 "));
     child<QLineEdit>(dlg, QStringLiteral("tbx_mindauer"))->setText(QStringLiteral("-32768"));
@@ -160,7 +166,7 @@ void TestOptionen::okStoresEveryControl()
 
     QVERIFY(s.diag_reaktivierung && s.protokoll && s.isdn_karte && s.start_konf_eg && s.start_info
             && s.start_minimiert);
-    QVERIFY(!s.start_konf_anlage && !s.start_kosten && !s.screening && !s.zus_preset);
+    QVERIFY(!s.start_konf_anlage && !s.start_kosten && !s.screening && !s.zus_preset && !s.anrufmeldung);
     QCOMPARE(int(s.com_port), 6);
     QCOMPARE(s.com_device, QStringLiteral("/dev/ttyUSB0"));
     QCOMPARE(int(s.mindestdauer), -32768);
@@ -193,6 +199,7 @@ void TestOptionen::cancelStoresNothing()
     frm_optionen dlg(s, prompts, nullptr, notXp);
     dlg.show();
     child<QCheckBox>(dlg, QStringLiteral("chb_diagreakt"))->setChecked(false);
+    child<QCheckBox>(dlg, QStringLiteral("chb_anrufmeldung"))->setChecked(false);
     child<QCheckBox>(dlg, QStringLiteral("chb_start_kosten"))->setChecked(true);
     child<QRadioButton>(dlg, QStringLiteral("opb_com2"))->setChecked(true);
     child<QLineEdit>(dlg, QStringLiteral("tbx_protokolldatei"))->setText(QStringLiteral("/tmp/other"));

@@ -1,0 +1,24 @@
+#include "anrufmeldung.h"
+
+#include <QStringList>
+
+namespace tarvo {
+
+QString anrufmeldungText(int line, const QList<int>& terminals, const std::array<cla_teg, 8>& teg,
+                         const QString& caller)
+{
+    QStringList named;
+    for (const int t : terminals) {
+        QString terminal = QString::number(t + 21);
+        const QString alias = teg.at(static_cast<std::size_t>(t)).alias.trimmed();
+        if (!alias.isEmpty())
+            terminal += QLatin1Char(' ') + alias;
+        named << terminal;
+    }
+    QString text = QStringLiteral("Anruf auf Amt %1 für %2").arg(line + 1).arg(named.join(QStringLiteral(", ")));
+    if (!caller.isEmpty())
+        text += QStringLiteral(" von ") + caller;
+    return text;
+}
+
+} // namespace tarvo

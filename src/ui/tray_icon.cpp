@@ -1,0 +1,54 @@
+#include "tray_icon.h"
+
+#include <QIcon>
+#include <QMenu>
+
+namespace tarvo {
+
+namespace {
+// Long enough to read a number, short enough not to pile up.
+constexpr int kAnnouncementMs = 8000;
+} // namespace
+
+TrayIcon::TrayIcon(const QIcon& icon, QMenu* menu, const bool& anrufmeldung, QObject* parent)
+    : QObject(parent)
+    , m_icon(icon)
+    , m_anrufmeldung(anrufmeldung)
+{
+    m_icon.setToolTip(QStringLiteral("Tarvo"));
+    // The toolkit opens the menu on the right button itself.
+    m_icon.setContextMenu(menu);
+    connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
+}
+
+void TrayIcon::add()
+{
+    m_added = true;
+    if (isAvailable())
+        m_icon.show();
+}
+
+void TrayIcon::remove()
+{
+    m_added = false;
+    m_icon.hide();
+}
+
+void TrayIcon::announce(const QString& text)
+{
+    if (!m_anrufmeldung || !m_added || !isAvailable())
+        return;
+    const QString title = QStringLiteral("Tarvo");
+    if (m_sink)
+        m_sink(title, text);
+    else
+        m_icon.showMessage(title, text, m_icon.icon(), kAnnouncementMs);
+}
+
+void TrayIcon::activated(QSystemTrayIcon::ActivationReason reason)
+{
+    if (reason == QSystemTrayIcon::Trigger || reason == QSystemTrayIcon::DoubleClick)
+        emit restoreRequested();
+}
+
+} // namespace tarvo
