@@ -40,7 +40,7 @@ Options parseOptions(const QCoreApplication& app)
         QStringLiteral("Ohne Fenster überwachen: Anrufe als Zeilen auf der Standardausgabe, "
                        "Meldungen auf der Standardfehlerausgabe; beenden mit SIGTERM oder Strg+C."));
     const QCommandLineOption debuglog(QStringLiteral("debuglog"),
-        QStringLiteral("Jedes empfangene Paket in die Debug-Logdatei schreiben (%1).")
+        QStringLiteral("Jede von der TK-Anlage empfangene Meldung in die Debug-Logdatei schreiben (%1).")
             .arg(QDir::toNativeSeparators(tarvo::DebugLog::defaultPath())));
     parser.addOption(settings);
     parser.addOption(headless);
