@@ -3,6 +3,7 @@
 #include "frm_optionen.h"
 #include "frm_service.h"
 #include "line_list.h"
+#include "program_state.h"
 #include "ui_fixture.h"
 
 #include <QAction>
@@ -146,6 +147,20 @@ private slots:
         receive(fx, kUnknown);
         service = openService(fx);
         QCOMPARE(rows(*service, "List3"), QStringList{"Unbekannt"});
+    }
+
+    // Only the latest unknown messages are kept; the list says how many went.
+    void serviceCountsUnknownMessagesNoLongerKept()
+    {
+        Fixture fx;
+        fx.window.show();
+        const int sent = int(UnknownMessages::kRecentKept) + 5;
+        for (int i = 0; i < sent; ++i)
+            fx.program.state.unbekannt.add(QStringLiteral("Unbekannt"));
+        const QStringList shown = rows(*openService(fx), "List3");
+        QCOMPARE(shown.size(), int(UnknownMessages::kRecentKept) + 1);
+        QCOMPARE(shown.front(), QStringLiteral("(5 ältere nicht mehr gespeichert)"));
+        QCOMPARE(shown.back(), QStringLiteral("Unbekannt"));
     }
 
     void serviceShowsTrafficNotesAndPortStateWhileOpen()
