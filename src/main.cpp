@@ -1,5 +1,6 @@
 // Tarvo: watches and configures a small ISDN PBX over a serial cable.
 #include "clock.h"
+#include "command_line.h"
 #include "frm_main.h"
 #include "german_translations.h"
 #include "headless.h"
@@ -13,6 +14,7 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QTextStream>
 #include <cstring>
 #include <memory>
@@ -22,6 +24,7 @@ namespace {
 struct Options {
     QString settingsFile; // empty: the user's own settings
     bool headless = false;
+    bool debuglog = false;
 };
 
 Options parseOptions(const QCoreApplication& app)
@@ -36,10 +39,14 @@ Options parseOptions(const QCoreApplication& app)
     const QCommandLineOption headless(QStringLiteral("headless"),
         QStringLiteral("Ohne Fenster überwachen: Anrufe als Zeilen auf der Standardausgabe, "
                        "Meldungen auf der Standardfehlerausgabe; beenden mit SIGTERM oder Strg+C."));
+    const QCommandLineOption debuglog(QStringLiteral("debuglog"),
+        QStringLiteral("Jede von der TK-Anlage empfangene Meldung in die Debug-Logdatei schreiben (%1).")
+            .arg(QDir::toNativeSeparators(tarvo::DebugLog::defaultPath())));
     parser.addOption(settings);
     parser.addOption(headless);
+    parser.addOption(debuglog);
     parser.process(app);
-    return {parser.value(settings), parser.isSet(headless)};
+    return {parser.value(settings), parser.isSet(headless), parser.isSet(debuglog)};
 }
 
 void describeApplication(QCoreApplication& app)
@@ -88,6 +95,10 @@ int runHeadless(int argc, char* argv[])
     const auto store = settingsStore(options);
     tarvo::QtSerialDevice serial;
     tarvo::Program program(clock, prompts, *store, serial);
+    if (options.debuglog) {
+        program.debugLog().enable();
+        prompts.message(tarvo::debugLogEnabledText(program.debugLog().path()), tarvo::PromptIcon::Information);
+    }
     tarvo::printEventLines(program.monitor().events(), out);
     tarvo::TerminationSignals termination;
     QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &program,
@@ -111,6 +122,8 @@ int runWindowed(int argc, char* argv[])
     const auto store = settingsStore(options);
     tarvo::QtSerialDevice serial;
     tarvo::Program program(clock, prompts, *store, serial);
+    if (options.debuglog)
+        program.debugLog().enable();
     tarvo::frm_main window(program);
     prompts.setParentWidget(&window);
     tarvo::TerminationSignals termination;

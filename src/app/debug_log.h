@@ -1,9 +1,14 @@
 #pragma once
 
+#include "packet.h"
+
+#include <QDateTime>
+#include <QLocale>
 #include <QString>
 
 namespace tarvo {
 
+class Prompts;
 class TextFileAppender;
 
 // The debug log file: troubleshooting lines, appended one at a time while
@@ -11,20 +16,34 @@ class TextFileAppender;
 // each line so it is complete after every one.
 class DebugLog {
 public:
-    DebugLog(TextFileAppender& files, const bool& enabled, QString path = defaultPath());
+    DebugLog(TextFileAppender& files, bool& enabled, Prompts& prompts, QString path = defaultPath());
 
     // Windows: c:\tarvo.deb; elsewhere Tarvo/tarvo.deb in the user's state
     // folder ($XDG_STATE_HOME, else ~/.local/state).
     static QString defaultPath();
     const QString& path() const { return m_path; }
 
-    // Appends the line while the log is on; false when it could not be written.
+    bool isEnabled() const { return m_enabled; }
+    // Switches the log on and marks where this stretch begins with an empty line.
+    void enable();
+    void disable() { m_enabled = false; }
+
+    // Appends the line while the log is on; false when it could not be
+    // written. The first failure is said once, until a line gets through
+    // again; logging never stops the caller.
     bool write(const QString& line);
+
+    // One receive's bytes, stamped with the time they came in; nothing when
+    // the receive read nothing.
+    void logReceived(const Bytes8& bytes, const QDateTime& at);
 
 private:
     TextFileAppender& m_files;
-    const bool& m_enabled;
+    bool& m_enabled;
+    Prompts& m_prompts;
     QString m_path;
+    QLocale m_locale = QLocale::system();
+    bool m_failureSaid = false;
 };
 
 } // namespace tarvo

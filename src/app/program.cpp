@@ -30,7 +30,7 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
     , m_receiver(device, state.readiness, m_timings)
     , m_befehle(m_link, m_timings, [this] { return m_config.firmware_version(); })
     , m_chargeQuery(m_befehle)
-    , m_debugLog(m_files, state.debuglog)
+    , m_debugLog(m_files, state.debuglog, prompts)
     , m_monitor(clock, m_chargeQuery,
                 MonitorSettings{settings.protokoll, settings.protokolldatei, settings.mindestdauer,
                                 settings.isdn_karte},
@@ -63,6 +63,8 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
     });
     connect(&m_capi, &CapiListener::listeningChanged, this, &Program::lampsChanged);
     connect(&m_capi, &CapiListener::cardLost, this, &Program::isdnCardLost);
+    connect(&m_receiver, &Receiver::received, this,
+            [this](const Bytes8& bytes) { m_debugLog.logReceived(bytes, m_clock.now()); });
     connect(&m_receiver, &Receiver::unknownMessage, this, [this] {
         state.unbekannt.add(QStringLiteral("Unbekannt"));
         emit unknownMessagesChanged();

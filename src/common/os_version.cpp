@@ -1,6 +1,8 @@
 #include "os_version.h"
 
 #include <QOperatingSystemVersion>
+#include <QSysInfo>
+#include <QVersionNumber>
 
 namespace tarvo {
 
@@ -10,6 +12,24 @@ bool isWindowsXpOrLater()
     return QOperatingSystemVersion::current() >= QOperatingSystemVersion(QOperatingSystemVersion::Windows, 5, 1);
 #else
     return false;
+#endif
+}
+
+OsVersionInfo currentOsVersion()
+{
+#ifdef Q_OS_WIN
+    const QOperatingSystemVersion v = QOperatingSystemVersion::current();
+    // Every Windows Qt runs on is of the NT platform (number 2).
+    return {QStringLiteral("Windows"), QString::number(v.microVersion()), QStringLiteral("2"), v.majorVersion(),
+            v.minorVersion()};
+#else
+    const QString type = QSysInfo::kernelType();
+    const QString release = QSysInfo::kernelVersion();
+    const QVersionNumber number = QVersionNumber::fromString(release);
+    QString name = type;
+    if (!name.isEmpty())
+        name[0] = name[0].toUpper();
+    return {name, release, type, number.majorVersion(), number.minorVersion()};
 #endif
 }
 

@@ -1,5 +1,6 @@
 #include "menu_entries.h"
 
+#include "command_line_box.h"
 #include "frm_main.h"
 #include "program.h"
 #include "prompts.h"
@@ -82,7 +83,7 @@ const std::array kEntries = {
     // The program asks before the EEPROM write itself.
     MenuEntry{"mnue_eeprom", "EEPROM schreiben", "mnu_anlage_direkt", E::Always, nullptr,
               action([](frm_main& m) { m.program().askAndWriteEeprom(); })},
-    MenuEntry{"mnue_cli", "CLI", "mnu_anlage_direkt", E::Always, nullptr, kNotInThisVersion},
+    MenuEntry{"mnue_cli", "CLI", "mnu_anlage_direkt", E::Always, nullptr, action(runCommandLineBox)},
 
     MenuEntry{"mnue_konfig_anlage", "Konfiguration - &Anlage", "mnu_anlage", E::Always, readAnlageOnce,
               window("frm_konfiganl")},
@@ -102,9 +103,9 @@ const std::array kEntries = {
               },
               window("frm_kosten")},
 
-    MenuEntry{"mnue_debugraw", "&Debug (direkt)", "mnu_fenster", E::Always, nullptr, kNotInThisVersion},
-    MenuEntry{"mnue_debugklar", "Debug (&Klartext)", "mnu_fenster", E::Always, nullptr, kNotInThisVersion},
-    MenuEntry{"mnue_service", "&Servicemode", "mnu_fenster", E::ByCommandLine, nullptr, kNotInThisVersion},
+    MenuEntry{"mnue_debugraw", "&Debug (direkt)", "mnu_fenster", E::Always, nullptr, window("frm_debugraw")},
+    MenuEntry{"mnue_debugklar", "Debug (&Klartext)", "mnu_fenster", E::Always, nullptr, window("frm_debugklar")},
+    MenuEntry{"mnue_service", "&Servicemode", "mnu_fenster", E::ByCommandLine, nullptr, window("frm_service")},
     MenuEntry{"mnue_protokoll", "&Protokoll", "mnu_fenster", E::Always, nullptr, window("frm_protokoll")},
     MenuEntry{"mnue_endgeraete", "End&geräte", "mnu_fenster", E::Always, nullptr, window("frm_eg")},
     MenuEntry{"mnue_termine", "&Termine...", "mnu_fenster", E::Always, nullptr, window("frm_termin_sel")},

@@ -1,5 +1,7 @@
 #include "program_windows.h"
 
+#include "frm_debugklar.h"
+#include "frm_debugraw.h"
 #include "frm_eg.h"
 #include "frm_egstatus.h"
 #include "frm_information.h"
@@ -12,6 +14,7 @@
 #include "frm_optionen.h"
 #include "frm_protokoll.h"
 #include "frm_termin_sel.h"
+#include "frm_service.h"
 #include "frm_welcome.h"
 #include "program.h"
 #include "window_registry.h"
@@ -87,7 +90,21 @@ const std::array kWindows = {
                   return new frm_termin_sel(p.termine().rows(), p.prompts(),
                                             [&p](const AppointmentRows& rows) { p.storeAppointments(rows); }, parent);
               }},
+    WindowRow{"frm_debugraw", [](Program& p, QWidget* parent) -> QWidget* { return new frm_debugraw(p.receiver(), parent); }},
+    WindowRow{"frm_debugklar",
+              [](Program& p, QWidget* parent) -> QWidget* { return new frm_debugklar(p.monitor().diagnose(), parent); }},
 };
+
+// The service window opens the options dialog, so it needs the registry too.
+QWidget* makeService(Program& p, WindowRegistry& windows, QWidget* parent)
+{
+    auto* service = new frm_service(frm_service::Parts{p.receiver(), p.monitor().diagnose(), p.link(), p.befehle(),
+                                                       p.state.unbekannt,
+                                                       [&windows] { windows.open(QStringLiteral("frm_optionen")); }},
+                                    parent);
+    QObject::connect(&p, &Program::unknownMessagesChanged, service, &frm_service::unknownMessageAdded);
+    return service;
+}
 
 static_assert(TivbGrid::kColumns == Monitor::kPaths);
 
@@ -99,6 +116,8 @@ void addProgramWindows(WindowRegistry& windows, Program& program)
         windows.add(QString::fromLatin1(row.name), [&program, make = row.make](QWidget* parent) {
             return make(program, parent);
         });
+    windows.add(QStringLiteral("frm_service"),
+                [&program, &windows](QWidget* parent) { return makeService(program, windows, parent); });
 }
 
 TivbGrid::Paths shownPaths(Program& program)

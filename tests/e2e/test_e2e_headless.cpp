@@ -7,6 +7,7 @@
 #include "pbxsim/PbxSimulator.h"
 #include "program_identity_expected.h"
 
+#include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -278,6 +279,44 @@ private slots:
         QVERIFY2(help.contains(tarvo::test::kDescription), qPrintable(help));
         for (const char* english : {"Usage:", "Options:", "Displays"})
             QVERIFY2(!help.contains(QLatin1String(english)), qPrintable(help));
+        QVERIFY2(help.contains(QStringLiteral("--debuglog")), qPrintable(help));
+    }
+
+    // --debuglog: from the first readiness answer on, every message read is a
+    // line of the debug log, and standard error says where that is.
+    void debugLogFromTheCommandLine()
+    {
+        QTemporaryDir dir;
+        const QString link = dir.filePath(QStringLiteral("pbx"));
+        pbxsim::PbxSimulator sim;
+        QVERIFY2(sim.start(link), qPrintable(sim.errorString()));
+        const QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
+        {
+            QSettings s(settingsFile, QSettings::IniFormat);
+            s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
+            s.setValue(QStringLiteral("ComDevice"), link);
+        }
+        QProcessEnvironment env = headlessEnvironment();
+        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.path());
+        QProcess tarvo;
+        tarvo.setProcessEnvironment(env);
+        tarvo.start(QStringLiteral(TARVO_PATH),
+                    {QStringLiteral("--headless"), QStringLiteral("--debuglog"), QStringLiteral("--settings"), settingsFile});
+        QVERIFY(tarvo.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(sim.diagnosticMode(), 10000);
+        tarvo.terminate();
+        QVERIFY(tarvo.waitForFinished(10000));
+
+        const QString logPath = dir.filePath(QStringLiteral("Tarvo/tarvo.deb"));
+        const QString err = QString::fromUtf8(tarvo.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("Debug-Logdatei %1 aktiviert.").arg(logPath)), qPrintable(err));
+        QFile log(logPath);
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QStringList lines = QString::fromUtf8(log.readAll()).split(QStringLiteral("\r\n"));
+        QVERIFY2(lines.size() >= 3, qPrintable(lines.join(QLatin1Char('|'))));
+        QCOMPARE(lines.front(), QString()); // where this run's lines begin
+        const QRegularExpression readiness(QStringLiteral("^.+:\\d\\d 81 12 00 00 {14}Quittung Bereitschaft$"));
+        QVERIFY2(lines[1].contains(readiness), qPrintable(lines[1]));
     }
 
     void firstStartSaysWhatToSet()

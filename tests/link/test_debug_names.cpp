@@ -1,5 +1,6 @@
 // The texts the debug views show for received messages, read from the
 // protocol tables: the debug log's names and the plain-text event lines.
+#include "debug_lines.h"
 #include "debug_names.h"
 #include "diag_events.h"
 
@@ -63,6 +64,64 @@ private slots:
         QCOMPARE(diagEventLine(DiagEvent::Tonwahl, {0, 16}), QStringLiteral("Tonwahl auf IVB  0: 16"));
         QCOMPARE(diagEventLine(DiagEvent::Tonwahl, {0, 10}), QStringLiteral("Tonwahl auf IVB  0: 0"));
         QCOMPARE(diagEventLine(DiagEvent::Charges, {1, 5}), QString()); // unknown to the handlers
+    }
+
+    void hexAndRawLines()
+    {
+        QCOMPARE(hex_paket({0x00, 0x0a, 0xff, 0xab}), QStringLiteral("00 0A FF AB"));
+        const QString gap(12, QLatin1Char(' '));
+        // A first packet stands left, a second one (marked by 255) right.
+        QCOMPARE(debugRawLine({129, 18, 0, 0, 0, 0, 0, 0}), QStringLiteral("81 12 00 00") + gap);
+        QCOMPARE(debugRawLine({255, 0, 0, 0, 129, 3, 1, 0}), gap + QStringLiteral("81 03 01 00"));
+    }
+
+    void logLines_data()
+    {
+        QTest::addColumn<Bytes8>("message");
+        QTest::addColumn<QString>("line"); // after the time stamp and its blank; empty for no line
+        const QString noSecondHalf(14, QLatin1Char(' '));
+        QTest::newRow("readiness") << Bytes8{129, 18, 0, 0}
+                                   << QStringLiteral("81 12 00 00") + noSecondHalf + QStringLiteral("Quittung Bereitschaft");
+        QTest::newRow("diagnostic message") << Bytes8{0x10, 0xdd, 0x02, 0x01, 0x81, 0x03, 0x01, 0x00}
+                                            << QStringLiteral("10 DD 02 01  81 03 01 00 Matrix: Amt1 Geraet 24 Wert 1");
+        QTest::newRow("second packet starting with 0") << Bytes8{0x10, 0xdd, 0x02, 0x01, 0x00, 0x03, 0x01, 0x00}
+                                                       << QStringLiteral("10 DD 02 01") + noSecondHalf
+                + QStringLiteral("Matrix: Amt1 Geraet 24 Wert 1");
+        QTest::newRow("no name") << Bytes8{129, 99, 0, 0} << QStringLiteral("81 63 00 00") + noSecondHalf;
+        QTest::newRow("nothing read") << Bytes8{} << QString();
+    }
+
+    void logLines()
+    {
+        QFETCH(Bytes8, message);
+        QFETCH(QString, line);
+        const QLocale german(QLocale::German, QLocale::Germany);
+        const QDateTime at(QDate(2003, 3, 1), QTime(14, 5, 9));
+        const QString written = debugLogLine(message, at, german);
+        if (line.isEmpty())
+            QCOMPARE(written, QString());
+        else
+            QCOMPARE(written, QStringLiteral("01.03.03 14:05:09 ") + line);
+    }
+
+    // The seconds are there even where the short time format has none.
+    void logTimestampsKeepSeconds_data()
+    {
+        QTest::addColumn<QLocale>("locale");
+        QTest::addColumn<QString>("time");
+        QTest::newRow("German") << QLocale(QLocale::German, QLocale::Germany) << QStringLiteral("14:05:09");
+        QTest::newRow("US") << QLocale(QLocale::English, QLocale::UnitedStates) << QStringLiteral("2:05:09");
+        QTest::newRow("C") << QLocale::c() << QStringLiteral("14:05:09");
+    }
+
+    void logTimestampsKeepSeconds()
+    {
+        QFETCH(QLocale, locale);
+        QFETCH(QString, time);
+        const QDateTime at(QDate(2003, 3, 1), QTime(14, 5, 9));
+        const QString stamp = debugLogTimestamp(at, locale);
+        QVERIFY2(stamp.startsWith(locale.toString(at.date(), QLocale::ShortFormat) + QLatin1Char(' ')), qPrintable(stamp));
+        QVERIFY2(stamp.contains(time), qPrintable(stamp));
     }
 };
 

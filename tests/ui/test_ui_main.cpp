@@ -52,6 +52,14 @@ const Opener openEg = [](Fixture& fx) { byMenu(fx, "mnue_endgeraete"); };
 const Opener openEgStatus = [](Fixture& fx) { fx.open<QWidget>("frm_egstatus"); };
 const Opener openKonfigAnl = [](Fixture& fx) { byMenu(fx, "mnue_konfig_anlage"); };
 const Opener openTermine = [](Fixture& fx) { byMenu(fx, "mnue_termine"); };
+const Opener openDebugRaw = [](Fixture& fx) { byMenu(fx, "mnue_debugraw"); };
+const Opener openDebugKlar = [](Fixture& fx) { byMenu(fx, "mnue_debugklar"); };
+// The command line enables the entry first.
+const Opener openService = [](Fixture& fx) {
+    QAction* entry = fx.child<QAction>(QStringLiteral("mnue_service"));
+    entry->setEnabled(true);
+    entry->trigger();
+};
 // The dialog asks the PBX before it shows; the user clicks again while it waits.
 const Opener openTagNachtTwice = [](Fixture& fx) {
     bool clickAgain = true;
@@ -478,7 +486,6 @@ void TestMain::menuCommand_data()
     const Reference writeAnlageRef = [](Program& p) { p.config().baseConfig.schreibe_konf_anlage(); };
     const Reference writeEgRef = [](Program& p) { p.config().terminalConfig.schreibe_konf_eg(); };
     const Reference dayNight = [](Program& p) { p.befehle().lies_tagnacht(); };
-    const QString notYet = QStringLiteral("Dieses Fenster ist in dieser Version noch nicht enthalten.");
     // The test's PBX never answers, so nothing was read that could be written.
     const QString anlageUnread = QStringLiteral(
         "Die Anlagenkonfiguration wurde noch nicht von der TK-Anlage gelesen. Sie kann deshalb nicht geschrieben werden.");
@@ -494,15 +501,14 @@ void TestMain::menuCommand_data()
     QTest::newRow("write base no") << "mnue_konfig_anlage_write" << QList<bool>{false} << writeAnlage << none << QString();
     QTest::newRow("write terminals yes") << "mnue_konfig_eg_write" << QList<bool>{true} << writeEg << writeEgRef << egUnread;
     QTest::newRow("write terminals no") << "mnue_konfig_eg_write" << QList<bool>{false} << writeEg << none << QString();
-    QTest::newRow("CLI") << "mnue_cli" << QList<bool>{} << QString() << none << notYet;
     QTest::newRow("base dialog") << "mnue_konfig_anlage" << QList<bool>{} << QString() << anlageOnce << QString();
     QTest::newRow("terminal dialog") << "mnue_konfig_eg" << QList<bool>{} << QString() << egOnce << QString();
     QTest::newRow("diversions") << "mnue_konfig_uml" << QList<bool>{} << QString() << egOnce << QString();
     QTest::newRow("call waiting") << "mnue_konfig_anklopfen" << QList<bool>{} << QString() << egOnce << QString();
     QTest::newRow("day/night") << "mnue_konfig_tagnacht" << QList<bool>{} << QString() << dayNight << QString();
     QTest::newRow("charges") << "mnue_kosten" << QList<bool>{} << QString() << kosten << QString();
-    QTest::newRow("debug raw") << "mnue_debugraw" << QList<bool>{} << QString() << none << notYet;
-    QTest::newRow("debug text") << "mnue_debugklar" << QList<bool>{} << QString() << none << notYet;
+    QTest::newRow("debug raw") << "mnue_debugraw" << QList<bool>{} << QString() << none << QString();
+    QTest::newRow("debug text") << "mnue_debugklar" << QList<bool>{} << QString() << none << QString();
     QTest::newRow("log") << "mnue_protokoll" << QList<bool>{} << QString() << none << QString();
     QTest::newRow("terminals") << "mnue_endgeraete" << QList<bool>{} << QString() << none << QString();
 }
@@ -573,6 +579,8 @@ void TestMain::windowsOpenOnce_data()
     QTest::newRow("terminals") << openEg << "tarvo::frm_eg";
     QTest::newRow("terminal status") << openEgStatus << "tarvo::frm_egstatus";
     QTest::newRow("base configuration") << openKonfigAnl << "tarvo::frm_konfiganl";
+    QTest::newRow("debug raw") << openDebugRaw << "tarvo::frm_debugraw";
+    QTest::newRow("service") << openService << "tarvo::frm_service";
     QTest::newRow("day/night, clicked twice during its query") << openTagNachtTwice << "tarvo::frm_konfigtagnacht";
     QTest::newRow("appointments") << openTermine << "tarvo::frm_termin_sel";
 }
@@ -614,6 +622,11 @@ void TestMain::windowFrames_data()
                                << QStringList{"tim_update=500", "tim_clear=60000"};
     QTest::newRow("terminal status") << openEgStatus << "frm_egstatus" << "egt-Status" << QSize(168, 243)
                                      << QStringList{"Timer1=500"};
+    QTest::newRow("debug raw") << openDebugRaw << "frm_debugraw" << "Anlagenmeldungen" << QSize(420, 460)
+                               << QStringList{};
+    QTest::newRow("debug text") << openDebugKlar << "frm_debugklar" << "Anlagenmeldungen - Klartext"
+                                << QSize(420, 460) << QStringList{};
+    QTest::newRow("service") << openService << "frm_service" << "Servicemode" << QSize(760, 560) << QStringList{};
 }
 
 void TestMain::windowFrames()
