@@ -22,8 +22,6 @@ constexpr MenuTarget action(void (*run)(frm_main&))
     return MenuTarget{nullptr, run};
 }
 
-constexpr MenuTarget kNotInThisVersion{};
-
 bool ask(frm_main& m, const char* question)
 {
     return m.program().prompts().ask(QString::fromUtf8(question), PromptIcon::Question);
@@ -122,21 +120,14 @@ std::span<const MenuEntry> menuEntries()
     return kEntries;
 }
 
-QString windowNotYetText()
-{
-    return QStringLiteral("Dieses Fenster ist in dieser Version noch nicht enthalten.");
-}
-
 void runMenuEntry(frm_main& main, const MenuEntry& entry)
 {
     if (entry.before && !entry.before(main))
         return;
     if (entry.target.window)
         main.windows().open(QString::fromLatin1(entry.target.window));
-    else if (entry.target.action)
-        entry.target.action(main);
     else
-        main.program().prompts().message(windowNotYetText(), PromptIcon::Information);
+        entry.target.action(main);
 }
 
 } // namespace tarvo

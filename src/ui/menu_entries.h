@@ -40,9 +40,6 @@ struct MenuEntry {
 // In menu order.
 std::span<const MenuEntry> menuEntries();
 
-// The text shown where an entry's window is not part of this version.
-QString windowNotYetText();
-
 void runMenuEntry(frm_main& main, const MenuEntry& entry);
 
 } // namespace tarvo

@@ -192,7 +192,8 @@ void TestMain::menuRowsNameWindowsOrActions()
         QVERIFY2(!seen.contains(name), qPrintable(name));
         seen << name;
         QVERIFY2(fx.window.findChild<QAction*>(name), entry.name);
-        // A row without window or action says its window comes later; a window it names must exist.
+        // Every row opens a registered window or runs an action.
+        QVERIFY2(entry.target.window || entry.target.action, entry.name);
         if (entry.target.window)
             QVERIFY2(fx.window.windows().contains(QString::fromLatin1(entry.target.window)), entry.target.window);
     }
