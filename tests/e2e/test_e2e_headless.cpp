@@ -8,6 +8,7 @@
 #include "program_identity_expected.h"
 
 #include <QFile>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSettings>
@@ -37,6 +38,32 @@ QByteArray packet(std::initializer_list<int> values)
     return out;
 }
 
+// The simulated PBX on a pseudo-terminal and a settings file that points
+// COM 1 at it, as a user of the headless monitor sets it up.
+struct SimulatedPbx {
+    explicit SimulatedPbx(bool silent = false)
+    {
+        sim.setSilent(silent);
+        started = sim.start(link);
+    }
+
+    // The port, then `extra` (keys below the root, stored texts).
+    void writeSettings(const QMap<QString, QString>& extra = {}) const
+    {
+        QSettings s(settingsFile, QSettings::IniFormat);
+        s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
+        s.setValue(QStringLiteral("ComDevice"), link);
+        for (auto it = extra.begin(); it != extra.end(); ++it)
+            s.setValue(it.key(), it.value());
+    }
+
+    QTemporaryDir dir;
+    QString link = dir.filePath(QStringLiteral("pbx"));
+    QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
+    pbxsim::PbxSimulator sim;
+    bool started = false;
+};
+
 } // namespace
 
 class TestE2eHeadless : public QObject {
@@ -45,18 +72,13 @@ class TestE2eHeadless : public QObject {
 private slots:
     void monitorsCallsAndShutsDownOnSigterm()
     {
-        QTemporaryDir dir;
-        const QString link = dir.filePath(QStringLiteral("pbx"));
-        pbxsim::PbxSimulator sim;
-        QVERIFY2(sim.start(link), qPrintable(sim.errorString()));
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbxsim::PbxSimulator& sim = pbx.sim;
         pbxsim::CallTraffic traffic(sim);
         traffic.setTiming(pbxsim::CallTiming{50, 100, 150, 50});
-        const QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
-        {
-            QSettings s(settingsFile, QSettings::IniFormat);
-            s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
-            s.setValue(QStringLiteral("ComDevice"), link);
-        }
+        pbx.writeSettings();
+        const QString& settingsFile = pbx.settingsFile;
 
         QProcess tarvo;
         tarvo.setProcessEnvironment(headlessEnvironment());
@@ -99,10 +121,9 @@ private slots:
         QFETCH(bool, simulatedCard);
         QFETCH(QString, script);
         QFETCH(QString, expectedLine);
-        QTemporaryDir dir;
-        const QString link = dir.filePath(QStringLiteral("pbx"));
-        pbxsim::PbxSimulator sim;
-        QVERIFY2(sim.start(link), qPrintable(sim.errorString()));
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbxsim::PbxSimulator& sim = pbx.sim;
         pbxsim::CallTraffic traffic(sim);
         traffic.setTiming(pbxsim::CallTiming{50, 100, 150, 50});
         pbxsim::CapiCard card;
@@ -110,17 +131,12 @@ private slots:
         QProcessEnvironment env = headlessEnvironment();
         env.remove(QStringLiteral("TARVO_CAPI_SOCKET"));
         if (simulatedCard) {
-            const QString cardPath = dir.filePath(QStringLiteral("capi"));
+            const QString cardPath = pbx.dir.filePath(QStringLiteral("capi"));
             QVERIFY(card.listen(cardPath));
             env.insert(QStringLiteral("TARVO_CAPI_SOCKET"), cardPath);
         }
-        const QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
-        {
-            QSettings s(settingsFile, QSettings::IniFormat);
-            s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
-            s.setValue(QStringLiteral("ComDevice"), link);
-            s.setValue(QStringLiteral("ISDN-Karte"), QStringLiteral("True"));
-        }
+        pbx.writeSettings({{QStringLiteral("ISDN-Karte"), QStringLiteral("True")}});
+        const QString& settingsFile = pbx.settingsFile;
         QProcess tarvo;
         tarvo.setProcessEnvironment(env);
         tarvo.start(QStringLiteral(TARVO_PATH), {QStringLiteral("--headless"), QStringLiteral("--settings"), settingsFile});
@@ -144,21 +160,15 @@ private slots:
     // prints what it did.
     void appointmentSwitchesThePbxToNight()
     {
-        QTemporaryDir dir;
-        const QString link = dir.filePath(QStringLiteral("pbx"));
-        pbxsim::PbxSimulator sim;
-        QVERIFY2(sim.start(link), qPrintable(sim.errorString()));
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbxsim::PbxSimulator& sim = pbx.sim;
         const QDateTime due = QDateTime::currentDateTime().addSecs(8);
         const QStringList weekdays{"Montag", "Dienstag", "Mittwoch", "Donnerstag", "Freitag", "Samstag", "Sonntag"};
-        const QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
-        {
-            QSettings s(settingsFile, QSettings::IniFormat);
-            s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
-            s.setValue(QStringLiteral("ComDevice"), link);
-            s.setValue(QStringLiteral("Termine/Datum7"), weekdays.at(due.date().dayOfWeek() - 1));
-            s.setValue(QStringLiteral("Termine/Uhrzeit7"), due.toString(QStringLiteral("hh:mm:ss")));
-            s.setValue(QStringLiteral("Termine/Aktion7"), QStringLiteral("Nachtkonfiguration"));
-        }
+        pbx.writeSettings({{QStringLiteral("Termine/Datum7"), weekdays.at(due.date().dayOfWeek() - 1)},
+                           {QStringLiteral("Termine/Uhrzeit7"), due.toString(QStringLiteral("hh:mm:ss"))},
+                           {QStringLiteral("Termine/Aktion7"), QStringLiteral("Nachtkonfiguration")}});
+        const QString& settingsFile = pbx.settingsFile;
 
         QProcess tarvo;
         tarvo.setProcessEnvironment(headlessEnvironment());
@@ -203,19 +213,13 @@ private slots:
         QFETCH(bool, silent);
         QFETCH(QByteArray, signalAfter);
         QFETCH(int, delayMs);
-        QTemporaryDir dir;
-        const QString link = dir.filePath(QStringLiteral("pbx"));
-        pbxsim::PbxSimulator sim;
-        sim.setSilent(silent);
-        QVERIFY2(sim.start(link), qPrintable(sim.errorString()));
-        const QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
-        {
-            QSettings s(settingsFile, QSettings::IniFormat);
-            s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
-            s.setValue(QStringLiteral("ComDevice"), link);
-            for (const char* read : {"Start/LoadKonf_Anlage", "Start/LoadKosten", "Start/LoadKonf_EG"})
-                s.setValue(QLatin1String(read), QStringLiteral("True"));
-        }
+        SimulatedPbx pbx(silent);
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbxsim::PbxSimulator& sim = pbx.sim;
+        pbx.writeSettings({{QStringLiteral("Start/LoadKonf_Anlage"), QStringLiteral("True")},
+                           {QStringLiteral("Start/LoadKosten"), QStringLiteral("True")},
+                           {QStringLiteral("Start/LoadKonf_EG"), QStringLiteral("True")}});
+        const QString& settingsFile = pbx.settingsFile;
 
         QProcess tarvo;
         QProcessEnvironment env = headlessEnvironment();
@@ -286,18 +290,13 @@ private slots:
     // line of the debug log, and standard error says where that is.
     void debugLogFromTheCommandLine()
     {
-        QTemporaryDir dir;
-        const QString link = dir.filePath(QStringLiteral("pbx"));
-        pbxsim::PbxSimulator sim;
-        QVERIFY2(sim.start(link), qPrintable(sim.errorString()));
-        const QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
-        {
-            QSettings s(settingsFile, QSettings::IniFormat);
-            s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
-            s.setValue(QStringLiteral("ComDevice"), link);
-        }
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbxsim::PbxSimulator& sim = pbx.sim;
+        pbx.writeSettings();
+        const QString& settingsFile = pbx.settingsFile;
         QProcessEnvironment env = headlessEnvironment();
-        env.insert(QStringLiteral("XDG_STATE_HOME"), dir.path());
+        env.insert(QStringLiteral("XDG_STATE_HOME"), pbx.dir.path());
         QProcess tarvo;
         tarvo.setProcessEnvironment(env);
         tarvo.start(QStringLiteral(TARVO_PATH),
@@ -307,7 +306,7 @@ private slots:
         tarvo.terminate();
         QVERIFY(tarvo.waitForFinished(10000));
 
-        const QString logPath = dir.filePath(QStringLiteral("Tarvo/tarvo.deb"));
+        const QString logPath = pbx.dir.filePath(QStringLiteral("Tarvo/tarvo.deb"));
         const QString err = QString::fromUtf8(tarvo.readAllStandardError());
         QVERIFY2(err.contains(QStringLiteral("Debug-Logdatei %1 aktiviert.").arg(logPath)), qPrintable(err));
         QFile log(logPath);
