@@ -1,7 +1,6 @@
 #include "pixmaps.h"
 
 #include <QPainter>
-#include <QPainterPath>
 #include <QRadialGradient>
 
 namespace tarvo {
@@ -38,39 +37,10 @@ QPixmap lampPixmap(const QColor& colour)
 
 QIcon tarvoIcon()
 {
+    // The pictures the desktop menu shows, compiled in from data/icons.
     QIcon icon;
-    for (const int size : {16, 32, 48}) {
-        QPixmap pixmap(size, size);
-        pixmap.fill(Qt::transparent);
-        QPainter painter(&pixmap);
-        painter.setRenderHint(QPainter::Antialiasing);
-        painter.scale(size / 32.0, size / 32.0);
-
-        // Base of the telephone.
-        painter.setPen(QPen(QColor(30, 30, 30), 1.0));
-        painter.setBrush(QColor(70, 70, 80));
-        QPainterPath base;
-        base.moveTo(6, 29);
-        base.lineTo(9, 15);
-        base.lineTo(23, 15);
-        base.lineTo(26, 29);
-        base.closeSubpath();
-        painter.drawPath(base);
-
-        // Handset lying across the top.
-        painter.setPen(QPen(QColor(30, 30, 30), 5.0, Qt::SolidLine, Qt::RoundCap));
-        QPainterPath handset;
-        handset.moveTo(4, 13);
-        handset.cubicTo(6, 3, 26, 3, 28, 13);
-        painter.drawPath(handset);
-
-        // The status lamp on the base.
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(lampGreen());
-        painter.drawEllipse(QRectF(13, 19, 6, 6));
-        painter.end();
-        icon.addPixmap(pixmap);
-    }
+    for (const char* size : {"48x48", "256x256"})
+        icon.addFile(QStringLiteral(":/icons/%1/apps/tarvo.png").arg(QLatin1String(size)));
     return icon;
 }
 

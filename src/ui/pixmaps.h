@@ -6,11 +6,11 @@
 
 namespace tarvo {
 
-// Drawn here rather than loaded, so the program ships no image files.
+// The lamps are drawn here rather than loaded.
 QPixmap lampPixmap(const QColor& colour);
 QColor lampGreen();
 QColor lampRed();
-// A small telephone for the window caption and the task bar.
+// The program's icon (a telephone) for the window caption, the task bar and the tray.
 QIcon tarvoIcon();
 
 } // namespace tarvo

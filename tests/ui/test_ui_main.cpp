@@ -666,6 +666,8 @@ void TestMain::shownCentredAndFixed()
     QVERIFY(!(fx.window.windowFlags() & Qt::WindowMaximizeButtonHint));
     QCOMPARE(fx.window.windowTitle(), QStringLiteral("Tarvo"));
     QVERIFY(!fx.window.windowIcon().isNull());
+    for (const int size : {48, 256})
+        QVERIFY2(fx.window.windowIcon().availableSizes().contains(QSize(size, size)), qPrintable(QString::number(size)));
     const QPoint offset = fx.window.frameGeometry().center() - fx.window.screen()->availableGeometry().center();
     QVERIFY2(offset.manhattanLength() <= 2, qPrintable(QStringLiteral("%1,%2").arg(offset.x()).arg(offset.y())));
 }

@@ -1,0 +1,47 @@
+#!/usr/bin/env bash
+# Installs each package's part of the build into a scratch folder laid out
+# like the package (usr/...), then checks that every file is where the
+# desktop looks for it, that neither part holds the other's files, and that
+# the desktop entry and the software-centre description pass the desktop's
+# own validators.
+#   check_install.sh BUILD_DIR SCRATCH_DIR
+set -euo pipefail
+build=$1
+scratch=$2
+rm -rf "$scratch"
+
+fail() { echo "FAIL: $*" >&2; exit 1; }
+
+for component in tarvo tarvo-pbxsim; do
+    cmake --install "$build" --prefix "$scratch/$component/usr" --component "$component" >/dev/null
+done
+
+app=$scratch/tarvo/usr
+sim=$scratch/tarvo-pbxsim/usr
+desktop=share/applications/de.holmbrek.Tarvo.desktop
+metainfo=share/metainfo/de.holmbrek.Tarvo.metainfo.xml
+icon_dirs=(scalable/apps/tarvo.svg 48x48/apps/tarvo.png 256x256/apps/tarvo.png)
+
+expected=(bin/tarvo "$desktop" "$metainfo" "${icon_dirs[@]/#/share/icons/hicolor/}")
+for file in "${expected[@]}"; do
+    [[ -f $app/$file ]] || fail "tarvo: $file missing"
+done
+[[ -x $app/bin/tarvo ]] || fail "tarvo: bin/tarvo not executable"
+[[ -x $sim/bin/tarvo-pbxsim ]] || fail "tarvo-pbxsim: bin/tarvo-pbxsim missing"
+
+# Neither package holds the other's files (both would claim them).
+[[ ! -e $app/bin/tarvo-pbxsim ]] || fail "tarvo holds bin/tarvo-pbxsim"
+for file in bin/tarvo share/applications share/metainfo share/icons; do
+    [[ ! -e $sim/$file ]] || fail "tarvo-pbxsim holds $file"
+done
+
+# The entry starts the installed program and shows the installed icon.
+exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$app/$desktop")
+icon_name=$(sed -n 's/^Icon=//p' "$app/$desktop")
+[[ -x $app/bin/$exec_name ]] || fail "Exec=$exec_name is not an installed program"
+[[ -f $app/share/icons/hicolor/scalable/apps/$icon_name.svg ]] || fail "Icon=$icon_name is not installed"
+
+desktop-file-validate "$app/$desktop"
+# validate-tree also checks that the description's launchable entry is installed.
+appstreamcli validate-tree --no-net "$scratch/tarvo"
+echo "installed and validated: tarvo, tarvo-pbxsim"
