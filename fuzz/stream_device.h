@@ -18,7 +18,7 @@ public:
     OpenResult open(const QString&) override
     {
         m_open = true;
-        return OpenResult{true, false, {}, {}};
+        return OpenResult{true, false, {}, {}, false, {}};
     }
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }

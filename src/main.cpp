@@ -8,6 +8,7 @@
 #include "program.h"
 #include "qt_prompts.h"
 #include "qt_serial_device.h"
+#include "serial_port_list.h"
 #include "settings_backend.h"
 #include "startup_ui.h"
 #include "termination_signals.h"
@@ -45,6 +46,9 @@ Options parseOptions(const QCoreApplication& app)
     parser.addOption(settings);
     parser.addOption(headless);
     parser.addOption(debuglog);
+    const QCommandLineOption listPorts(QStringLiteral("list-ports"),
+        QStringLiteral("Die seriellen Schnittstellen des Systems auflisten (für \"Gerätedatei\" in den Optionen) und beenden."));
+    parser.addOption(listPorts);
     parser.process(app);
     return {parser.value(settings), parser.isSet(headless), parser.isSet(debuglog)};
 }
@@ -109,6 +113,23 @@ int runHeadless(int argc, char* argv[])
     return startThenRun(app, program, ui);
 }
 
+// One port a line, the stable by-id name first, as the options offer them.
+int printSerialPorts(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    describeApplication(app);
+    parseOptions(app);
+    const std::vector<tarvo::SerialPortEntry> ports = tarvo::systemSerialPorts();
+    if (ports.empty()) {
+        QTextStream(stderr) << "Keine seriellen Schnittstellen gefunden.\n";
+        return 0;
+    }
+    QTextStream out(stdout);
+    for (const tarvo::SerialPortEntry& port : ports)
+        out << tarvo::portListLine(port) << '\n';
+    return 0;
+}
+
 int runWindowed(int argc, char* argv[])
 {
     QApplication app(argc, argv);
@@ -145,5 +166,7 @@ int main(int argc, char* argv[])
         parseOptions(app); // prints the help or the version and ends the process
         return 0;
     }
+    if (hasArgument(argc, argv, {"--list-ports"}))
+        return printSerialPorts(argc, argv);
     return hasArgument(argc, argv, {"--headless"}) ? runHeadless(argc, argv) : runWindowed(argc, argv);
 }

@@ -27,6 +27,21 @@ QString comDevicePath(int n, const QString& comDevice)
 #endif
 }
 
+namespace {
+
+// The device file refuses the user: say which group to join and how.
+QString permissionDeniedText(const QString& path, const SerialDevice::OpenResult& result)
+{
+    // Serial devices belong to dialout on Debian and its relatives.
+    const QString group = result.deviceGroup.isEmpty() ? QStringLiteral("dialout") : result.deviceGroup;
+    return QStringLiteral("Keine Berechtigung, %1 zu öffnen (%2). Die Gerätedatei gehört der Gruppe „%3“: "
+                          "Treten Sie ihr mit „sudo adduser $USER %3“ bei und melden Sie sich danach ab "
+                          "und wieder an.")
+        .arg(path, result.description, group);
+}
+
+} // namespace
+
 void wait_ms(int ms)
 {
     if (ms <= 0) {
@@ -88,6 +103,8 @@ bool Link::port_open(std::uint8_t& com_port, const QString& comDevice,
             description = result.description;
             if (result.invalidPort)
                 description = QStringLiteral("Ungültige Portnummer (%1: %2)").arg(path, result.description);
+            if (result.permissionDenied)
+                description = permissionDeniedText(path, result);
         }
         m_prompts.message(QStringLiteral(" %1: %2").arg(error).arg(description), PromptIcon::Warning);
         if (error != kInvalidPort)

@@ -1,5 +1,6 @@
 #include "qt_serial_device.h"
 
+#include "device_file_access.h"
 
 namespace tarvo {
 
@@ -29,6 +30,12 @@ SerialDevice::OpenResult QtSerialDevice::open(const QString& device)
     if (!m_port.open(QIODevice::ReadWrite)) {
         result.invalidPort = m_port.error() == QSerialPort::DeviceNotFoundError;
         result.description = m_port.errorString();
+        // A busy or locked port is a PermissionError too; only a refused
+        // file access is fixed by joining the device's group.
+        if (m_port.error() == QSerialPort::PermissionError && deviceAccessDenied(device)) {
+            result.permissionDenied = true;
+            result.deviceGroup = deviceFileGroup(device);
+        }
         return result;
     }
     const bool settingsOk = m_port.setBaudRate(QSerialPort::Baud9600)

@@ -17,6 +17,8 @@ public:
         bool invalidPort = false; // no such device: the user must choose another
         QString description;      // the platform's words for the failure
         QStringList notes;        // things that worked only partly (e.g. no RTS line)
+        bool permissionDenied = false; // the user may not open the device file
+        QString deviceGroup;           // then the group owning it, which the user must join
     };
 
     using QObject::QObject;

@@ -1,10 +1,12 @@
 #include "frm_optionen.h"
 
+#include "port_list_model.h"
 #include "prompts.h"
 #include "settings.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -61,7 +63,7 @@ QLineEdit* namedEdit(const char* name, QWidget* parent)
 
 // The caption above a box is its buddy, which also names the box for a
 // screen reader.
-void addLabelled(QVBoxLayout& layout, const QString& caption, QLineEdit* edit)
+void addLabelled(QVBoxLayout& layout, const QString& caption, QWidget* edit)
 {
     auto* label = new QLabel(caption, edit->parentWidget());
     label->setBuddy(edit);
@@ -72,7 +74,7 @@ void addLabelled(QVBoxLayout& layout, const QString& caption, QLineEdit* edit)
 } // namespace
 
 frm_optionen::frm_optionen(Settings& settings, Prompts& prompts, QWidget* parent,
-                         std::function<bool()> isWindowsXp)
+                         std::function<bool()> isWindowsXp, const SerialPortLister& listPorts)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
     , m_settings(settings)
     , m_prompts(prompts)
@@ -88,7 +90,7 @@ frm_optionen::frm_optionen(Settings& settings, Prompts& prompts, QWidget* parent
     std::array<QWidget*, kTabTitles.size()> pages{};
     for (std::size_t t = 0; t < kTabTitles.size(); ++t) {
         if (t == Com)
-            pages[t] = buildComPage();
+            pages[t] = buildComPage(listPorts);
         else if (t == Logdatei)
             pages[t] = buildLogPage();
         else
@@ -132,7 +134,7 @@ frm_optionen::frm_optionen(Settings& settings, Prompts& prompts, QWidget* parent
     fill();
 }
 
-QWidget* frm_optionen::buildComPage()
+QWidget* frm_optionen::buildComPage(const SerialPortLister& listPorts)
 {
     auto* page = new QWidget(m_tabs);
     auto* layout = new QVBoxLayout(page);
@@ -148,7 +150,12 @@ QWidget* frm_optionen::buildComPage()
     }
     layout->addLayout(grid);
 
-    m_comDevice = namedEdit("tbx_comdevice", page);
+    // Any path may be typed; the list offers the ports the system has.
+    m_comDevice = new QComboBox(page);
+    m_comDevice->setObjectName(QStringLiteral("tbx_comdevice"));
+    m_comDevice->setEditable(true);
+    m_comDevice->setInsertPolicy(QComboBox::NoInsert);
+    m_comDevice->setModel(new PortListModel(listPorts(), m_comDevice));
     addLabelled(*layout, QStringLiteral("Gerätedatei (ersetzt COM n, z. B. /dev/ttyUSB0):"), m_comDevice);
     return page;
 }
@@ -170,7 +177,8 @@ void frm_optionen::fill()
         box->setChecked(m_settings.*field);
     m_protokolldatei->setText(m_settings.protokolldatei);
     m_mindauer->setText(QString::number(m_settings.mindestdauer));
-    m_comDevice->setText(m_settings.com_device);
+    m_comDevice->setCurrentIndex(-1);
+    m_comDevice->setEditText(m_settings.com_device);
     clearPorts();
     if (QAbstractButton* port = m_ports->button(m_settings.com_port))
         port->setChecked(true);
@@ -210,7 +218,7 @@ void frm_optionen::store()
         m_settings.start_konf_anlage = true;
     if (const int port = m_ports->checkedId(); port > 0)
         m_settings.com_port = static_cast<std::uint8_t>(port);
-    m_settings.com_device = m_comDevice->text().trimmed();
+    m_settings.com_device = m_comDevice->currentText().trimmed();
     accept();
 }
 

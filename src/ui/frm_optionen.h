@@ -1,6 +1,7 @@
 #pragma once
 
 #include "os_version.h"
+#include "serial_port_list.h"
 
 #include <QDialog>
 #include <functional>
@@ -9,6 +10,7 @@
 
 class QButtonGroup;
 class QCheckBox;
+class QComboBox;
 class QLineEdit;
 class QTabWidget;
 
@@ -23,10 +25,11 @@ class frm_optionen : public QDialog {
     Q_OBJECT
 public:
     frm_optionen(Settings& settings, Prompts& prompts, QWidget* parent = nullptr,
-                std::function<bool()> isWindowsXp = isWindowsXpOrLater);
+                std::function<bool()> isWindowsXp = isWindowsXpOrLater,
+                const SerialPortLister& listPorts = systemSerialPorts);
 
 private:
-    QWidget* buildComPage();
+    QWidget* buildComPage(const SerialPortLister& listPorts);
     QWidget* buildLogPage();
     void fill();
     void clearPorts();
@@ -39,7 +42,7 @@ private:
 
     QTabWidget* m_tabs = nullptr;
     QButtonGroup* m_ports = nullptr;
-    QLineEdit* m_comDevice = nullptr;
+    QComboBox* m_comDevice = nullptr;
     QLineEdit* m_protokolldatei = nullptr;
     QLineEdit* m_mindauer = nullptr;
     QCheckBox* m_isdn = nullptr;

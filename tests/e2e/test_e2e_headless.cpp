@@ -286,7 +286,25 @@ private slots:
         QVERIFY2(help.contains(QStringLiteral("--debuglog")), qPrintable(help));
     }
 
-    // --debuglog: from the first readiness answer on, every message read is a
+    // --list-ports needs no display: each line names a device file, or
+    // standard error says there is none.
+    void listPortsWithoutDisplay()
+    {
+        QProcess tarvo;
+        tarvo.setProcessEnvironment(headlessEnvironment());
+        tarvo.start(QStringLiteral(TARVO_PATH), {QStringLiteral("--list-ports")});
+        QVERIFY(tarvo.waitForFinished(10000));
+        QCOMPARE(tarvo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tarvo.exitCode(), 0);
+        const QStringList lines = QString::fromUtf8(tarvo.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+        const QString err = QString::fromUtf8(tarvo.readAllStandardError());
+        if (lines.isEmpty())
+            QVERIFY2(err.contains(QStringLiteral("Keine seriellen Schnittstellen gefunden.")), qPrintable(err));
+        for (const QString& line : lines)
+            QVERIFY2(line.startsWith(QStringLiteral("/dev/")), qPrintable(line));
+    }
+
+        // --debuglog: from the first readiness answer on, every message read is a
     // line of the debug log, and standard error says where that is.
     void debugLogFromTheCommandLine()
     {

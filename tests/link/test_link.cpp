@@ -60,7 +60,7 @@ private slots:
     void missingDeviceCountsAsInvalidPort()
     {
         test::FakeSerialDevice device;
-        device.openResult = {false, true, QStringLiteral("No such file or directory"), {}};
+        device.openResult = {false, true, QStringLiteral("No such file or directory"), {}, false, {}};
         ScriptedPrompts prompts;
         Link link(device, prompts, timings);
         std::uint8_t port = 3;
@@ -75,7 +75,7 @@ private slots:
     void otherOpenErrorLeavesPortClosed()
     {
         test::FakeSerialDevice device;
-        device.openResult = {false, false, QStringLiteral("Permission denied"), {}};
+        device.openResult = {false, false, QStringLiteral("Permission denied"), {}, false, {}};
         ScriptedPrompts prompts;
         Link link(device, prompts, timings);
         std::uint8_t port = 1;
@@ -89,6 +89,39 @@ private slots:
         // Commands to a closed port are dropped and the program goes on.
         link.sendserial({129, 6, 0, 0});
         QVERIFY(device.written.isEmpty());
+    }
+
+    // A device file the user may not open: the message says which group to
+    // join and how; the port stays closed and the options are not offered,
+    // since another device would not help.
+    void permissionDeniedNamesGroupToJoin_data()
+    {
+        QTest::addColumn<QString>("fileGroup");
+        QTest::addColumn<QString>("shownGroup");
+        QTest::newRow("the file's group") << QStringLiteral("uucp") << QStringLiteral("uucp");
+        QTest::newRow("group unknown") << QString() << QStringLiteral("dialout");
+    }
+
+    void permissionDeniedNamesGroupToJoin()
+    {
+        QFETCH(QString, fileGroup);
+        QFETCH(QString, shownGroup);
+        test::FakeSerialDevice device;
+        device.openResult = {false, false, QStringLiteral("Permission denied"), {}, true, fileGroup};
+        ScriptedPrompts prompts;
+        Link link(device, prompts, timings);
+        std::uint8_t port = 2;
+        bool asked = false;
+        link.port_open(port, QStringLiteral("/dev/ttyUSB0"), [&] { return asked = true; });
+        QVERIFY(!asked);
+        QVERIFY(!device.isOpen());
+        QCOMPARE(prompts.messages,
+                 QStringList{QStringLiteral(" 8010: Keine Berechtigung, /dev/ttyUSB0 zu öffnen (Permission denied). "
+                                            "Die Gerätedatei gehört der Gruppe „%1“: Treten Sie ihr mit "
+                                            "„sudo adduser $USER %1“ bei und melden Sie sich danach ab und "
+                                            "wieder an.")
+                                 .arg(shownGroup)});
+        QCOMPARE(prompts.icons.front(), PromptIcon::Warning);
     }
 
     void closeTwiceSaysSo()

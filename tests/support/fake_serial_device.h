@@ -20,13 +20,8 @@ public:
     OpenResult open(const QString& device) override
     {
         openedAs = device;
-        OpenResult r;
-        r.ok = openResult.ok;
-        r.invalidPort = openResult.invalidPort;
-        r.description = openResult.description;
-        r.notes = openResult.notes;
-        m_open = r.ok;
-        return r;
+        m_open = openResult.ok;
+        return openResult;
     }
     void close() override { m_open = false; }
     bool isOpen() const override { return m_open; }
@@ -77,7 +72,7 @@ public:
 
     // Lets a test play the PBX: called with every packet written.
     std::function<void(const QByteArray&)> onWrite;
-    OpenResult openResult{true, false, {}, {}};
+    OpenResult openResult{true, false, {}, {}, false, {}};
     QString openedAs;
     QByteArray input;
     QByteArray written;

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
 #include <QTabWidget>
@@ -90,6 +91,7 @@ private slots:
     void badMinimumDurationRefused_data();
     void badMinimumDurationRefused();
     void logFileKeptAsTyped();
+    void deviceBoxOffersSystemPorts();
     void xpWarning_data();
     void xpWarning();
 };
@@ -107,7 +109,7 @@ void TestOptionen::opensOnFirstTabWithSettingsShown()
     QVERIFY(child<QCheckBox>(dlg, QStringLiteral("chb_start_eg"))->isChecked());
     QCOMPARE(child<QLineEdit>(dlg, QStringLiteral("tbx_protokolldatei"))->text(), s.protokolldatei);
     QCOMPARE(child<QLineEdit>(dlg, QStringLiteral("tbx_mindauer"))->text(), QStringLiteral("12"));
-    QCOMPARE(child<QLineEdit>(dlg, QStringLiteral("tbx_comdevice"))->text(), s.com_device);
+    QCOMPARE(child<QComboBox>(dlg, QStringLiteral("tbx_comdevice"))->currentText(), s.com_device);
     QCOMPARE(child<QRadioButton>(dlg, QStringLiteral("opb_com4"))->text(), QStringLiteral("COM4"));
     QVERIFY(prompts.questions.isEmpty());
 }
@@ -160,7 +162,7 @@ void TestOptionen::okStoresEveryControl()
     QCOMPARE(anrufmeldung->parentWidget(), child<QTabWidget>(dlg, QStringLiteral("sstab"))->widget(0));
     anrufmeldung->setChecked(false);
     child<QRadioButton>(dlg, QStringLiteral("opb_com6"))->setChecked(true);
-    child<QLineEdit>(dlg, QStringLiteral("tbx_comdevice"))->setText(QStringLiteral("  /dev/ttyUSB0 "));
+    child<QComboBox>(dlg, QStringLiteral("tbx_comdevice"))->setEditText(QStringLiteral("  /dev/ttyUSB0 "));
     child<QLineEdit>(dlg, QStringLiteral("tbx_mindauer"))->setText(QStringLiteral("-32768"));
     clickOk(dlg);
 
@@ -204,7 +206,7 @@ void TestOptionen::cancelStoresNothing()
     child<QRadioButton>(dlg, QStringLiteral("opb_com2"))->setChecked(true);
     child<QLineEdit>(dlg, QStringLiteral("tbx_protokolldatei"))->setText(QStringLiteral("/tmp/other"));
     child<QLineEdit>(dlg, QStringLiteral("tbx_mindauer"))->setText(QStringLiteral("99"));
-    child<QLineEdit>(dlg, QStringLiteral("tbx_comdevice"))->setText(QStringLiteral("/dev/ttyACM0"));
+    child<QComboBox>(dlg, QStringLiteral("tbx_comdevice"))->setEditText(QStringLiteral("/dev/ttyACM0"));
     clickCancel(dlg);
     QVERIFY(!dlg.isVisible());
     QVERIFY(same(s, before));
@@ -252,6 +254,41 @@ void TestOptionen::logFileKeptAsTyped()
     child<QLineEdit>(dlg, QStringLiteral("tbx_protokolldatei"))->setText(QStringLiteral("/home/anna/Tarvo.log"));
     clickOk(dlg);
     QCOMPARE(s.protokolldatei, QStringLiteral("/home/anna/Tarvo.log"));
+}
+
+// The box lists the ports with what identifies them, a pick puts the stable
+// by-id name in the box, and a device typed or stored earlier stays as it is.
+void TestOptionen::deviceBoxOffersSystemPorts()
+{
+    const QString byId = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+    const std::vector<SerialPortEntry> ports = {
+        {QStringLiteral("/dev/ttyUSB0"), byId, QStringLiteral("FT232R USB UART"), QStringLiteral("FTDI"),
+         QStringLiteral("A50285BI")},
+        {QStringLiteral("/dev/ttyS0"), QString(), QString(), QString(), QString()},
+    };
+    Settings s;
+    s.com_device = QStringLiteral("/dev/ttyACM3");
+    ScriptedPrompts prompts;
+    frm_optionen dlg(s, prompts, nullptr, notXp, [&ports] { return ports; });
+    dlg.show();
+    auto* box = child<QComboBox>(dlg, QStringLiteral("tbx_comdevice"));
+    QCOMPARE(box->currentText(), s.com_device);
+    QCOMPARE(box->count(), 2);
+    const QString shown = box->model()->index(0, 0).data(Qt::DisplayRole).toString();
+    for (const char* part : {"/dev/ttyUSB0", "FT232R USB UART", "FTDI", "A50285BI"})
+        QVERIFY2(shown.contains(QLatin1String(part)), qPrintable(shown));
+    QVERIFY(shown.startsWith(byId));
+
+    box->setCurrentIndex(0);
+    QCOMPARE(box->currentText(), byId);
+    clickOk(dlg);
+    QCOMPARE(s.com_device, byId);
+
+    frm_optionen again(s, prompts, nullptr, notXp, [&ports] { return ports; });
+    auto* shownAgain = child<QComboBox>(again, QStringLiteral("tbx_comdevice"));
+    QCOMPARE(shownAgain->currentText(), byId);
+    shownAgain->setCurrentIndex(1);
+    QCOMPARE(shownAgain->currentText(), QStringLiteral("/dev/ttyS0"));
 }
 
 void TestOptionen::xpWarning_data()

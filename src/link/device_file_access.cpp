@@ -1,0 +1,30 @@
+#include "device_file_access.h"
+
+#include <QFileInfo>
+#include <QtGlobal>
+
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+#endif
+
+namespace tarvo {
+
+bool deviceAccessDenied(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    // The effective ids decide, as they did for the open that failed.
+    return ::faccessat(AT_FDCWD, path.toLocal8Bit().constData(), R_OK | W_OK, AT_EACCESS) != 0 && errno == EACCES;
+#else
+    Q_UNUSED(path);
+    return false;
+#endif
+}
+
+QString deviceFileGroup(const QString& path)
+{
+    return QFileInfo(path).group();
+}
+
+} // namespace tarvo
