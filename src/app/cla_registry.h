@@ -20,6 +20,8 @@ struct RegistryError {
 struct RegistryValue {
     QString path;
     QString text;
+
+    bool operator==(const RegistryValue&) const = default;
 };
 
 namespace reg_error {

@@ -236,10 +236,10 @@ SettingsLoadResult settings_load(cla_Registry& reg, Settings& s, std::array<cla_
     } catch (const ConversionFailure& e) {
         result.error = e.number;
     }
+    result.asLoaded = storedTexts(s, teg);
     if (result.error) {
-        const QList<RegistryValue> texts = storedTexts(s, teg);
-        for (qsizetype i = loadedCount; i < texts.size(); ++i)
-            result.notLoaded.insert(texts[i].path, texts[i].text);
+        for (qsizetype i = loadedCount; i < result.asLoaded.size(); ++i)
+            result.notLoaded.insert(result.asLoaded[i].path, result.asLoaded[i].text);
     }
     return result;
 }
@@ -247,8 +247,11 @@ SettingsLoadResult settings_load(cla_Registry& reg, Settings& s, std::array<cla_
 bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_teg, 8>& teg,
                    const SettingsLoadResult& loaded)
 {
+    const QList<RegistryValue> current = storedTexts(s, teg);
+    if (!loaded.asLoaded.isEmpty() && current == loaded.asLoaded)
+        return true;
     QList<RegistryValue> values;
-    for (const RegistryValue& value : storedTexts(s, teg)) {
+    for (const RegistryValue& value : current) {
         const auto unread = loaded.notLoaded.constFind(value.path);
         if (unread == loaded.notLoaded.cend() || *unread != value.text)
             values << value;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "cla_registry.h"
 #include "cla_teg.h"
 #include "settings.h"
 
@@ -31,6 +32,11 @@ struct SettingsLoadResult {
     // unless the program has changed them since: a value that could not be
     // read must not be overwritten by a default.
     QHash<QString, QString> notLoaded;
+    // Every setting as it would be stored right after loading. A save that
+    // would store exactly these changes nothing and is left out, so a store
+    // the program may only read (the service's /etc/tarvo/tarvo.conf) is
+    // not an error at every shutdown, and edits made to it meanwhile stay.
+    QList<RegistryValue> asLoaded;
 };
 
 // Reads every setting into `s` and the terminals' aliases and cost factors.
@@ -40,7 +46,8 @@ SettingsLoadResult settings_load(cla_Registry& reg, Settings& s, std::array<cla_
 
 // Writes every setting, changed or not, in one write of the store: all
 // or, when the store fails, none (false then). Values `loaded` did not
-// reach and the program has not changed are left as stored.
+// reach and the program has not changed are left as stored; when nothing
+// at all has changed since loading, nothing is written (true).
 bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_teg, 8>& teg,
                    const SettingsLoadResult& loaded = {});
 

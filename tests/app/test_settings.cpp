@@ -104,7 +104,7 @@ QStringList storedTexts(const QString& file)
     return out;
 }
 
-// Counts the writes that reach the store.
+// Counts the writes that reach the store; may refuse them.
 class CountingBackend final : public SettingsBackend {
 public:
     explicit CountingBackend(SettingsBackend& inner) : m_inner(inner) {}
@@ -115,12 +115,13 @@ public:
     {
         ++writes;
         valuesWritten += values.size();
-        return m_inner.writeAll(values);
+        return !refuseWrites && m_inner.writeAll(values);
     }
     QString location() const override { return m_inner.location(); }
 
     int writes = 0;
     qsizetype valuesWritten = 0;
+    bool refuseWrites = false; // a store the program may only read
 
 private:
     SettingsBackend& m_inner;
@@ -818,6 +819,46 @@ private slots:
             QVERIFY(stored.open(QIODevice::ReadOnly));
             QCOMPARE(stored.readAll(), before);
         }
+    }
+
+    // A settings file the program may only read (the service's): ending
+    // without a change neither writes nor complains; a change that cannot
+    // be saved is still said.
+    void readOnlyStoreAtShutdown_data()
+    {
+        QTest::addColumn<bool>("changed");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("nothing changed") << false << 0;
+        QTest::newRow("alias changed") << true << 1;
+    }
+    void readOnlyStoreAtShutdown()
+    {
+        QFETCH(bool, changed);
+        QFETCH(int, messages);
+        qputenv("TARVO_COM1", "/dev/fake-pbx");
+        Settings full;
+        Tegs fullTeg;
+        fill(full, fullTeg);
+        full.com_port = 1;
+        saveComplete(full, fullTeg);
+        QSettingsBackend file(m_file);
+        CountingBackend counting(file);
+        ManualClock clock;
+        ScriptedPrompts prompts;
+        test::FakeSerialDevice device;
+        test::RecordingStartupUi ui{device};
+        {
+            Program program(clock, prompts, counting, device, test::fastTimings());
+            QVERIFY(program.startup(ui));
+            prompts.messages.clear();
+            if (changed)
+                program.monitor().teg()[0].alias = QStringLiteral("Neu");
+            counting.refuseWrites = true;
+            program.shutdown();
+        }
+        qunsetenv("TARVO_COM1");
+        QCOMPARE(counting.writes, messages);
+        QCOMPARE(prompts.messages.size(), messages);
     }
 
     void saveWritesTheStoreOnce()
