@@ -137,6 +137,9 @@ int runWindowed(int argc, char* argv[])
     // The program ends when its main window is closed and the shutdown has
     // run, not when a start-up dialog closes before the main window is shown.
     QApplication::setQuitOnLastWindowClosed(false);
+    // Lets the desktop (Wayland above all) find the installed entry and
+    // show its name and icon for the windows.
+    QGuiApplication::setDesktopFileName(QStringLiteral("de.holmbrek.Tarvo"));
     const Options options = parseOptions(app);
     tarvo::SystemClock clock;
     tarvo::QtPrompts prompts;

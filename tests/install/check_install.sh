@@ -4,10 +4,11 @@
 # desktop looks for it, that neither part holds the other's files, and that
 # the desktop entry and the software-centre description pass the desktop's
 # own validators.
-#   check_install.sh BUILD_DIR SCRATCH_DIR
+#   check_install.sh BUILD_DIR SCRATCH_DIR [with-man]
 set -euo pipefail
 build=$1
 scratch=$2
+with_man=${3:-}
 rm -rf "$scratch"
 
 fail() { echo "FAIL: $*" >&2; exit 1; }
@@ -22,24 +23,39 @@ desktop=share/applications/de.holmbrek.Tarvo.desktop
 metainfo=share/metainfo/de.holmbrek.Tarvo.metainfo.xml
 icon_dirs=(scalable/apps/tarvo.svg 48x48/apps/tarvo.png 256x256/apps/tarvo.png)
 
-expected=(bin/tarvo "$desktop" "$metainfo" "${icon_dirs[@]/#/share/icons/hicolor/}")
+unit=lib/systemd/system/tarvo-monitor.service
+expected=(bin/tarvo "$desktop" "$metainfo" "${icon_dirs[@]/#/share/icons/hicolor/}"
+          "$unit" share/doc/tarvo/examples/tarvo.conf)
+expected_sim=(bin/tarvo-pbxsim)
+if [[ $with_man == with-man ]]; then
+    expected+=(share/man/man1/tarvo.1)
+    expected_sim+=(share/man/man1/tarvo-pbxsim.1)
+fi
 for file in "${expected[@]}"; do
     [[ -f $app/$file ]] || fail "tarvo: $file missing"
 done
+for file in "${expected_sim[@]}"; do
+    [[ -f $sim/$file ]] || fail "tarvo-pbxsim: $file missing"
+done
 [[ -x $app/bin/tarvo ]] || fail "tarvo: bin/tarvo not executable"
-[[ -x $sim/bin/tarvo-pbxsim ]] || fail "tarvo-pbxsim: bin/tarvo-pbxsim missing"
+[[ -x $sim/bin/tarvo-pbxsim ]] || fail "tarvo-pbxsim: bin/tarvo-pbxsim not executable"
 
 # Neither package holds the other's files (both would claim them).
 [[ ! -e $app/bin/tarvo-pbxsim ]] || fail "tarvo holds bin/tarvo-pbxsim"
-for file in bin/tarvo share/applications share/metainfo share/icons; do
+for file in bin/tarvo share/applications share/metainfo share/icons lib share/man/man1/tarvo.1; do
     [[ ! -e $sim/$file ]] || fail "tarvo-pbxsim holds $file"
 done
+[[ ! -e $app/share/man/man1/tarvo-pbxsim.1 ]] || fail "tarvo holds the simulator's man page"
 
 # The entry starts the installed program and shows the installed icon.
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$app/$desktop")
 icon_name=$(sed -n 's/^Icon=//p' "$app/$desktop")
 [[ -x $app/bin/$exec_name ]] || fail "Exec=$exec_name is not an installed program"
 [[ -f $app/share/icons/hicolor/scalable/apps/$icon_name.svg ]] || fail "Icon=$icon_name is not installed"
+
+# The service runs the program the package installs (the package's prefix is /usr).
+exec_start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$app/$unit")
+[[ $exec_start == /usr/bin/tarvo ]] || fail "the service runs $exec_start, not /usr/bin/tarvo"
 
 desktop-file-validate "$app/$desktop"
 # validate-tree also checks that the description's launchable entry is installed.
