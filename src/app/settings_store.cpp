@@ -248,19 +248,19 @@ bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_te
                    const SettingsLoadResult& loaded)
 {
     const QList<RegistryValue> current = storedTexts(s, teg);
-    if (!loaded.asLoaded.isEmpty() && current == loaded.asLoaded)
-        return true;
     QList<RegistryValue> values;
     for (const RegistryValue& value : current) {
         const auto unread = loaded.notLoaded.constFind(value.path);
         if (unread == loaded.notLoaded.cend() || *unread != value.text)
             values << value;
     }
+    bool saved = false;
     try {
-        return reg.setValues(values);
+        saved = reg.setValues(values);
     } catch (const RegistryError&) {
-        return false;
     }
+    // A store the program may only read lost nothing if nothing changed.
+    return saved || (!loaded.asLoaded.isEmpty() && current == loaded.asLoaded);
 }
 
 void saveSettingsReportingFailure(SettingsBackend& store, Prompts& prompts, const Settings& s,

@@ -32,10 +32,10 @@ struct SettingsLoadResult {
     // unless the program has changed them since: a value that could not be
     // read must not be overwritten by a default.
     QHash<QString, QString> notLoaded;
-    // Every setting as it would be stored right after loading. A save that
-    // would store exactly these changes nothing and is left out, so a store
-    // the program may only read (the service's /etc/tarvo/tarvo.conf) is
-    // not an error at every shutdown, and edits made to it meanwhile stay.
+    // Every setting as it would be stored right after loading. A save of
+    // exactly these that the store refuses has lost nothing, so a store the
+    // program may only read (the service's /etc/tarvo/tarvo.conf) is not an
+    // error at every shutdown.
     QList<RegistryValue> asLoaded;
 };
 
@@ -46,8 +46,8 @@ SettingsLoadResult settings_load(cla_Registry& reg, Settings& s, std::array<cla_
 
 // Writes every setting, changed or not, in one write of the store: all
 // or, when the store fails, none (false then). Values `loaded` did not
-// reach and the program has not changed are left as stored; when nothing
-// at all has changed since loading, nothing is written (true).
+// reach and the program has not changed are left as stored. A refused
+// write of values unchanged since loading counts as saved: nothing is lost.
 bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_teg, 8>& teg,
                    const SettingsLoadResult& loaded = {});
 
