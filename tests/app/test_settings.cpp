@@ -14,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
 #include <memory>
 
 using namespace tarvo;
@@ -141,6 +142,36 @@ class TestSettings : public QObject {
         QSettingsBackend backend(m_file);
         cla_Registry reg(backend);
         QVERIFY(settings_save(reg, s, teg));
+    }
+
+    // A complete store naming COM 1, which the tests map to a fake device.
+    void saveCompleteForCom1()
+    {
+        Settings full;
+        Tegs fullTeg;
+        fill(full, fullTeg);
+        full.com_port = 1;
+        saveComplete(full, fullTeg);
+    }
+
+    // The whole program on `store`: start-up, `meanwhile`, shutdown.
+    void runProgram(SettingsBackend& store, ScriptedPrompts& prompts,
+                    const std::function<void(Program&)>& meanwhile = {})
+    {
+        qputenv("TARVO_COM1", "/dev/fake-pbx");
+        ManualClock clock;
+        test::FakeSerialDevice device;
+        test::RecordingStartupUi ui{device};
+        bool started = false;
+        {
+            Program program(clock, prompts, store, device, test::fastTimings());
+            started = program.startup(ui);
+            if (started && meanwhile)
+                meanwhile(program);
+            program.shutdown();
+        }
+        qunsetenv("TARVO_COM1");
+        QVERIFY(started);
     }
 
 private slots:
@@ -750,26 +781,13 @@ private slots:
     // everything after it, once the program has ended.
     void programKeepsUnreadValues()
     {
-        qputenv("TARVO_COM1", "/dev/fake-pbx");
-        Settings full;
-        Tegs fullTeg;
-        fill(full, fullTeg);
-        full.com_port = 1;
-        saveComplete(full, fullTeg);
+        saveCompleteForCom1();
         writeRaw(m_file, QStringLiteral("DiagReaktivierung"), QStringLiteral("vielleicht"));
         const QStringList before = storedTexts(m_file);
 
         QSettingsBackend backend(m_file);
-        ManualClock clock;
         ScriptedPrompts prompts;
-        test::FakeSerialDevice device;
-        test::RecordingStartupUi ui{device};
-        {
-            Program program(clock, prompts, backend, device, test::fastTimings());
-            QVERIFY(program.startup(ui));
-            program.shutdown();
-        }
-        qunsetenv("TARVO_COM1");
+        runProgram(backend, prompts);
         QCOMPARE(prompts.messages.first(), QStringLiteral("Fehler: Unbekannter Fehler"));
         QCOMPARE(storedTexts(m_file), before);
     }
@@ -835,28 +853,16 @@ private slots:
     {
         QFETCH(bool, changed);
         QFETCH(int, messages);
-        qputenv("TARVO_COM1", "/dev/fake-pbx");
-        Settings full;
-        Tegs fullTeg;
-        fill(full, fullTeg);
-        full.com_port = 1;
-        saveComplete(full, fullTeg);
+        saveCompleteForCom1();
         QSettingsBackend file(m_file);
         CountingBackend counting(file);
-        ManualClock clock;
         ScriptedPrompts prompts;
-        test::FakeSerialDevice device;
-        test::RecordingStartupUi ui{device};
-        {
-            Program program(clock, prompts, counting, device, test::fastTimings());
-            QVERIFY(program.startup(ui));
+        runProgram(counting, prompts, [&](Program& program) {
             prompts.messages.clear();
             if (changed)
                 program.monitor().teg()[0].alias = QStringLiteral("Neu");
             counting.refuseWrites = true;
-            program.shutdown();
-        }
-        qunsetenv("TARVO_COM1");
+        });
         QCOMPARE(counting.writes, 1);
         QCOMPARE(prompts.messages.size(), messages);
     }
