@@ -57,6 +57,10 @@ icon_name=$(sed -n 's/^Icon=//p' "$app/$desktop")
 exec_start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$app/$unit")
 [[ $exec_start == /usr/bin/tarvo ]] || fail "the service runs $exec_start, not /usr/bin/tarvo"
 
+# The description names the version being installed.
+version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
+grep -q "<release version=\"$version\"" "$app/$metainfo" || fail "the description's release is not $version"
+
 desktop-file-validate "$app/$desktop"
 # validate-tree also checks that the description's launchable entry is installed.
 appstreamcli validate-tree --no-net "$scratch/tarvo"
