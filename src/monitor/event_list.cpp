@@ -4,6 +4,10 @@ namespace tarvo {
 
 void EventList::add(const QString& line)
 {
+    if (m_lines.size() >= kMaxLines) {
+        m_lines.remove(0, kDropAtOnce);
+        m_dropped += kDropAtOnce;
+    }
     m_lines << line;
     emit changed();
 }
@@ -13,6 +17,8 @@ void EventList::clear()
     if (m_lines.isEmpty())
         return;
     m_lines.clear();
+    m_dropped = 0;
+    ++m_clears;
     emit changed();
 }
 

@@ -2,6 +2,7 @@
 
 #include "window_placement.h"
 #include "lamp_frame.h"
+#include "line_list.h"
 #include "main_lamps.h"
 #include "main_menu.h"
 #include "menu_entries.h"
@@ -17,7 +18,6 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGridLayout>
-#include <QListWidget>
 #include <QPushButton>
 #include <QScreen>
 #include <QVBoxLayout>
@@ -55,7 +55,7 @@ frm_main::frm_main(Program& program, QWidget* parent)
     grid->addWidget(m_lamps->lineFrame(), 1, 1);
     grid->addWidget(buildButtons(central), 1, 2);
 
-    m_events = new QListWidget(central);
+    m_events = new LineList(central);
     m_events->setObjectName(QStringLiteral("lis_event"));
     m_events->setAccessibleName(QStringLiteral("Ereignisliste"));
     m_events->setFont(fixedFont(kEventPointSize));
@@ -131,11 +131,8 @@ QWidget* frm_main::buildButtons(QWidget* parent)
 
 void frm_main::showEvents()
 {
-    m_eventsShown.follow([this] { m_events->clear(); },
-                         [this](const QString& line) {
-                             m_events->addItem(line);
-                             m_events->scrollToBottom();
-                         });
+    // The window's list has the model's bound, so both drop the same lines.
+    m_eventsShown.follow([this] { m_events->clear(); }, [this](const QString& line) { m_events->append(line); });
 }
 
 LampPair* frm_main::lamp(const QString& name) const

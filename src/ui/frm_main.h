@@ -7,10 +7,11 @@
 #include <QMainWindow>
 #include <memory>
 
-class QListWidget;
 class QMenu;
 
 namespace tarvo {
+
+class LineList;
 
 class LampPair;
 class MainLamps;
@@ -66,7 +67,7 @@ private:
     EventListFollower m_eventsShown;
     TivbGrid* m_grid = nullptr;
     std::unique_ptr<MainLamps> m_lamps;
-    QListWidget* m_events = nullptr;
+    LineList* m_events = nullptr;
     QMenu* m_sysTray = nullptr;
     TrayIcon* m_trayIcon = nullptr;
     std::unique_ptr<WaitingProgress> m_progress;

@@ -151,6 +151,52 @@ private slots:
         QVERIFY(!QFile::exists(path));
         QCOMPARE(events.lines().size(), 5);
     }
+
+    // The event list keeps the newest lines once full; a follower hands
+    // over every line once, in order, even when the list dropped some
+    // between two follows, and starts over after a clear.
+    void eventListIsBoundedAndFollowed_data()
+    {
+        QTest::addColumn<int>("followEvery"); // follow after every n adds
+        QTest::newRow("following each line") << 1;
+        QTest::newRow("behind across a drop") << EventList::kMaxLines + EventList::kDropAtOnce + 10;
+    }
+    void eventListIsBoundedAndFollowed()
+    {
+        QFETCH(int, followEvery);
+        EventList events;
+        EventListFollower follower(events);
+        QStringList shown;
+        int emptied = 0;
+        const auto follow = [&] {
+            follower.follow([&] { ++emptied; }, [&](const QString& line) { shown << line; });
+        };
+        const int total = EventList::kMaxLines + EventList::kDropAtOnce + 10;
+        for (int i = 0; i < total; ++i) {
+            events.add(QString::number(i));
+            if ((i + 1) % followEvery == 0)
+                follow();
+        }
+        QVERIFY(events.lines().size() <= EventList::kMaxLines);
+        QCOMPARE(events.lines().constLast(), QString::number(total - 1));
+        QCOMPARE(events.lines().constFirst(), QString::number(total - events.lines().size()));
+        QCOMPARE(events.linesAdded(), total);
+        // Each line handed over once and in order; a follower that was
+        // behind gets only what is still kept.
+        const int firstShown = followEvery == 1 ? 0 : total - static_cast<int>(events.lines().size());
+        QCOMPARE(shown.size(), total - firstShown);
+        QCOMPARE(shown.constFirst(), QString::number(firstShown));
+        QCOMPARE(shown.constLast(), QString::number(total - 1));
+        QCOMPARE(emptied, 0);
+
+        events.clear();
+        events.add(QStringLiteral("neu"));
+        shown.clear();
+        follow();
+        QCOMPARE(emptied, 1);
+        QCOMPARE(shown, QStringList{QStringLiteral("neu")});
+        QCOMPARE(events.lines(), QStringList{QStringLiteral("neu")});
+    }
 };
 
 QTEST_GUILESS_MAIN(TestCallLog)

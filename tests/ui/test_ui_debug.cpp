@@ -20,6 +20,7 @@
 using namespace tarvo;
 using tarvo::test::bytes;
 using tarvo::test::Fixture;
+using tarvo::test::rows;
 
 using Reference = void (*)(Befehle&);
 Q_DECLARE_METATYPE(Reference)
@@ -34,15 +35,6 @@ const QString kGap(12, QLatin1Char(' '));
 void byMenu(Fixture& fx, const QString& entry)
 {
     fx.child<QAction>(entry)->trigger();
-}
-
-QStringList rows(const LineList& list)
-{
-    QStringList out;
-    const LineListModel& model = list.lines();
-    for (int r = 0; r < model.rowCount(); ++r)
-        out << model.data(model.index(r), Qt::DisplayRole).toString();
-    return out;
 }
 
 QStringList rows(QWidget& window, const char* list)

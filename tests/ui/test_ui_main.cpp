@@ -25,6 +25,7 @@
 
 using namespace tarvo;
 using tarvo::test::Fixture;
+using tarvo::test::rows;
 
 // Something done to the program: a reference action, or a change of its state.
 using Reference = void (*)(Program&);
@@ -119,6 +120,7 @@ private slots:
     void lampsFollowState();
     void eventListClears();
     void eventListGetsCallLog();
+    void eventListDropsOldestWithTheModel();
     void lineLampShowsColourAtOnce_data();
     void lineLampShowsColourAtOnce();
     void lineLampBlinks_data();
@@ -309,23 +311,21 @@ void TestMain::eventListClears()
     Fixture fx;
     fx.program.monitor().events().add(QStringLiteral("21 -> Amt 1"));
     fx.program.monitor().events().add(QStringLiteral("22 <- Amt 2"));
-    auto* list = fx.child<QListWidget>(QStringLiteral("lis_event"));
-    QCOMPARE(list->count(), 2);
-    QCOMPARE(list->item(1)->text(), QStringLiteral("22 <- Amt 2"));
+    auto* list = fx.child<LineList>(QStringLiteral("lis_event"));
+    QCOMPARE(rows(*list), (QStringList{QStringLiteral("21 -> Amt 1"), QStringLiteral("22 <- Amt 2")}));
     QTest::mouseClick(fx.child<QPushButton>(QStringLiteral("but_event_clear")), Qt::LeftButton);
-    QCOMPARE(list->count(), 0);
+    QCOMPARE(rows(*list), QStringList());
     QVERIFY(fx.program.monitor().events().lines().isEmpty());
     // After clearing, new lines start the list again.
     fx.program.monitor().events().add(QStringLiteral("23 -> Amt 1"));
-    QCOMPARE(list->count(), 1);
-    QCOMPARE(list->item(0)->text(), QStringLiteral("23 -> Amt 1"));
+    QCOMPARE(rows(*list), QStringList{QStringLiteral("23 -> Amt 1")});
 }
 
 void TestMain::eventListGetsCallLog()
 {
     Fixture fx;
     fx.program.settings.protokoll = false;
-    auto* list = fx.child<QListWidget>(QStringLiteral("lis_event"));
+    auto* list = fx.child<LineList>(QStringLiteral("lis_event"));
     QStringList expected;
     for (int i : {4, 1}) {
         cla_teg& t = fx.program.monitor().teg()[static_cast<std::size_t>(i)];
@@ -333,10 +333,18 @@ void TestMain::eventListGetsCallLog()
         fx.program.monitor().callLog().log_call(t);
         expected << formatEventListLine(t);
     }
-    QStringList shown;
-    for (int row = 0; row < list->count(); ++row)
-        shown << list->item(row)->text();
-    QCOMPARE(shown, expected);
+    QCOMPARE(rows(*list), expected);
+}
+
+void TestMain::eventListDropsOldestWithTheModel()
+{
+    Fixture fx;
+    auto* list = fx.child<LineList>(QStringLiteral("lis_event"));
+    EventList& events = fx.program.monitor().events();
+    for (int i = 0; i < EventList::kMaxLines + 1; ++i)
+        events.add(QString::number(i));
+    QCOMPARE(rows(*list), events.lines());
+    QCOMPARE(events.lines().constLast(), QString::number(EventList::kMaxLines));
 }
 
 void TestMain::lineLampShowsColourAtOnce_data()

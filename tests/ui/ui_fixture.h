@@ -5,6 +5,7 @@
 #include "clock.h"
 #include "fake_serial_device.h"
 #include "frm_main.h"
+#include "line_list.h"
 #include "program.h"
 #include "prompts.h"
 #include "settings_backend.h"
@@ -13,6 +14,16 @@
 #include <QTemporaryDir>
 
 namespace tarvo::test {
+
+// The lines a LineList shows, oldest first.
+inline QStringList rows(const LineList& list)
+{
+    QStringList out;
+    const LineListModel& model = list.lines();
+    for (int r = 0; r < model.rowCount(); ++r)
+        out << model.data(model.index(r), Qt::DisplayRole).toString();
+    return out;
+}
 
 struct Fixture {
     QTemporaryDir dir;
