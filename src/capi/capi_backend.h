@@ -6,6 +6,7 @@
 #include <functional>
 #include <memory>
 #include <span>
+#include <vector>
 
 namespace tarvo {
 
@@ -16,6 +17,28 @@ inline constexpr unsigned kNotInstalled = 0x1009;
 inline constexpr unsigned kIllegalApplication = 0x1101;
 inline constexpr unsigned kQueueEmpty = 0x1104;
 inline constexpr unsigned kOsResourceError = 0x1108;
+
+// What a CAPI library's CAPI_GET_MESSAGE handed out: a whole message, whose
+// header says how long it is; an empty queue where it gave no buffer.
+inline unsigned takeFetched(unsigned result, const void* buffer, std::span<const std::uint8_t>& message)
+{
+    message = {};
+    if (result != kOk)
+        return result;
+    if (!buffer)
+        return kQueueEmpty;
+    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
+    message = {bytes, static_cast<std::size_t>(bytes[0] | bytes[1] << 8)};
+    return kOk;
+}
+
+// CAPI_PUT_MESSAGE of the libraries takes a writable buffer.
+template <typename Put>
+unsigned putCopy(std::span<const std::uint8_t> message, Put&& put)
+{
+    std::vector<std::uint8_t> copy(message.begin(), message.end());
+    return put(copy.data());
+}
 } // namespace capi
 
 // What CAPI_REGISTER is asked for.

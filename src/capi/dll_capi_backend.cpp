@@ -1,6 +1,5 @@
 #include "dll_capi_backend.h"
 
-#include <vector>
 
 namespace tarvo {
 
@@ -37,8 +36,7 @@ unsigned DllCapiBackend::putMessage(unsigned applId, std::span<const std::uint8_
 {
     if (!m_register)
         return capi::kIllegalApplication;
-    std::vector<std::uint8_t> copy(message.begin(), message.end());
-    return m_put(applId, copy.data());
+    return capi::putCopy(message, [this, applId](std::uint8_t* copy) { return m_put(applId, copy); });
 }
 
 unsigned DllCapiBackend::getMessage(unsigned applId, std::span<const std::uint8_t>& message)
@@ -48,11 +46,7 @@ unsigned DllCapiBackend::getMessage(unsigned applId, std::span<const std::uint8_
         return capi::kIllegalApplication;
     void* buffer = nullptr;
     const unsigned result = m_get(applId, &buffer);
-    if (result != capi::kOk || !buffer)
-        return result != capi::kOk ? result : capi::kQueueEmpty;
-    const auto* bytes = static_cast<const std::uint8_t*>(buffer);
-    message = {bytes, static_cast<std::size_t>(bytes[0] | bytes[1] << 8)};
-    return capi::kOk;
+    return capi::takeFetched(result, buffer, message);
 }
 
 unsigned DllCapiBackend::release(unsigned applId)

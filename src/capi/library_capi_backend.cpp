@@ -6,7 +6,6 @@
 #include <capi_debug.h>
 
 #include <cstdio>
-#include <vector>
 
 namespace tarvo {
 
@@ -54,21 +53,14 @@ unsigned LibCapiBackend::capiRegister(const CapiRegistration& registration, unsi
 
 unsigned LibCapiBackend::putMessage(unsigned applId, std::span<const std::uint8_t> message)
 {
-    // The library takes a writable buffer.
-    std::vector<unsigned char> copy(message.begin(), message.end());
-    return capi20_put_message(applId, copy.data());
+    return capi::putCopy(message, [applId](unsigned char* copy) { return capi20_put_message(applId, copy); });
 }
 
 unsigned LibCapiBackend::getMessage(unsigned applId, std::span<const std::uint8_t>& message)
 {
-    message = {};
     unsigned char* buffer = nullptr;
     const unsigned result = capi20_get_message(applId, &buffer);
-    if (result != 0 || !buffer)
-        return result != 0 ? result : capi::kQueueEmpty;
-    // The library hands out whole messages; their header says how long.
-    message = {buffer, static_cast<std::size_t>(buffer[0] | buffer[1] << 8)};
-    return capi::kOk;
+    return capi::takeFetched(result, buffer, message);
 }
 
 unsigned LibCapiBackend::release(unsigned applId)

@@ -188,6 +188,33 @@ private slots:
         QVERIFY(rig.listener.isListening());
     }
 
+    // What a library's fetch handed out: its result passes through, no
+    // buffer is an empty queue, and a message is as long as its header says
+    // however large the library's buffer is.
+    void libraryFetchTakesTheHeadersLength()
+    {
+        const std::uint8_t buffer[] = {10, 0, 1, 0, 0x82, 0x81, 7, 0, 0xAA, 0xBB, 0xCC, 0xDD};
+        std::span<const std::uint8_t> message{buffer, 2};
+        QCOMPARE(capi::takeFetched(0x1101, buffer, message), 0x1101u);
+        QVERIFY(message.empty());
+        QCOMPARE(capi::takeFetched(capi::kOk, nullptr, message), capi::kQueueEmpty);
+        QVERIFY(message.empty());
+        QCOMPARE(capi::takeFetched(capi::kOk, buffer, message), capi::kOk);
+        QCOMPARE(message.data(), buffer);
+        QCOMPARE(message.size(), std::size_t{10});
+
+        std::vector<std::uint8_t> put;
+        QCOMPARE(capi::putCopy(std::span<const std::uint8_t>(buffer, 10),
+                               [&put](std::uint8_t* copy) {
+                                   copy[9] = 0; // the library may write to it
+                                   put.assign(copy, copy + 10);
+                                   return 0x1108u;
+                               }),
+                 0x1108u);
+        QCOMPARE(put.front(), std::uint8_t{10});
+        QCOMPARE(buffer[9], std::uint8_t{0xBB});
+    }
+
     void registration()
     {
         FakeCapiCard card;
