@@ -7,7 +7,7 @@
 #include "program.h"
 #include "prompts.h"
 #include "qt_serial_device.h"
-#include "simulated_pbx_rig.h"
+#include "call_traffic_rig.h"
 #include "settings_backend.h"
 
 #include <QFile>
@@ -21,41 +21,15 @@ using namespace tarvo;
 
 namespace {
 
-struct Rig : test::SimulatedPbxRig {
+struct Rig : test::CallTrafficRig {
     Rig()
     {
-        callLog = dir.filePath(QStringLiteral("anrufe.log"));
-        // Quick users, so a call takes a few seconds.
-        traffic.setTiming(pbxsim::CallTiming{50, 100, 150, 50});
-        started = start({{QStringLiteral("Protokoll"), QStringLiteral("True")},
-                         {QStringLiteral("Protokolldatei"), callLog},
-                         {QStringLiteral("Aliasnamen/Endgerät 22"), QStringLiteral("Büro")}});
+        started = startWithCallLog({{QStringLiteral("Aliasnamen/Endgerät 22"), QStringLiteral("Büro")}});
         if (started)
             QObject::connect(&program->monitor().events(), &EventList::changed,
                              [this] { events = program->monitor().events().lines(); });
     }
 
-    // Plays a script and waits for the PBX to finish it.
-    bool play(const QString& script, int timeoutMs)
-    {
-        QSignalSpy finished(&traffic, &pbxsim::CallTraffic::scriptFinished);
-        if (traffic.playScript(script) == 0)
-            return false;
-        return finished.wait(timeoutMs);
-    }
-
-    QStringList callLogLines() const
-    {
-        QFile f(callLog);
-        if (!f.open(QIODevice::ReadOnly))
-            return {};
-        QStringList lines = QString::fromUtf8(f.readAll()).split(QStringLiteral("\r\n"));
-        lines.removeAll(QString());
-        return lines;
-    }
-
-    QString callLog;
-    pbxsim::CallTraffic traffic{sim};
     bool started = false;
     QStringList events;
 };

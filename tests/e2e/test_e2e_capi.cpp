@@ -3,7 +3,7 @@
 // the call log; with the card switched off its socket is never touched.
 #include "pbxsim/CallTraffic.h"
 #include "pbxsim/CapiCard.h"
-#include "simulated_pbx_rig.h"
+#include "call_traffic_rig.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -14,19 +14,16 @@ using namespace tarvo;
 
 namespace {
 
-struct Rig : test::SimulatedPbxRig {
+struct Rig : test::CallTrafficRig {
     explicit Rig(bool isdnKarte)
     {
         cardPath = dir.filePath(QStringLiteral("capi"));
-        callLog = dir.filePath(QStringLiteral("anrufe.log"));
         cardListens = card.listen(cardPath);
         card.follow(traffic);
         qputenv("TARVO_CAPI_SOCKET", QFile::encodeName(cardPath));
         timings.capiPollMs = 100;
-        traffic.setTiming(pbxsim::CallTiming{50, 100, 150, 50});
-        started = start({{QStringLiteral("Protokoll"), QStringLiteral("True")},
-                         {QStringLiteral("Protokolldatei"), callLog},
-                         {QStringLiteral("ISDN-Karte"), isdnKarte ? QStringLiteral("True") : QStringLiteral("False")}});
+        started = startWithCallLog(
+            {{QStringLiteral("ISDN-Karte"), isdnKarte ? QStringLiteral("True") : QStringLiteral("False")}});
         if (!started)
             return;
         QObject::connect(&program->monitor().events(), &EventList::changed,
@@ -38,24 +35,12 @@ struct Rig : test::SimulatedPbxRig {
     }
     ~Rig() { qunsetenv("TARVO_CAPI_SOCKET"); }
 
-    bool play(const QString& script, int timeoutMs)
-    {
-        QSignalSpy finished(&traffic, &pbxsim::CallTraffic::scriptFinished);
-        return traffic.playScript(script) != 0 && finished.wait(timeoutMs);
-    }
-
-    QString callLogText() const
-    {
-        QFile f(callLog);
-        return f.open(QIODevice::ReadOnly) ? QString::fromUtf8(f.readAll()) : QString();
-    }
+    QString callLogText() const { return callLogLines().join(QLatin1Char('\n')); }
 
     QString lineNumber() const { return program->monitor().tivb(3).text(TivbRow::Wahl); }
 
     QString cardPath;
-    QString callLog;
     pbxsim::CapiCard card;
-    pbxsim::CallTraffic traffic{sim};
     bool cardListens = false;
     bool started = false;
     bool sawBlinking = false;
