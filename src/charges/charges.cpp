@@ -26,6 +26,23 @@ static_assert(std::ranges::all_of(kFirmwareRanges,
                                   }),
               "every charge message carries the eight counters");
 
+// Reads the answer's packets up to the one marked last (control byte 128 + n).
+// An answer that runs longer than the longest there is has lost its framing:
+// its rest could then be mistaken for messages, so the input is dropped.
+void skipToLastPacket(const Packet& first, PacketReader& reader)
+{
+    constexpr std::uint8_t kLastPacket = 128;
+    Packet p = first;
+    for (int packets = 1; p[0] < kLastPacket; ++packets) {
+        if (packets == kChargePackets) {
+            reader.discardRest();
+            return;
+        }
+        if (!reader.next(p))
+            return;
+    }
+}
+
 } // namespace
 
 Charges::Charges(Link& link, Befehle& befehle, Progress& progress, Prompts& prompts, const Timings& timings,
@@ -54,9 +71,10 @@ void Charges::msg_kosten(const Packet& first, PacketReader& reader)
 {
     const int firmware = m_firmwareVersion();
     if (firmware == 0) {
-        // Without the version the answer's length is unknown: whatever follows
-        // could be mistaken for messages of their own.
-        reader.discardRest();
+        // Without the version the counters' layout is not known, so nothing
+        // is stored. The packets' control bytes still say where the answer
+        // ends, so the messages behind it (the next call's events) are kept.
+        skipToLastPacket(first, reader);
         return;
     }
     // The first packet brings D0 and D1, each continuation three bytes more;

@@ -72,22 +72,51 @@ private slots:
         QVERIFY(!f.progress.isOpen());
     }
 
-    void unknownFirmwareStoresNothingAndEmptiesInput()
+    // Without the firmware version nothing is stored, but the answer is
+    // taken up to its packet marked last, so what follows it is handled.
+    void unknownFirmwareTakesTheAnswerByItsControlBytes_data()
+    {
+        QTest::addColumn<int>("packets");
+        QTest::newRow("short answer") << 6;
+        QTest::newRow("long answer") << 43;
+    }
+    void unknownFirmwareTakesTheAnswerByItsControlBytes()
+    {
+        QFETCH(int, packets);
+        test::KostenFixture f;
+        f.firmware = 0;
+        QByteArray answer = shortAnswer() + padding(packets - 6);
+        answer[0] = 3;                          // more packets follow
+        answer[answer.size() - 4] = char(131); // the last one
+        // Part of the answer is still on the line when the handler runs.
+        f.device.arriveWhileBlocked(answer.mid(8) + kMarker);
+        f.device.feed(answer.left(8));
+        QTRY_VERIFY_WITH_TIMEOUT(f.readiness.bereit20, 2000);
+
+        QVERIFY(f.gelesen.empty());
+        QCOMPARE(f.unknown, 0);
+        QCOMPARE(f.progress.maximum(), 0); // no bar for an answer that is not read
+    }
+
+    // An answer with no packet marked last within the longest length has
+    // lost its framing: the input is emptied, so nothing of it is taken for
+    // a message.
+    void unknownFirmwareWithoutLastPacketEmptiesInput()
     {
         test::KostenFixture f;
         f.firmware = 0;
         QSignalSpy received(&f.receiver, &Receiver::received);
-        // Part of the answer is still on the line when the handler runs.
         f.device.arriveWhileBlocked(padding(20));
-        f.device.arriveWhileBlocked(padding(17) + kMarker);
-        f.device.feed(shortAnswer());
+        f.device.arriveWhileBlocked(padding(17) + padding(5) + kMarker);
+        QByteArray answer = shortAnswer();
+        answer[0] = 3;
+        f.device.feed(answer);
         QVERIFY(received.wait(2000));
 
         QVERIFY(f.gelesen.empty());
         QCOMPARE(f.device.bytesAvailable(), qint64(0));
         QVERIFY(!f.readiness.bereit20);
         QCOMPARE(f.unknown, 0);
-        QCOMPARE(f.progress.maximum(), 0); // no bar for an answer that is not read
     }
 
     void timeOutStoresNothing_data()

@@ -2,9 +2,11 @@
 // on standard output, and a clean shutdown on SIGTERM, also while start-up
 // still waits (there for the windowed program too); help and version without
 // a display.
+#include "pbxsim/CallSeries.h"
 #include "pbxsim/CallTraffic.h"
 #include "pbxsim/CapiCard.h"
 #include "pbxsim/PbxSimulator.h"
+#include "played_calls_check.h"
 #include "program_identity_expected.h"
 
 #include <QFile>
@@ -186,6 +188,39 @@ private slots:
         QVERIFY(tarvo.waitForFinished(10000));
         QCOMPARE(tarvo.exitCode(), 0);
         QCOMPARE(sim.state().writes.dayNight, 1);
+    }
+
+    // Calls back to back while the base configuration was never read: the
+    // monitor does not know the charge answer's layout, but must take the
+    // answer whole, or the next call's events go with it and that call is
+    // neither printed nor logged.
+    void everyCallWithoutTheBaseConfiguration()
+    {
+        constexpr int kCalls = 20;
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbxsim::CallTraffic traffic(pbx.sim);
+        traffic.setUnitIntervalMs(50);
+        pbxsim::CallSeries series(pbx.sim, traffic);
+        const QString callLog = pbx.dir.filePath(QStringLiteral("anrufe.log"));
+        pbx.writeSettings({{QStringLiteral("Protokoll"), QStringLiteral("True")},
+                           {QStringLiteral("Protokolldatei"), callLog},
+                           {QStringLiteral("Start/LoadKonf_Anlage"), QStringLiteral("False")}});
+
+        QProcess tarvo;
+        tarvo.setProcessEnvironment(headlessEnvironment());
+        tarvo.start(QStringLiteral(TARVO_PATH),
+                    {QStringLiteral("--headless"), QStringLiteral("--settings"), pbx.settingsFile});
+        QVERIFY(tarvo.waitForStarted());
+        QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.diagnosticMode(), 10000);
+        QSignalSpy finished(&series, &pbxsim::CallSeries::finished);
+        series.start(kCalls);
+        QVERIFY(finished.wait(60000));
+        QTRY_COMPARE_WITH_TIMEOUT(tarvo::test::readCallLog(callLog).size(), qsizetype(kCalls), 5000);
+
+        tarvo.terminate();
+        QVERIFY(tarvo.waitForFinished(10000));
+        QCOMPARE(QString::fromUtf8(tarvo.readAllStandardOutput()).count(QLatin1Char('\n')), kCalls);
     }
 
     // The signal comes while start-up waits for the PBX (or shows it is not
