@@ -139,7 +139,7 @@ int runWindowed(int argc, char* argv[])
     QApplication::setQuitOnLastWindowClosed(false);
     // Lets the desktop (Wayland above all) find the installed entry and
     // show its name and icon for the windows.
-    QGuiApplication::setDesktopFileName(QStringLiteral("de.holmbrek.Tarvo"));
+    QGuiApplication::setDesktopFileName(tarvo::identity::desktopId());
     const Options options = parseOptions(app);
     tarvo::SystemClock clock;
     tarvo::QtPrompts prompts;
