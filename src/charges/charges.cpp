@@ -3,6 +3,7 @@
 #include "befehle.h"
 #include "firmware_ranges.h"
 #include "link.h"
+#include "message_packets.h"
 #include "progress.h"
 #include "prompts.h"
 #include "receiver.h"
@@ -25,23 +26,6 @@ static_assert(std::ranges::all_of(kFirmwareRanges,
                                           && s.chargeWriteBytes >= std::tuple_size_v<ChargeBytes>;
                                   }),
               "every charge message carries the eight counters");
-
-// Reads the answer's packets up to the one marked last (control byte 128 + n).
-// An answer that runs longer than the longest there is has lost its framing:
-// its rest could then be mistaken for messages, so the input is dropped.
-void skipToLastPacket(const Packet& first, PacketReader& reader)
-{
-    constexpr std::uint8_t kLastPacket = 128;
-    Packet p = first;
-    for (int packets = 1; p[0] < kLastPacket; ++packets) {
-        if (packets == kChargePackets) {
-            reader.discardRest();
-            return;
-        }
-        if (!reader.next(p))
-            return;
-    }
-}
 
 } // namespace
 
@@ -74,7 +58,7 @@ void Charges::msg_kosten(const Packet& first, PacketReader& reader)
         // Without the version the counters' layout is not known, so nothing
         // is stored. The packets' control bytes still say where the answer
         // ends, so the messages behind it (the next call's events) are kept.
-        skipToLastPacket(first, reader);
+        skipToLastPacket(first, reader, kChargePackets);
         return;
     }
     // The first packet brings D0 and D1, each continuation three bytes more;

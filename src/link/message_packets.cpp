@@ -46,4 +46,17 @@ bool readContinuations(PacketReader& reader, std::vector<std::uint8_t>& record, 
     return true;
 }
 
+void skipToLastPacket(const Packet& first, PacketReader& reader, int longestPackets)
+{
+    Packet p = first;
+    for (int packets = 1; p[0] < kLastPacket; ++packets) {
+        if (packets == longestPackets) {
+            reader.discardRest();
+            return;
+        }
+        if (!reader.next(p))
+            return;
+    }
+}
+
 } // namespace tarvo

@@ -25,4 +25,10 @@ std::vector<SendStep> sendSteps(const std::vector<Packet>& packets, int pauseMs)
 // False when the PBX stopped before.
 bool readContinuations(PacketReader& reader, std::vector<std::uint8_t>& record, std::size_t length);
 
+// For a message whose length the program cannot know: reads its packets up
+// to the one marked last (128 + n), so what follows it is handled as
+// messages of their own. A message running longer than `longestPackets` has
+// lost its framing, and the input is dropped instead.
+void skipToLastPacket(const Packet& first, PacketReader& reader, int longestPackets);
+
 } // namespace tarvo
