@@ -237,10 +237,7 @@ SettingsLoadResult settings_load(cla_Registry& reg, Settings& s, std::array<cla_
         result.error = e.number;
     }
     result.asLoaded = storedTexts(s, teg);
-    if (result.error) {
-        for (qsizetype i = loadedCount; i < result.asLoaded.size(); ++i)
-            result.notLoaded.insert(result.asLoaded[i].path, result.asLoaded[i].text);
-    }
+    result.loadedCount = result.error ? loadedCount : result.asLoaded.size();
     return result;
 }
 
@@ -249,10 +246,11 @@ bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_te
 {
     const QList<RegistryValue> current = storedTexts(s, teg);
     QList<RegistryValue> values;
-    for (const RegistryValue& value : current) {
-        const auto unread = loaded.notLoaded.constFind(value.path);
-        if (unread == loaded.notLoaded.cend() || *unread != value.text)
-            values << value;
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        const bool unreadAndUnchanged = i >= loaded.loadedCount && i < loaded.asLoaded.size()
+                                     && current[i] == loaded.asLoaded[i];
+        if (!unreadAndUnchanged)
+            values << current[i];
     }
     bool saved = false;
     try {

@@ -4,7 +4,6 @@
 #include "cla_teg.h"
 #include "settings.h"
 
-#include <QHash>
 #include <QString>
 #include <array>
 #include <cstdint>
@@ -27,16 +26,15 @@ bool settings_root_exists(cla_Registry& reg);
 struct SettingsLoadResult {
     bool erster_start = false;            // no settings stored yet; nothing was read
     std::optional<std::uint32_t> error;   // reading stopped at this error
-    // The values reading did not reach (full path to stored text), as they
-    // stood in memory after loading. Saving leaves these as they are stored
-    // unless the program has changed them since: a value that could not be
-    // read must not be overwritten by a default.
-    QHash<QString, QString> notLoaded;
-    // Every setting as it would be stored right after loading. A save of
-    // exactly these that the store refuses has lost nothing, so a store the
-    // program may only read (the service's /etc/tarvo/tarvo.conf) is not an
-    // error at every shutdown.
+    // Every setting as it would be stored right after loading, in the fixed
+    // order. A save of exactly these that the store refuses has lost
+    // nothing, so a store the program may only read (the service's
+    // /etc/tarvo/tarvo.conf) is not an error at every shutdown.
     QList<RegistryValue> asLoaded;
+    // How many of them reading reached before an error. Saving leaves the
+    // rest as they are stored unless the program has changed them since: a
+    // value that could not be read must not be overwritten by a default.
+    qsizetype loadedCount = 0;
 };
 
 // Reads every setting into `s` and the terminals' aliases and cost factors.
