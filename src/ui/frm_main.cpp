@@ -55,7 +55,7 @@ frm_main::frm_main(Program& program, QWidget* parent)
     grid->addWidget(m_lamps->lineFrame(), 1, 1);
     grid->addWidget(buildButtons(central), 1, 2);
 
-    m_events = new LineList(central);
+    m_events = new LineList(central, EventList::kMaxLines);
     m_events->setObjectName(QStringLiteral("lis_event"));
     m_events->setAccessibleName(QStringLiteral("Ereignisliste"));
     m_events->setFont(fixedFont(kEventPointSize));
@@ -131,7 +131,7 @@ QWidget* frm_main::buildButtons(QWidget* parent)
 
 void frm_main::showEvents()
 {
-    // The window's list has the model's bound, so both drop the same lines.
+    // The window's list keeps as many lines as the model.
     m_eventsShown.follow([this] { m_events->clear(); }, [this](const QString& line) { m_events->append(line); });
 }
 

@@ -59,6 +59,17 @@ struct SimulatedPbx {
             s.setValue(it.key(), it.value());
     }
 
+    // Starts `tarvo --headless` on these settings, `options` before them.
+    bool startMonitor(QProcess& tarvo, const QProcessEnvironment& env = headlessEnvironment(),
+                      const QStringList& options = {}) const
+    {
+        tarvo.setProcessEnvironment(env);
+        tarvo.start(QStringLiteral(TARVO_PATH),
+                    QStringList{QStringLiteral("--headless")} + options
+                        + QStringList{QStringLiteral("--settings"), settingsFile});
+        return tarvo.waitForStarted();
+    }
+
     QTemporaryDir dir;
     QString link = dir.filePath(QStringLiteral("pbx"));
     QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
@@ -83,9 +94,7 @@ private slots:
         const QString& settingsFile = pbx.settingsFile;
 
         QProcess tarvo;
-        tarvo.setProcessEnvironment(headlessEnvironment());
-        tarvo.start(QStringLiteral(TARVO_PATH), {QStringLiteral("--headless"), QStringLiteral("--settings"), settingsFile});
-        QVERIFY(tarvo.waitForStarted());
+        QVERIFY(pbx.startMonitor(tarvo));
         QTRY_VERIFY_WITH_TIMEOUT(sim.diagnosticMode(), 10000);
 
         QVERIFY(traffic.playScript(QStringLiteral("0 out 25 via 2 dial 77 tone talk 2")) != 0);
@@ -138,11 +147,8 @@ private slots:
             env.insert(QStringLiteral("TARVO_CAPI_SOCKET"), cardPath);
         }
         pbx.writeSettings({{QStringLiteral("ISDN-Karte"), QStringLiteral("True")}});
-        const QString& settingsFile = pbx.settingsFile;
         QProcess tarvo;
-        tarvo.setProcessEnvironment(env);
-        tarvo.start(QStringLiteral(TARVO_PATH), {QStringLiteral("--headless"), QStringLiteral("--settings"), settingsFile});
-        QVERIFY(tarvo.waitForStarted());
+        QVERIFY(pbx.startMonitor(tarvo, env));
         QTRY_VERIFY_WITH_TIMEOUT(sim.diagnosticMode(), 10000);
         // The card's first message (the listen confirmation) takes a poll.
         QTest::qWait(1200);
@@ -170,12 +176,9 @@ private slots:
         pbx.writeSettings({{QStringLiteral("Termine/Datum7"), weekdays.at(due.date().dayOfWeek() - 1)},
                            {QStringLiteral("Termine/Uhrzeit7"), due.toString(QStringLiteral("hh:mm:ss"))},
                            {QStringLiteral("Termine/Aktion7"), QStringLiteral("Nachtkonfiguration")}});
-        const QString& settingsFile = pbx.settingsFile;
 
         QProcess tarvo;
-        tarvo.setProcessEnvironment(headlessEnvironment());
-        tarvo.start(QStringLiteral(TARVO_PATH), {QStringLiteral("--headless"), QStringLiteral("--settings"), settingsFile});
-        QVERIFY(tarvo.waitForStarted());
+        QVERIFY(pbx.startMonitor(tarvo));
         QTRY_VERIFY_WITH_TIMEOUT(sim.state().night, 40000);
         QVERIFY2(QDateTime::currentDateTime().secsTo(due) < 5, qPrintable(due.toString()));
         QCOMPARE(sim.state().writes.dayNight, 1);
@@ -208,10 +211,7 @@ private slots:
                            {QStringLiteral("Start/LoadKonf_Anlage"), QStringLiteral("False")}});
 
         QProcess tarvo;
-        tarvo.setProcessEnvironment(headlessEnvironment());
-        tarvo.start(QStringLiteral(TARVO_PATH),
-                    {QStringLiteral("--headless"), QStringLiteral("--settings"), pbx.settingsFile});
-        QVERIFY(tarvo.waitForStarted());
+        QVERIFY(pbx.startMonitor(tarvo));
         QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.diagnosticMode(), 10000);
         QSignalSpy finished(&series, &pbxsim::CallSeries::finished);
         series.start(kCalls);
@@ -347,14 +347,10 @@ private slots:
         QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
         pbxsim::PbxSimulator& sim = pbx.sim;
         pbx.writeSettings();
-        const QString& settingsFile = pbx.settingsFile;
         QProcessEnvironment env = headlessEnvironment();
         env.insert(QStringLiteral("XDG_STATE_HOME"), pbx.dir.path());
         QProcess tarvo;
-        tarvo.setProcessEnvironment(env);
-        tarvo.start(QStringLiteral(TARVO_PATH),
-                    {QStringLiteral("--headless"), QStringLiteral("--debuglog"), QStringLiteral("--settings"), settingsFile});
-        QVERIFY(tarvo.waitForStarted());
+        QVERIFY(pbx.startMonitor(tarvo, env, {QStringLiteral("--debuglog")}));
         QTRY_VERIFY_WITH_TIMEOUT(sim.diagnosticMode(), 10000);
         tarvo.terminate();
         QVERIFY(tarvo.waitForFinished(10000));
