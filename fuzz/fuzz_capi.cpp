@@ -6,6 +6,7 @@
 #include "capi_listener.h"
 
 #include <QByteArray>
+#include <QCoreApplication>
 #include <QTime>
 #include <cstdio>
 #include <cstdlib>
@@ -76,6 +77,14 @@ struct CheckingSink final : CapiCallSink {
 };
 
 } // namespace
+
+// The listener polls the card on a timer; timers need the application's
+// thread, so the process gets an application object as the program has.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static QCoreApplication app(*argc, *argv);
+    return 0;
+}
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

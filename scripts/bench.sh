@@ -4,7 +4,7 @@
 # measure the sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh run
 scripts/build.sh --release
 for bench in build-release/bench/bench_*; do
     echo "== ${bench##*/}"

@@ -5,8 +5,11 @@
 # monitor and the calls scroll by on the terminal.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
-scripts/build.sh --release
+scripts/install-deps.sh run
+if [[ ! -x build-release/tarvo || ! -x build-release/tarvo-pbxsim ]]; then
+    echo "Tarvo wird zum ersten Mal gebaut: das dauert einige Minuten. Spätere Starts gehen schnell."
+fi
+scripts/build.sh --release tarvo tarvo-pbxsim
 bin=build-release
 
 demo_dir="${TARVO_DEMO_DIR:-${XDG_RUNTIME_DIR:-/tmp}/tarvo-demo}"

@@ -13,7 +13,7 @@ shift || true
 targets=("$@")
 [[ ${#targets[@]} -eq 0 ]] && targets=(fuzz_receiver fuzz_decoders fuzz_capi)
 
-scripts/install-deps.sh
+scripts/install-deps.sh fuzz
 CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g" \
     -DTARVO_FUZZ=ON -DTARVO_SANITIZE=OFF -DTARVO_WERROR=OFF -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-fuzz -j"$(nproc)" --target "${targets[@]}"

@@ -1,14 +1,34 @@
 #!/usr/bin/env bash
-# Installs what building, testing and running Tarvo needs on Debian 12,
-# and nothing that is already there.
+# Installs, on Debian 12, what the named jobs need, and nothing that is
+# already there.
+#   scripts/install-deps.sh [run] [test] [fuzz] [package]   (none: all four)
+#     run      build and run Tarvo and the simulator (the demo, the benchmarks)
+#     test     the test build and everything the test suite calls
+#     fuzz     clang and libFuzzer for the fuzz targets
+#     package  the Debian packages and their checks
 set -euo pipefail
 
-packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core
-          qt6-translations-l10n clang libfuzzer-14-dev libcapi20-dev
-          desktop-file-utils appstream dpkg-dev scdoc systemd)
+run=(cmake g++ make pkg-config ccache qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core
+     qt6-translations-l10n libcapi20-dev)
+test=("${run[@]}" scdoc desktop-file-utils appstream systemd dbus)
+fuzz=("${run[@]}" clang libfuzzer-14-dev)
+package=("${run[@]}" scdoc desktop-file-utils appstream dpkg-dev)
+
+jobs=("$@")
+[[ ${#jobs[@]} -eq 0 ]] && jobs=(run test fuzz package)
+packages=()
+for job in "${jobs[@]}"; do
+    case $job in
+        run) packages+=("${run[@]}") ;;
+        test) packages+=("${test[@]}") ;;
+        fuzz) packages+=("${fuzz[@]}") ;;
+        package) packages+=("${package[@]}") ;;
+        *) echo "install-deps.sh: unbekannte Aufgabe \"$job\" (run, test, fuzz, package)" >&2; exit 1 ;;
+    esac
+done
 
 missing=()
-for p in "${packages[@]}"; do
+for p in $(printf '%s\n' "${packages[@]}" | sort -u); do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
 [[ ${#missing[@]} -eq 0 ]] && exit 0

@@ -5,7 +5,7 @@
 #   apt install ./dist/tarvo_<version>_<arch>.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh package
 scripts/build.sh --release
 rm -rf build-release/packages
 (cd build-release && cpack -G DEB -B "$PWD/packages" >/dev/null)

@@ -1,9 +1,8 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, runs the whole test suite, then fuzzes
-# each fuzz target for 30 seconds.
+# Installs what is missing, builds the test build and runs the whole test
+# suite. Fuzzing is scripts/fuzz.sh (CI runs it after this).
 set -euo pipefail
 cd "$(dirname "$0")/.."
-scripts/install-deps.sh
+scripts/install-deps.sh test
 scripts/build.sh
-(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j2)
-scripts/fuzz.sh 30
+(cd build && QT_QPA_PLATFORM=offscreen ctest --output-on-failure -j"$(nproc)")
