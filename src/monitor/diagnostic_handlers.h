@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card_callers.h"
 #include "cla_teg.h"
 #include "cla_tivb.h"
 #include "line_lamps.h"
@@ -24,7 +25,7 @@ public:
         std::array<cla_teg, 8>* teg = nullptr;
         LineLamps* lamps = nullptr;
         const bool* isdn_karte = nullptr;
-        QString* capi_anrufer = nullptr;
+        CardCallers* card_callers = nullptr;
     };
 
     explicit DiagnosticHandlers(const Targets& ziele, QObject* parent = nullptr);
@@ -62,6 +63,7 @@ private:
     void appendDigit(int p, const QString& digit);
     void lineOn(int line, int t);
     void lineOff(int line, int t);
+    bool anyRinging() const;
     // The terminals that rang for the call terminal t has just taken.
     QList<int> rangFor(int t);
 
@@ -72,6 +74,8 @@ private:
     // ringing events do not say which call they belong to, so the group
     // that rang together is the best guess when one of them takes a line.
     std::array<bool, Matrix::kTerminals> m_rang{};
+    // A ringing terminal was lifted since that ringing began.
+    bool m_lifted = false;
 };
 
 } // namespace tarvo
