@@ -48,6 +48,8 @@ public:
     void alert_stop();
 
     const Matrix& matrix() const { return m_matrix; }
+    // A terminal rings now.
+    bool anyRinging() const;
 
 signals:
     // One plain-text line per event, for the debug views.
@@ -63,7 +65,6 @@ private:
     void appendDigit(int p, const QString& digit);
     void lineOn(int line, int t);
     void lineOff(int line, int t);
-    bool anyRinging() const;
     // The terminals that rang for the call terminal t has just taken.
     QList<int> rangFor(int t);
 

@@ -4,8 +4,6 @@
 #include "charge_query.h"
 #include "clock.h"
 
-#include <algorithm>
-
 namespace tarvo {
 
 namespace {
@@ -62,8 +60,7 @@ void Monitor::prepare()
 
 void Monitor::cardCallOffered(std::uint32_t plci, const QString& caller)
 {
-    const bool ringing = std::any_of(m_teg.begin(), m_teg.end(), [](const cla_teg& k) { return k.ruf; });
-    m_cardCallers.offered(plci, caller, ringing);
+    m_cardCallers.offered(plci, caller, m_diagnose.anyRinging());
 }
 
 void Monitor::setUnitCounters(std::span<const std::int32_t, kTerminals> counters)

@@ -190,7 +190,8 @@ private slots:
         QCOMPARE(f.monitor.tivb(3).text(TivbRow::Wahl), lineShows);
         f.clock.advanceSeconds(30);
         f.monitor.diagnose().msg_matrix(4, 0, 0);
-        QVERIFY2(f.files.lines.last().endsWith(QStringLiteral(" In  00,00 ") + logged), qPrintable(f.files.lines.last()));
+        const QString logLine = f.files.lines.last();
+        QVERIFY2(logLine.endsWith(QStringLiteral(" In  00,00 ") + logged), qPrintable(logLine));
         QVERIFY(f.monitor.events().lines().last().endsWith(QStringLiteral(" 25 In  ") + logged));
     }
 
