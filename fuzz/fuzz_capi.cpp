@@ -63,7 +63,8 @@ private:
 struct CheckingSink final : CapiCallSink {
     void alert_start() override {}
     void alert_stop() override {}
-    void setCapiAnrufer(const QString& caller) override
+    void callEnded(std::uint32_t) override {}
+    void callOffered(std::uint32_t, const QString& caller) override
     {
         for (QChar c : caller)
             if (c.unicode() < 0x20 || c.unicode() == 0x7F)

@@ -84,7 +84,7 @@ void CapiListener::connectInd(std::span<const std::uint8_t> message)
     m_calls.alert_start();
     m_anrufInfo = *info;
     const QString caller = callerText(m_anrufInfo);
-    m_calls.setCapiAnrufer(caller);
+    m_calls.callOffered(m_anrufInfo.plci, caller);
     m_calls.addEvent(m_now().toString(QStringLiteral("HH:mm")) + QStringLiteral(" Anruf: ") + caller);
     // Alerting only: without a CONNECT_RESP the call rings on elsewhere
     // until someone answers or the caller gives up.
@@ -97,6 +97,7 @@ void CapiListener::disconnectInd(const capi::Header& header, std::span<const std
     if (!plci)
         return;
     m_calls.alert_stop();
+    m_calls.callEnded(*plci);
     put(capi::disconnectResp(applId16(), header.messageNumber, *plci));
 }
 

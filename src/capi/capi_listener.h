@@ -19,8 +19,10 @@ public:
     virtual ~CapiCallSink() = default;
     virtual void alert_start() = 0;
     virtual void alert_stop() = 0;
-    // Taken by the call monitor for the next incoming line call.
-    virtual void setCapiAnrufer(const QString& caller) = 0;
+    // A call the card reports, named by its PLCI until callEnded(); the
+    // call monitor keeps its caller for it.
+    virtual void callOffered(std::uint32_t plci, const QString& caller) = 0;
+    virtual void callEnded(std::uint32_t plci) = 0;
     virtual void addEvent(const QString& line) = 0;
 };
 

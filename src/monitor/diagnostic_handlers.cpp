@@ -119,6 +119,9 @@ void DiagnosticHandlers::msg_matrix(int t, int c, int v)
             terminal.start();
             flag = true;
             path.start(static_cast<std::uint8_t>(t));
+            // A terminal that rang and now joins an internal path was called
+            // from inside, not for a line call.
+            m_rang[static_cast<std::size_t>(t)] = false;
         } else {
             flag = false;
             terminal.ende();
@@ -152,15 +155,19 @@ void DiagnosticHandlers::lineOn(int line, int t)
     path.start(static_cast<std::uint8_t>(t));
     path.richtung = 0;
     path.setText(TivbRow::Richtung, QStringLiteral("In"));
-    if (*m_z.isdn_karte) {
-        path.wahl = *m_z.capi_anrufer;
-        m_z.capi_anrufer->clear();
-    } else {
+    // Seizing a line from an internal path is dialling out, not a call
+    // coming in: it takes no caller of the card's.
+    const bool dialsOut = m_matrix.ivb_of_eg(t) != kNoInternalPath;
+    if (!*m_z.isdn_karte) {
         path.wahl = QStringLiteral("(ankommend)");
+    } else if (!dialsOut) {
+        path.wahl = m_z.card_callers->take();
+        // The card may have named the caller only after the terminal lifted.
+        if (!path.wahl.isEmpty() && !terminal.dir)
+            terminal.wahl = path.wahl;
     }
     path.setText(TivbRow::Wahl, path.wahl);
-    // Seizing a line from an internal path is dialling out, not a call coming in.
-    if (m_matrix.ivb_of_eg(t) == kNoInternalPath)
+    if (!dialsOut)
         emit incomingLineCall(line, rangFor(t), *m_z.isdn_karte ? path.wahl : QString());
 }
 
@@ -190,20 +197,29 @@ void DiagnosticHandlers::msg_ruf(int t, int v)
 {
     if (isTerminal(t)) {
         if (v == 1) {
-            const bool quietBefore
-                = std::none_of(m_z.teg->begin(), m_z.teg->end(), [](const cla_teg& k) { return k.ruf; });
-            if (quietBefore)
+            const bool quietBefore = !anyRinging();
+            if (quietBefore) {
                 m_rang.fill(false);
+                m_lifted = false;
+            }
             m_rang[static_cast<std::size_t>(t)] = true;
+            m_z.card_callers->ringingStarted();
             teg(t).reset();
             teg(t).ruf = true;
             alert_start();
         } else {
             teg(t).ruf = false;
+            if (!m_lifted && !anyRinging())
+                m_z.card_callers->ringingStoppedUnanswered();
             alert_stop();
         }
     }
     emit debug_klar(diagEventLine(DiagEvent::Ruf, {t, v}));
+}
+
+bool DiagnosticHandlers::anyRinging() const
+{
+    return std::any_of(m_z.teg->begin(), m_z.teg->end(), [](const cla_teg& k) { return k.ruf; });
 }
 
 void DiagnosticHandlers::msg_schleife(int t, int v)
@@ -212,8 +228,12 @@ void DiagnosticHandlers::msg_schleife(int t, int v)
         cla_teg& terminal = teg(t);
         if (v == 1) {
             terminal.schleife = true;
-            if (terminal.ruf) // answering a ringing call
-                terminal.wahl = m_z.capi_anrufer->isEmpty() ? QStringLiteral("Unbekannt") : *m_z.capi_anrufer;
+            // Answering a ringing call: whether it comes from outside, and
+            // so has a caller, shows when a line is switched to the terminal.
+            if (terminal.ruf) {
+                m_lifted = true;
+                terminal.wahl = QStringLiteral("Unbekannt");
+            }
         } else {
             terminal.schleife = false;
         }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "card_callers.h"
 #include "cla_teg.h"
 #include "cla_tivb.h"
 #include "line_lamps.h"
@@ -24,7 +25,7 @@ public:
         std::array<cla_teg, 8>* teg = nullptr;
         LineLamps* lamps = nullptr;
         const bool* isdn_karte = nullptr;
-        QString* capi_anrufer = nullptr;
+        CardCallers* card_callers = nullptr;
     };
 
     explicit DiagnosticHandlers(const Targets& ziele, QObject* parent = nullptr);
@@ -47,6 +48,8 @@ public:
     void alert_stop();
 
     const Matrix& matrix() const { return m_matrix; }
+    // A terminal rings now.
+    bool anyRinging() const;
 
 signals:
     // One plain-text line per event, for the debug views.
@@ -72,6 +75,8 @@ private:
     // ringing events do not say which call they belong to, so the group
     // that rang together is the best guess when one of them takes a line.
     std::array<bool, Matrix::kTerminals> m_rang{};
+    // A ringing terminal was lifted since that ringing began.
+    bool m_lifted = false;
 };
 
 } // namespace tarvo

@@ -28,7 +28,7 @@ Monitor::Monitor(const Clock& clock, ChargeQuery& charges, const MonitorSettings
                    [this](const cla_teg& t) { m_callLog.log_call(t); }}
     , m_diagnose(DiagnosticHandlers::Targets{{m_tivb[0].get(), m_tivb[1].get(), m_tivb[2].get(), m_tivb[3].get(),
                                   m_tivb[4].get()},
-                                 &m_teg, &m_lineLamps, &settings.isdn_karte, &m_capiAnrufer})
+                                 &m_teg, &m_lineLamps, &settings.isdn_karte, &m_cardCallers})
 {
     prepare();
     connect(&m_diagnose, &DiagnosticHandlers::incomingLineCall, this,
@@ -56,6 +56,11 @@ void Monitor::prepare()
         terminal.nr = static_cast<std::uint8_t>(i);
         terminal.bind(m_terminalContext);
     }
+}
+
+void Monitor::cardCallOffered(std::uint32_t plci, const QString& caller)
+{
+    m_cardCallers.offered(plci, caller, m_diagnose.anyRinging());
 }
 
 void Monitor::setUnitCounters(std::span<const std::int32_t, kTerminals> counters)

@@ -60,9 +60,10 @@ public:
     CallLog& callLog() { return m_callLog; }
     EventList& events() { return m_events; }
 
-    // The caller the ISDN card saw last; an incoming line call takes it.
-    void setCapiAnrufer(const QString& caller) { m_capiAnrufer = caller; }
-    const QString& capiAnrufer() const { return m_capiAnrufer; }
+    // The ISDN card's calls: each caller waits for the incoming line call
+    // it belongs to; plci names the call until it ends.
+    void cardCallOffered(std::uint32_t plci, const QString& caller);
+    void cardCallEnded(std::uint32_t plci) { m_cardCallers.ended(plci); }
 
     // The PBX's unit counters as read, one per terminal.
     void setUnitCounters(std::span<const std::int32_t, kTerminals> counters);
@@ -86,7 +87,7 @@ private:
     EventList m_events;
     CallLog m_callLog;
     TerminalContext m_terminalContext;
-    QString m_capiAnrufer;
+    CardCallers m_cardCallers;
     DiagnosticHandlers m_diagnose;
 };
 

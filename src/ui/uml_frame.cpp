@@ -147,10 +147,12 @@ QString UmlFrame::firstNumberProblem()
         QLineEdit* box;
         const char* field;
         int maxCharacters;
-    } numbers[] = {{m_nummer, "Umleitungsnummer", kForwardingNumberDigits}, {m_pin, "PIN", kPinDigits}};
+        DigitField digits;
+    } numbers[] = {{m_nummer, "Umleitungsnummer", kForwardingNumberDigits, DigitField::Number},
+                   {m_pin, "PIN", kPinDigits, DigitField::Pin}};
     for (const auto& n : numbers) {
         const QString what = QStringLiteral("%1 von Gerät %2").arg(QString::fromLatin1(n.field), terminalNumber(m_k));
-        const QString problem = tarvo::numberProblem(what, n.box->text(), n.maxCharacters);
+        const QString problem = tarvo::numberProblem(what, n.box->text(), n.maxCharacters, n.digits);
         if (!problem.isEmpty()) {
             n.box->setFocus();
             n.box->selectAll();

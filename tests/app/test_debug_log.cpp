@@ -8,6 +8,7 @@
 #include "settings_backend.h"
 #include "test_timings.h"
 
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +109,41 @@ private slots:
         QCOMPARE(rig.prompts.notices.size(), 1);
         QVERIFY2(rig.prompts.notices.front().contains(rig.program->debugLog().path()), qPrintable(rig.prompts.notices.front()));
         QVERIFY(rig.prompts.messages.isEmpty());
+        QVERIFY(rig.program->debugLog().isEnabled());
+    }
+
+    // A failure after lines got through again is a new one and is said again,
+    // once.
+    void failureSaidAgainAfterALineGotThrough()
+    {
+        QTemporaryDir dir;
+        const QString stateHome = dir.filePath(QStringLiteral("state"));
+        // A file where the state folder should be blocks the log; removed, it
+        // lets the log through.
+        const auto block = [&] {
+            QDir(stateHome).removeRecursively();
+            QFile file(stateHome);
+            return file.open(QIODevice::WriteOnly);
+        };
+        const auto feedAndTake = [](Rig& rig, int count) {
+            for (int i = 0; i < count; ++i)
+                rig.device.feed(wire(kReadiness, 4));
+            return QTest::qWaitFor([&] { return rig.device.input.isEmpty(); });
+        };
+        QVERIFY(block());
+        Rig rig(stateHome);
+        rig.program->debugLog().enable();
+        QVERIFY(feedAndTake(rig, 2));
+        QCOMPARE(rig.prompts.notices.size(), 1);
+
+        QVERIFY(QFile::remove(stateHome));
+        QVERIFY(feedAndTake(rig, 1));
+        QTRY_COMPARE(rig.logLines().size(), 1);
+        QCOMPARE(rig.prompts.notices.size(), 1);
+
+        QVERIFY(block());
+        QVERIFY(feedAndTake(rig, 2));
+        QCOMPARE(rig.prompts.notices.size(), 2);
         QVERIFY(rig.program->debugLog().isEnabled());
     }
 };

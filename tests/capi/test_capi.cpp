@@ -59,7 +59,11 @@ QByteArray calling(int type, int presentation, const QByteArray& digits)
 struct RecordingSink final : CapiCallSink {
     void alert_start() override { log << QStringLiteral("alert_start"); }
     void alert_stop() override { log << QStringLiteral("alert_stop"); }
-    void setCapiAnrufer(const QString& caller) override { log << QStringLiteral("anrufer ") + caller; }
+    void callOffered(std::uint32_t plci, const QString& caller) override
+    {
+        log << QStringLiteral("anrufer %1 ").arg(plci, 0, 16) + caller;
+    }
+    void callEnded(std::uint32_t plci) override { log << QStringLiteral("ende %1").arg(plci, 0, 16); }
     void addEvent(const QString& line) override { log << QStringLiteral("event ") + line; }
     QStringList log;
 };
@@ -128,7 +132,7 @@ private slots:
         Rig rig;
         rig.card.incoming << connectInd(structs);
         rig.listener.msg_capi();
-        QCOMPARE(rig.sink.log, QStringList({QStringLiteral("alert_start"), QStringLiteral("anrufer ") + expected,
+        QCOMPARE(rig.sink.log, QStringList({QStringLiteral("alert_start"), QStringLiteral("anrufer 10201 ") + expected,
                                             QStringLiteral("event 09:05 Anruf: ") + expected}));
         QCOMPARE(rig.card.put.last().toHex(' '), capi::alertReq(7, kPlci).toHex(' '));
     }
@@ -147,10 +151,10 @@ private slots:
                           << message(0x08, 0x82, 0x8003, le32(0x00000201) + le16(0x18) + bytes({0})); // INFO_IND
         const QList<QStringList> sinkAfterTick = {
             {},
-            {"alert_start", "anrufer 0301234", "event 09:05 Anruf: 0301234"},
+            {"alert_start", "anrufer 10201 0301234", "event 09:05 Anruf: 0301234"},
             {},
             {},
-            {"alert_stop"},
+            {"alert_stop", "ende 10201"},
             {},
         };
         const QList<QByteArray> putAfterTick = {

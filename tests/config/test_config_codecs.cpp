@@ -54,6 +54,19 @@ const QByteArray kNachRufen = bytes({0, 0, 23, 0, 0x05, 0x87, 255, 255, 255, 255
                                      255, 255, 0, 0, 255, 0, 0, 0, 0, 3, 5});
 const QByteArray kBesetzt = bytes({1, 0, 26, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255,
                                    255, 255, 0, 0, 255, 0, 0, 0, 6, 0, 0});
+// Internal forwarding at the ends: at once to the first and to the last
+// terminal, after the fewest rings to the first, after the most to the
+// last, on busy to the first.
+const QByteArray kSofortErstes = bytes({0, 0, 21, 0, 0x21, 0x43, 255, 255, 255, 255, 255, 255, 255, 255,
+                                        255, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0});
+const QByteArray kSofortLetztes = bytes({0, 0, 28, 0, 0x21, 0x43, 255, 255, 255, 255, 255, 255, 255, 255,
+                                         255, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0});
+const QByteArray kNachDreiRufen = bytes({0, 0, 21, 0, 0x21, 0x43, 255, 255, 255, 255, 255, 255, 255, 255,
+                                         255, 255, 0, 0, 255, 0, 0, 0, 0, 1, 3});
+const QByteArray kNachZehnRufen = bytes({0, 0, 28, 0, 0x21, 0x43, 255, 255, 255, 255, 255, 255, 255, 255,
+                                         255, 255, 0, 0, 255, 0, 0, 0, 0, 8, 10});
+const QByteArray kBesetztErstes = bytes({0, 0, 21, 0, 0x21, 0x43, 255, 255, 255, 255, 255, 255, 255, 255,
+                                         255, 255, 0, 0, 255, 0, 0, 0, 1, 0, 0});
 const QByteArray kAus = bytes({4, 5, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255,
                                255, 255, 0, 0, 255, 0, 0, 0, 0, 0, 0});
 
@@ -224,6 +237,16 @@ private slots:
             << kNachRufen << 200 << eg(0, 0, false, false, 2, "", "5078", 2, 5, 0, 0, 0) << true;
         QTest::newRow("internal on busy, 2.00")
             << kBesetzt << 200 << eg(1, 0, false, false, 5, "", "0000", 2, 2, 0, 0, 0) << true;
+        QTest::newRow("internal to 21 at once, 2.00")
+            << kSofortErstes << 200 << eg(0, 0, false, false, 0, "", "1234", 2, 1, 0, 0, 0) << true;
+        QTest::newRow("internal to 28 at once, 2.00")
+            << kSofortLetztes << 200 << eg(0, 0, false, false, 7, "", "1234", 2, 1, 0, 0, 0) << true;
+        QTest::newRow("internal to 21 after 3 rings, 2.00")
+            << kNachDreiRufen << 200 << eg(0, 0, false, false, 0, "", "1234", 2, 3, 0, 0, 0) << true;
+        QTest::newRow("internal to 28 after 10 rings, 2.00")
+            << kNachZehnRufen << 200 << eg(0, 0, false, false, 7, "", "1234", 2, 10, 0, 0, 0) << true;
+        QTest::newRow("internal to 21 on busy, 2.00")
+            << kBesetztErstes << 200 << eg(0, 0, false, false, 0, "", "1234", 2, 2, 0, 0, 0) << true;
         QTest::newRow("no forwarding")
             << kAus << 200 << eg(4, 5, false, false, 0, "", "0000", 0, 1, 0, 0, 0) << true;
         QByteArray noTerminal = kAus;

@@ -3,6 +3,7 @@
 // under a firmware comes back from it as it went out.
 #include "firmware_ranges.h"
 #include "base_record_codec.h"
+#include "record_numbers.h"
 #include "terminal_record_codec.h"
 
 #include <QTest>
@@ -50,6 +51,25 @@ TerminalRecord terminal(std::uint8_t art, std::uint8_t modus)
     k.ankl_msn = 0x42;
     k.ankl_msn_tfe = 0x24;
     return k;
+}
+
+// A base record written under `firmware` and read back from it.
+BaseRecord baseRoundTrip(const BaseRecord& fields, int firmware)
+{
+    const BaseRecordBytes record = encodeBaseRecord(fields, BaseRecordBytes{});
+    const auto written = payload(baseRecordPackets(record, firmware));
+    const auto back = zurueck<BaseRecordBytes>(written, 1, firmwareRange(firmware).baseRecordBytes);
+    return decodeBaseRecord(back, firmware, BaseRecord{});
+}
+
+// A terminal record written under `firmware` and read back from it.
+TerminalRecord terminalRoundTrip(const TerminalRecord& fields, int firmware)
+{
+    const FirmwareRange& stand = firmwareRange(firmware);
+    const auto written = payload(terminalRecordPackets(encodeTerminalRecord(fields), 0, firmware));
+    return decodeTerminalRecord(
+        zurueck<TerminalRecordBytes>(written, 2, std::min(stand.terminalWriteBytes, stand.terminalAnswerBytes)),
+        firmware);
 }
 
 } // namespace
@@ -116,6 +136,57 @@ private slots:
         QCOMPARE(int(written[1]), 3);
         const TerminalRecordBytes back = zurueck<TerminalRecordBytes>(written, 2, std::min(stand.terminalWriteBytes, stand.terminalAnswerBytes));
         QCOMPARE(decodeTerminalRecord(back, firmware), decodeTerminalRecord(record, firmware));
+    }
+
+    // The check a dialog makes before it takes a number over accepts exactly
+    // the characters that come back from the PBX as typed (a letter's case
+    // aside: the PBX keeps the digit), under every firmware: MSNs (the last
+    // one too), call forwarding numbers and PINs.
+    void numberCheckAcceptsWhatComesBack_data()
+    {
+        QTest::addColumn<int>("firmware");
+        for (const FirmwareRange& s : kFirmwareRanges)
+            QTest::newRow(qPrintable(QStringLiteral("from %1").arg(s.from))) << s.from;
+    }
+
+    void numberCheckAcceptsWhatComesBack()
+    {
+        QFETCH(int, firmware);
+        for (char16_t u = 0x20; u < 0x7F; ++u) {
+            const QChar c(u);
+            // Between digits, so a character that vanishes shows.
+            const QString number = QStringLiteral("1") + c + QStringLiteral("2");
+            const QString pin = QStringLiteral("1") + c + QStringLiteral("23");
+
+            BaseRecord base;
+            base.msn.fill(number);
+            const BaseRecord baseBack = baseRoundTrip(base, firmware);
+            TerminalRecord terminal;
+            terminal.uml_art = kUmlExtern;
+            terminal.uml_nummer = number;
+            terminal.pin = pin;
+            const TerminalRecord terminalBack = terminalRoundTrip(terminal, firmware);
+
+            const struct {
+                const char* field;
+                QString typed;
+                QString back;
+                DigitField digits;
+            } fields[] = {
+                {"MSN 0", number, baseBack.msn.front(), DigitField::Number},
+                {"MSN 9", number, baseBack.msn.back(), DigitField::Number},
+                {"forwarding number", number, terminalBack.uml_nummer, DigitField::Number},
+                {"PIN", pin, terminalBack.pin, DigitField::Pin},
+            };
+            for (const auto& f : fields) {
+                const bool accepted = numberProblem(QStringLiteral("x"), f.typed, 10, f.digits).isEmpty();
+                const bool comesBack = f.back == f.typed.toUpper();
+                QVERIFY2(accepted == comesBack, qPrintable(QStringLiteral("%1 \"%2\" comes back as \"%3\", %4")
+                                                               .arg(QLatin1String(f.field), f.typed, f.back,
+                                                                    accepted ? QStringLiteral("accepted")
+                                                                             : QStringLiteral("refused"))));
+            }
+        }
     }
 };
 

@@ -37,7 +37,15 @@ struct Rig : test::CallTrafficRig {
 
     QString callLogText() const { return callLogLines().join(QLatin1Char('\n')); }
 
-    QString lineNumber() const { return program->monitor().tivb(3).text(TivbRow::Wahl); }
+    QString lineNumber(int line = 0) const { return program->monitor().tivb(3 + line).text(TivbRow::Wahl); }
+
+    // The call-log line of the call at `terminal` (21..28), or an empty text.
+    QString loggedCallOf(int terminal) const
+    {
+        const QRegularExpression ofTerminal(QStringLiteral("^\\S+ \\S+ %1: ").arg(terminal));
+        const QStringList lines = callLogLines().filter(ofTerminal);
+        return lines.isEmpty() ? QString() : lines.first();
+    }
 
     QString cardPath;
     pbxsim::CapiCard card;
@@ -46,6 +54,14 @@ struct Rig : test::CallTrafficRig {
     bool sawBlinking = false;
     QStringList events;
 };
+
+// A call-log line's direction and number, without the cost between them.
+QString directionAndNumber(const QString& logged)
+{
+    static const QRegularExpression tail(QStringLiteral(" (Out |In  )-?\\d+[.,]\\d\\d (.*)$"));
+    const QRegularExpressionMatch m = tail.match(logged);
+    return m.hasMatch() ? m.captured(1) + m.captured(2) : QStringLiteral("not a call-log line: ") + logged;
+}
 
 } // namespace
 
@@ -87,6 +103,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.callLogText().contains(QStringLiteral(" In ")), 3000);
         QVERIFY2(rig.callLogText().contains(shown), qPrintable(rig.callLogText()));
         QVERIFY(rig.program->capi().isListening());
+        rig.program->shutdown();
+    }
+
+    // An incoming call still rings on Amt 2 while another call begins: the
+    // card's caller stays with the incoming call, and the other call names
+    // its own number.
+    void callerStaysWithItsCallWhileAnotherBegins_data()
+    {
+        QTest::addColumn<QString>("meanwhile");
+        QTest::addColumn<int>("otherTerminal");
+        QTest::addColumn<QString>("otherLogged"); // direction and number
+        QTest::newRow("an outgoing call takes Amt 1") << "1 out 22 via 1 dial 0123 talk 1" << 22 << "Out 0123";
+        QTest::newRow("an internal call is answered") << "1 internal 21 to 25 after 0.5 talk 1" << 25
+                                                      << "In  Unbekannt";
+    }
+    void callerStaysWithItsCallWhileAnotherBegins()
+    {
+        QFETCH(QString, meanwhile);
+        QFETCH(int, otherTerminal);
+        QFETCH(QString, otherLogged);
+        const QString caller = QStringLiteral("0301234567");
+        Rig rig(true);
+        QVERIFY(rig.started);
+        QVERIFY(rig.program->startup(rig.ui));
+        QSignalSpy announced(&rig.program->monitor(), &Monitor::anrufmeldung);
+        QVERIFY(rig.play(QStringLiteral("0 in 2 ring 23,24 after 3 answer 24 talk 1 from ") + caller + u'\n'
+                             + meanwhile,
+                         20000));
+        QCOMPARE(announced.size(), 1);
+        QCOMPARE(announced.front().front().toString(), QStringLiteral("Anruf auf Amt 2 für 23, 24 von ") + caller);
+        QCOMPARE(rig.lineNumber(1), caller);
+        QTRY_VERIFY_WITH_TIMEOUT(!rig.loggedCallOf(24).isEmpty() && !rig.loggedCallOf(otherTerminal).isEmpty(), 3000);
+        QCOMPARE(directionAndNumber(rig.loggedCallOf(24)), QStringLiteral("In  ") + caller);
+        QCOMPARE(directionAndNumber(rig.loggedCallOf(otherTerminal)), otherLogged);
+        const QRegularExpression endedLine(QStringLiteral("^\\d\\d:\\d\\d 24 In  ") + caller + u'$');
+        QVERIFY2(rig.events.indexOf(endedLine) >= 0, qPrintable(rig.events.join(u'\n')));
         rig.program->shutdown();
     }
 

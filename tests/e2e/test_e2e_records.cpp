@@ -219,8 +219,11 @@ private slots:
         const bool hasMohPort = rig.lengths.base > kMohPort;
 
         BaseRecord& anl = p.config().baseConfig.konfig_anl;
-        QVERIFY(anl.msn[1] != QStringLiteral("55501") && anl.tfe_eg != 4 && anl.moh_intern && anl.moh_port != 6);
+        QVERIFY(anl.msn[1] != QStringLiteral("55501") && anl.msn[9] != QStringLiteral("0ABCDE9")
+                && anl.tfe_eg != 4 && anl.moh_intern && anl.moh_port != 6);
         anl.msn[1] = QStringLiteral("55501");
+        // The hexadecimal digits an MSN may hold besides 0 to 9, in the last MSN.
+        anl.msn[9] = QStringLiteral("0ABCDE9");
         anl.tfe_eg = 4;
         anl.moh_intern = false;
         if (hasMohPort)
@@ -238,6 +241,8 @@ private slots:
         const pbxsim::BaseRecord& after = rig.sim.state().baseRecord;
         pbxsim::BaseRecord want = before;
         pbxsim::putDigits(&want[kMsnFirst + kMsnBytes], kMsnBytes, QStringLiteral("55501"));
+        const quint8 msn9[kMsnBytes] = {0xA0, 0xCB, 0xED, 0xF9, 0xFF};
+        std::copy(std::begin(msn9), std::end(msn9), want.begin() + kMsnFirst + kMsnBytes * 9);
         want[kTfe] = kFirstTerminalNumber + 4;
         want[kMohIntern] = 0;
         if (hasMohPort)

@@ -2,6 +2,7 @@
 #include "befehle.h"
 #include "fake_serial_device.h"
 #include "link.h"
+#include "message_packets.h"
 #include "prompts.h"
 #include "receiver.h"
 
@@ -201,6 +202,40 @@ private slots:
         if (continuations)
             QCOMPARE(read[0], (Packet{129, 77, 0, 0}));
         QCOMPARE(f.unknown, unknownAfter);
+    }
+
+    // A message whose length the program cannot know is taken up to its
+    // packet marked last, so the message behind it is handled; one running
+    // past the longest length has lost its framing, and the input is dropped
+    // rather than read as messages.
+    void messageSkippedToItsLastPacket_data()
+    {
+        QTest::addColumn<int>("packets");
+        QTest::addColumn<bool>("nextHandled");
+        QTest::newRow("one packet") << 1 << true;
+        QTest::newRow("the longest") << 43 << true;
+        QTest::newRow("one packet longer") << 44 << false;
+    }
+
+    void messageSkippedToItsLastPacket()
+    {
+        QFETCH(int, packets);
+        QFETCH(bool, nextHandled);
+        constexpr int kLongest = 43;
+        Fixture f;
+        f.receiver.setHandler(Answer::Charges, [](const Packet& first, PacketReader& reader) {
+            skipToLastPacket(first, reader, kLongest);
+        });
+        // Type 77 is unknown: a packet taken for a message of its own counts.
+        QByteArray message;
+        for (int i = 0; i < packets; ++i)
+            message += bytes({i == packets - 1 ? 131 : 3, i == 0 ? 21 : 77, 77, 77});
+        f.device.feed(message + diagMessage(4, 1, 1));
+
+        QTRY_VERIFY_WITH_TIMEOUT(f.device.input.isEmpty(), 2000);
+        QTest::qWait(3 * f.timings.quietLineMs);
+        QCOMPARE(f.diag.size(), std::size_t(nextHandled ? 1 : 0));
+        QCOMPARE(f.unknown, 0);
     }
 
     void answerWithoutItsContinuationIsDropped()

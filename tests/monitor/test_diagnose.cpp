@@ -30,7 +30,7 @@ struct Rig {
         }
         diagnose = std::make_unique<DiagnosticHandlers>(DiagnosticHandlers::Targets{
             {paths[0].get(), paths[1].get(), paths[2].get(), paths[3].get(), paths[4].get()},
-            &teg, &lamps, &isdnKarte, &capiAnrufer});
+            &teg, &lamps, &isdnKarte, &callers});
         QObject::connect(diagnose.get(), &DiagnosticHandlers::debug_klar, [this](const QString& l) { lines << l; });
     }
     cla_tivb& path(Path p) { return *paths[std::size_t(p)]; }
@@ -41,7 +41,7 @@ struct Rig {
     TerminalContext kontext;
     LineLamps lamps;
     bool isdnKarte = false;
-    QString capiAnrufer;
+    CardCallers callers;
     std::unique_ptr<DiagnosticHandlers> diagnose;
     int chargeQueries = 0;
     std::function<void()> duringQuery;
@@ -115,7 +115,7 @@ private slots:
         QFETCH(QString, terminalWahl);
         Rig r;
         r.isdnKarte = isdn;
-        r.capiAnrufer = caller;
+        r.callers.offered(1, caller, false);
         DiagnosticHandlers& d = *r.diagnose;
         r.path(A0).status = cla_tivb::Laeuft; // Amt 1 busy: only Amt 2 blinks
         d.msg_ruf(2, 1);
@@ -130,7 +130,7 @@ private slots:
         QCOMPARE(r.path(A1).text(TivbRow::Richtung), QStringLiteral("In"));
         QCOMPARE(r.path(A1).text(TivbRow::Wahl), lineShows);
         QCOMPARE(r.path(A1).text(TivbRow::Geraet), QStringLiteral(" 23"));
-        QVERIFY(r.capiAnrufer.isEmpty() || !isdn);
+        QCOMPARE(r.callers.isEmpty(), isdn); // taken by the line only with the card on
         r.clock.advanceSeconds(75);
         d.msg_matrix(2, 1, 0);
         QCOMPARE(r.logged.size(), std::size_t(1));

@@ -56,13 +56,29 @@ struct Fixture {
 // Diagnostic events of one or more calls, with whatever the monitor knew before.
 using CallEvents = void (*)(Fixture&);
 
-// Terminal t rings, is lifted, stops ringing and is switched to `line`.
-void answer(DiagnosticHandlers& pbx, int t, int line)
+// Terminal t, ringing, is lifted, stops ringing and is switched to `line`.
+void takeLine(DiagnosticHandlers& pbx, int t, int line)
 {
-    pbx.msg_ruf(t, 1);
     pbx.msg_schleife(t, 1);
     pbx.msg_ruf(t, 0);
     pbx.msg_matrix(t, line, 1);
+}
+
+// Terminal t rings and takes the call on `line`.
+void answer(DiagnosticHandlers& pbx, int t, int line)
+{
+    pbx.msg_ruf(t, 1);
+    takeLine(pbx, t, line);
+}
+
+// Terminal t dials 5 on Kanal 1 and is switched to `line`.
+void dialOut(DiagnosticHandlers& pbx, int t, int line)
+{
+    pbx.msg_schleife(t, 1);
+    pbx.msg_matrix(t, 2, 1);
+    pbx.msg_impulswahl(t, 5);
+    pbx.msg_matrix(t, line, 1);
+    pbx.msg_matrix(t, 2, 0);
 }
 
 } // namespace
@@ -108,15 +124,75 @@ private slots:
         QVERIFY(f.files.lines.isEmpty());
     }
 
-    void isdnCallerIsTakenByTheNextIncomingLineCall()
+    // Each caller the card announced stays with its call: terminal 25 takes
+    // an incoming call on Amt 1 while other things happen, and the grid, the
+    // call log and the event list name the caller of that call, or nobody.
+    void cardCallerStaysWithItsCall_data()
     {
+        QTest::addColumn<CallEvents>("events");
+        QTest::addColumn<QString>("lineShows");
+        QTest::addColumn<QString>("logged");
+
+        QTest::newRow("the call alone") << CallEvents([](Fixture& f) {
+            f.monitor.cardCallOffered(1, QStringLiteral("0301234"));
+            answer(f.monitor.diagnose(), 4, 0);
+        }) << "0301234" << "0301234";
+        QTest::newRow("an outgoing call seizes Amt 2 while it rings") << CallEvents([](Fixture& f) {
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            f.monitor.cardCallOffered(1, QStringLiteral("0301234"));
+            pbx.msg_ruf(4, 1);
+            dialOut(pbx, 1, 1);
+            takeLine(pbx, 4, 0);
+        }) << "0301234" << "0301234";
+        QTest::newRow("the card names the caller after the lift") << CallEvents([](Fixture& f) {
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            pbx.msg_ruf(4, 1);
+            pbx.msg_schleife(4, 1);
+            f.monitor.cardCallOffered(1, QStringLiteral("0301234"));
+            pbx.msg_ruf(4, 0);
+            pbx.msg_matrix(4, 0, 1);
+        }) << "0301234" << "0301234";
+        QTest::newRow("two callers wait: each line call takes its own") << CallEvents([](Fixture& f) {
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            f.monitor.cardCallOffered(1, QStringLiteral("0409876"));
+            f.monitor.cardCallOffered(2, QStringLiteral("0301234"));
+            pbx.msg_ruf(2, 1);
+            pbx.msg_ruf(4, 1);
+            takeLine(pbx, 2, 1);
+            takeLine(pbx, 4, 0);
+        }) << "0301234" << "0301234";
+        QTest::newRow("an earlier caller was taken by its call") << CallEvents([](Fixture& f) {
+            f.monitor.cardCallOffered(1, QStringLiteral("0409876"));
+            answer(f.monitor.diagnose(), 2, 1);
+            answer(f.monitor.diagnose(), 4, 0);
+        }) << "" << "Unbekannt";
+        QTest::newRow("the card reported an earlier call's end") << CallEvents([](Fixture& f) {
+            f.monitor.cardCallOffered(1, QStringLiteral("0409876"));
+            f.monitor.cardCallEnded(1);
+            answer(f.monitor.diagnose(), 4, 0);
+        }) << "" << "Unbekannt";
+        QTest::newRow("an earlier call rang unanswered") << CallEvents([](Fixture& f) {
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            f.monitor.cardCallOffered(1, QStringLiteral("0409876"));
+            pbx.msg_ruf(2, 1);
+            pbx.msg_ruf(2, 0);
+            answer(pbx, 4, 0);
+        }) << "" << "Unbekannt";
+    }
+    void cardCallerStaysWithItsCall()
+    {
+        QFETCH(CallEvents, events);
+        QFETCH(QString, lineShows);
+        QFETCH(QString, logged);
         Fixture f;
         f.isdn_karte = true;
-        f.monitor.setCapiAnrufer(QStringLiteral("0301234"));
-        f.monitor.diagnose().msg_matrix(3, 1, 1);
-        QCOMPARE(f.monitor.tivb(4).wahl, QStringLiteral("0301234"));
-        QCOMPARE(f.monitor.tivb(4).text(TivbRow::Wahl), QStringLiteral("0301234"));
-        QCOMPARE(f.monitor.capiAnrufer(), QString());
+        events(f);
+        QCOMPARE(f.monitor.tivb(3).text(TivbRow::Wahl), lineShows);
+        f.clock.advanceSeconds(30);
+        f.monitor.diagnose().msg_matrix(4, 0, 0);
+        const QString logLine = f.files.lines.last();
+        QVERIFY2(logLine.endsWith(QStringLiteral(" In  00,00 ") + logged), qPrintable(logLine));
+        QVERIFY(f.monitor.events().lines().last().endsWith(QStringLiteral(" 25 In  ") + logged));
     }
 
     // One announcement per call that comes in on a line, naming the line,
@@ -138,7 +214,7 @@ private slots:
         }) << QStringList{"Anruf auf Amt 1 für 22, 23 Büro"};
         QTest::newRow("caller from the ISDN card") << CallEvents([](Fixture& f) {
             f.isdn_karte = true;
-            f.monitor.setCapiAnrufer(QStringLiteral("0301234567"));
+            f.monitor.cardCallOffered(1, QStringLiteral("0301234567"));
             answer(f.monitor.diagnose(), 0, 1);
         }) << QStringList{"Anruf auf Amt 2 für 21 von 0301234567"};
         QTest::newRow("card without a caller") << CallEvents([](Fixture& f) {
@@ -146,7 +222,7 @@ private slots:
             answer(f.monitor.diagnose(), 7, 0);
         }) << QStringList{"Anruf auf Amt 1 für 28"};
         QTest::newRow("no card: the line's placeholder is no caller") << CallEvents([](Fixture& f) {
-            f.monitor.setCapiAnrufer(QStringLiteral("0301234567"));
+            f.monitor.cardCallOffered(1, QStringLiteral("0301234567"));
             answer(f.monitor.diagnose(), 4, 0);
         }) << QStringList{"Anruf auf Amt 1 für 25"};
         QTest::newRow("dialling out is no incoming call") << CallEvents([](Fixture& f) {
@@ -169,6 +245,19 @@ private slots:
             pbx.msg_matrix(4, 2, 1);
             answer(pbx, 1, 1);
         }) << QStringList{"Anruf auf Amt 2 für 22"};
+        QTest::newRow("an internal call answered while a line call rings") << CallEvents([](Fixture& f) {
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            pbx.msg_ruf(2, 1);
+            pbx.msg_schleife(0, 1);
+            pbx.msg_matrix(0, 2, 1);
+            pbx.msg_impulswahl(0, 2);
+            pbx.msg_impulswahl(0, 5);
+            pbx.msg_ruf(4, 1);
+            pbx.msg_schleife(4, 1);
+            pbx.msg_ruf(4, 0);
+            pbx.msg_matrix(4, 2, 1);
+            takeLine(pbx, 2, 0);
+        }) << QStringList{"Anruf auf Amt 1 für 23"};
         QTest::newRow("two calls, one after the other") << CallEvents([](Fixture& f) {
             answer(f.monitor.diagnose(), 5, 0);
             f.monitor.diagnose().msg_matrix(5, 0, 0);

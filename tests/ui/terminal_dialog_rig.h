@@ -2,6 +2,7 @@
 
 // A dialog over the eight terminal records, on its own: scripted answers,
 // a writer that only counts, and what the screen showed when it was asked.
+#include "grid_placement.h"
 #include "prompts.h"
 #include "terminal_record_codec.h"
 
@@ -78,6 +79,27 @@ template <typename Dialog> struct TerminalDialogRig {
                 names << w->objectName();
         }
         return names;
+    }
+
+    // The first control of the rows `prefixes` (named prefix + column index)
+    // that does not stand in its terminal's column, under its head "21:" to
+    // "28:"; empty when all do. Hidden controls have no place.
+    QString misplacedControl(const QStringList& prefixes)
+    {
+        QStringList heads;
+        for (int t = 0; t < kTerminals; ++t)
+            heads << QStringLiteral("%1:").arg(21 + t);
+        for (const QString& prefix : prefixes) {
+            for (int t = 0; t < kTerminals; ++t) {
+                const QWidget* control = child(prefix + QString::number(t));
+                if (control->isHidden())
+                    continue;
+                const QString wrong = misplacement(*control, GridAxis::Column, heads, t);
+                if (!wrong.isEmpty())
+                    return wrong;
+            }
+        }
+        return {};
     }
 
     // A fixed-size tool window without minimise and maximise boxes that fits a 1280x800 screen.

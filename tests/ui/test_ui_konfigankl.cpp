@@ -102,6 +102,14 @@ private slots:
         QVERIFY(r.child<QPushButton>(QStringLiteral("but_cancel"))->isDefault());
     }
 
+    // Each terminal's boxes stand in its column, under its head.
+    void boxesStandUnderTheirTerminal()
+    {
+        Rig r(withTones(kStart));
+        const QString misplaced = r.misplacedControl(rowPrefixes());
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+    }
+
     // Row by row, the hidden boxes skipped, then the buttons.
     void tabFollowsTheGrid()
     {

@@ -3,6 +3,7 @@
 // that Enter and Escape change nothing.
 #include "../config/config_rig.h"
 #include "frm_konfiganl.h"
+#include "grid_placement.h"
 #include "ui_fixture.h"
 
 #include <QAction>
@@ -133,6 +134,32 @@ private slots:
         QCOMPARE(r.control<QLabel>(QStringLiteral("lab_firmware"))->text(), QStringLiteral("2.00"));
     }
 
+    // Each box stands under its MSN's head and beside its terminal's
+    // caption, each alias beside its terminal's.
+    void boxesStandInTheirMsnAndTerminal()
+    {
+        Rig r;
+        r.openByMenu();
+        QStringList msnHeads;
+        for (int j = 0; j < kMsnAnzahl; ++j)
+            msnHeads << QString::number(j);
+        QStringList terminalCaptions;
+        for (int k = 0; k < frm_konfiganl::kTerminals; ++k)
+            terminalCaptions << QStringLiteral("%1:").arg(21 + k);
+        for (int k = 0; k < frm_konfiganl::kTerminals; ++k) {
+            for (int j = 0; j < kMsnAnzahl; ++j) {
+                const auto* box = r.control<QCheckBox>(boxName(j, k));
+                QString wrong = test::misplacement(*box, test::GridAxis::Column, msnHeads, j);
+                if (wrong.isEmpty())
+                    wrong = test::misplacement(*box, test::GridAxis::Row, terminalCaptions, k);
+                QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+            }
+            const QString wrong = test::misplacement(*r.control<QLineEdit>(QStringLiteral("tbx_alias%1").arg(k)),
+                                                     test::GridAxis::Row, terminalCaptions, k);
+            QVERIFY2(wrong.isEmpty(), qPrintable(wrong));
+        }
+    }
+
     // The grid as it reads: the MSNs, then row by row the check boxes and
     // the alias, then the settings and the buttons.
     void tabOrderFollowsTheGrid()
@@ -173,6 +200,9 @@ private slots:
         BaseRecord expected = r.record();
         r.openByMenu();
         r.control<QLineEdit>(QStringLiteral("tbx_msn8"))->setText(QStringLiteral("0815"));
+        // The first and the last MSN as well.
+        r.control<QLineEdit>(QStringLiteral("tbx_msn0"))->setText(QStringLiteral("0301"));
+        r.control<QLineEdit>(QStringLiteral("tbx_msn9"))->setText(QStringLiteral("4AE7"));
         for (int k = 0; k < frm_konfiganl::kTerminals; ++k)
             r.control<QCheckBox>(boxName(9, k))->setChecked(false);
         r.control<QCheckBox>(boxName(3, 5))->setChecked(true);
@@ -189,7 +219,9 @@ private slots:
         QVERIFY(r.prompts.messages.isEmpty());
         QVERIFY(!r.dialog || !r.dialog->isVisible());
 
+        expected.msn[0] = QStringLiteral("0301");
         expected.msn[8] = QStringLiteral("0815");
+        expected.msn[9] = QStringLiteral("4AE7");
         expected.msn_eg = {0x01, 0x02, 0x04, 0x08 | 0x20, 0x10, 0x20, 0x40, 0x80, 0x01, 0x00};
         expected.anschluss = true;
         expected.protokoll_dss1 = false;
@@ -197,7 +229,6 @@ private slots:
         expected.moh_intern = true;
         expected.moh_port = 0;
         QCOMPARE(r.record(), expected);
-        QCOMPARE(r.record().msn[0], QStringLiteral("12345"));
 
         const QByteArray sent = r.device.written;
         QByteArray reference;
@@ -310,48 +341,64 @@ private slots:
     }
 
     // A number the record cannot hold is refused with one message naming the
-    // MSN; the dialog stays open and nothing is taken over. What fits is taken.
+    // MSN and the characters allowed; the dialog stays open and nothing is
+    // taken over. What fits is taken. Every MSN is checked, the first and the
+    // last included.
     void msnsTheRecordCannotHoldAreRefused_data()
     {
+        QTest::addColumn<int>("j");
         QTest::addColumn<QString>("msn");
         QTest::addColumn<bool>("refused");
-        QTest::newRow("blank inside") << "0815 4711" << true;
-        QTest::newRow("trailing blank") << "4711 " << true;
-        QTest::newRow("dash") << "08-15" << true;
-        QTest::newRow("letter beyond F") << "12G4" << true;
-        QTest::newRow("umlaut") << "Ä1" << true;
-        QTest::newRow("eleven digits") << "01234567890" << true;
-        QTest::newRow("ten digits") << "0123456789" << false;
-        QTest::newRow("hex letters either case") << "abcDEF" << false;
-        QTest::newRow("empty") << "" << false;
+        QTest::newRow("blank inside") << 4 << "0815 4711" << true;
+        QTest::newRow("trailing blank") << 4 << "4711 " << true;
+        QTest::newRow("dash") << 4 << "08-15" << true;
+        QTest::newRow("letter beyond F") << 4 << "12G4" << true;
+        QTest::newRow("umlaut") << 4 << "Ä1" << true;
+        QTest::newRow("eleven digits") << 4 << "01234567890" << true;
+        QTest::newRow("ten digits") << 4 << "0123456789" << false;
+        QTest::newRow("hex letters to E, either case") << 4 << "abcDE" << false;
+        QTest::newRow("empty") << 4 << "" << false;
+        // F fills unused places: "12F4" would come back as "124".
+        QTest::newRow("F, the filler") << 4 << "12F4" << true;
+        QTest::newRow("f, the filler") << 4 << "f" << true;
+        QTest::newRow("first MSN") << 0 << "12F4" << true;
+        QTest::newRow("last MSN") << 9 << "12F4" << true;
+        QTest::newRow("last MSN, blank") << 9 << "0815 4711" << true;
+        QTest::newRow("last MSN fits") << 9 << "0815" << false;
     }
 
     void msnsTheRecordCannotHoldAreRefused()
     {
+        QFETCH(int, j);
         QFETCH(QString, msn);
         QFETCH(bool, refused);
         Rig r;
         const BaseRecord before = r.record();
         r.openByMenu();
-        auto* box = r.control<QLineEdit>(QStringLiteral("tbx_msn4"));
+        auto* box = r.control<QLineEdit>(QStringLiteral("tbx_msn%1").arg(j));
         box->setText(msn);
-        r.control<QCheckBox>(QStringLiteral("m4e2"))->setChecked(true);
+        r.control<QCheckBox>(boxName(j, 2))->setChecked(true);
         r.clickOk();
 
         if (refused) {
             QCOMPARE(r.prompts.messages.size(), 1);
-            QVERIFY2(r.prompts.messages[0].contains(QStringLiteral("MSN 4")), qPrintable(r.prompts.messages[0]));
-            QVERIFY(r.prompts.messages[0].contains(msn));
+            const QString message = r.prompts.messages[0];
+            QVERIFY2(message.startsWith(QStringLiteral("MSN %1: „%2“").arg(j).arg(msn)), qPrintable(message));
+            const QString said = msn.size() > 10 ? QStringLiteral("höchstens 10")
+                                                 : QStringLiteral("Ziffern 0 bis 9 und die Buchstaben A bis E");
+            QVERIFY2(message.contains(said), qPrintable(message));
             QCOMPARE(r.prompts.icons.back(), PromptIcon::Warning);
             QVERIFY(r.prompts.questions.isEmpty());
             QVERIFY(r.dialog && r.dialog->isVisible());
+            QCOMPARE(r.dialog->focusWidget(), box);
             QCOMPARE(box->text(), msn);
             QCOMPARE(r.record(), before);
         } else {
             QVERIFY(r.prompts.messages.isEmpty());
             QCOMPARE(r.prompts.questions.size(), 1);
-            QCOMPARE(r.record().msn[4], msn);
-            QCOMPARE(r.record().msn_eg[4], std::uint8_t(0x10 | 0x04));
+            QCOMPARE(r.record().msn[static_cast<std::size_t>(j)], msn);
+            QCOMPARE(r.record().msn_eg[static_cast<std::size_t>(j)],
+                     std::uint8_t(before.msn_eg[static_cast<std::size_t>(j)] | 0x04));
         }
         QVERIFY(r.device.written.isEmpty());
     }

@@ -113,6 +113,15 @@ private slots:
         QCOMPARE(r.tabOrder(), expected);
     }
 
+    // Each terminal's controls stand in its column, under its head, in every frame.
+    void controlsStandUnderTheirTerminal()
+    {
+        Rig r(startRecords());
+        const QStringList checks{QStringLiteral("gi_"), QStringLiteral("spa_")};
+        const QString misplaced = r.misplacedControl(kAmt + kDienst + checks);
+        QVERIFY2(misplaced.isEmpty(), qPrintable(misplaced));
+    }
+
     // A terminal's options are one choice; the frames are choices of their own.
     void eachColumnIsOneChoicePerFrame()
     {
@@ -137,13 +146,17 @@ private slots:
         const Records start = startRecords();
         Rig r(start);
         r.prompts.answers = {yes};
-        for (const char* name : {"ai_3", "df_0", "gi_0", "spa_1", "spa_5", "an_7"})
+        // The first and the last row of each frame too: codes 0, 4 and 5.
+        for (const char* name : {"ai_3", "df_0", "gi_0", "spa_1", "spa_5", "an_7", "ak_4", "dt_1", "dk_2"})
             r.click(QString::fromLatin1(name));
         r.click(QStringLiteral("ok"));
 
         Records expected = start;
         expected[3].amt = 1;
         expected[0].dienst = 1;
+        expected[4].amt = 0;
+        expected[1].dienst = 0;
+        expected[2].dienst = 5;
         expected[0].gebimp = false;
         expected[1].spa = false;
         expected[5].spa = true;

@@ -164,6 +164,10 @@ private slots:
         QTest::addColumn<int>("modus"); // index in the condition list
         QTest::newRow("internal to 23 after 5 rings")
             << forwarding(kUmlIntern, 2, 5) << "oi" << "23" << 4;
+        QTest::newRow("internal to 21 after 3 rings, the fewest")
+            << forwarding(kUmlIntern, 0, 3) << "oi" << "21" << 2;
+        QTest::newRow("internal to 28 after 10 rings, the most")
+            << forwarding(kUmlIntern, 7, 10) << "oi" << "28" << 9;
         QTest::newRow("external") << forwarding(kUmlExtern, 0, kUmlSofort, "0891234") << "oe" << "21" << 0;
         QTest::newRow("off, no condition") << forwarding(kUmlAus, 7, 0) << "oa" << "28" << -1;
         QTest::newRow("unknown kind") << forwarding(3, 1, kUmlBesetzt) << "" << "22" << 1;
@@ -186,6 +190,10 @@ private slots:
         // The neighbours show their own records.
         QCOMPARE(r.child<QLineEdit>("te_", 1)->text(), QStringLiteral("01701234567"));
         QCOMPARE(r.child<QLineEdit>("tp_", 4)->text(), QStringLiteral("4444"));
+
+        // What is shown is what "OK" keeps.
+        r.click("OK");
+        QVERIFY(r.konfig_eg[5] == record);
     }
 
     void okTakesOverAndAsks_data()
@@ -280,6 +288,8 @@ private slots:
         QTest::newRow("number with a blank") << "te_" << 3 << "0891 234" << nummer;
         QTest::newRow("number with a dash") << "te_" << 0 << "089-1234" << nummer;
         QTest::newRow("number of 21 digits") << "te_" << 7 << "012345678901234567890" << nummer;
+        // F fills a number's unused places: "0891F234" would come back as "0891234".
+        QTest::newRow("number with the filler F") << "te_" << 4 << "0891F234" << nummer;
         QTest::newRow("PIN of 5 digits") << "tp_" << 5 << "12345" << "PIN";
         QTest::newRow("PIN with a letter beyond F") << "tp_" << 2 << "12G4" << "PIN";
         QTest::newRow("PIN with a blank") << "tp_" << 6 << "12 4" << "PIN";
@@ -309,6 +319,18 @@ private slots:
         QVERIFY(r.konfig_eg == before);
         QVERIFY(r.dlg.isVisible());
         QCOMPARE(r.dlg.focusWidget(), r.child<QLineEdit>(qPrintable(box), k));
+    }
+
+    // A PIN keeps its F on the way back, and A to E come back in a number.
+    void okTakesWhatComesBack()
+    {
+        Rig r;
+        r.type("tp_", 0, QStringLiteral("12FF"));
+        r.type("te_", 1, QStringLiteral("0AE9"));
+        r.click("OK");
+        QVERIFY2(r.prompts.messages.isEmpty(), qPrintable(r.prompts.messages.join(QLatin1Char('\n'))));
+        QCOMPARE(r.konfig_eg[0].pin, QStringLiteral("12FF"));
+        QCOMPARE(r.konfig_eg[1].uml_nummer, QStringLiteral("0AE9"));
     }
 
     void closesWithoutStoring_data()
