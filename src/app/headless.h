@@ -39,7 +39,10 @@ public:
     void showInformation() override;
     void showWelcome() override;
     // There is nobody to choose a port: says what to set and declines.
-    bool showOptions() override;
+    bool showOptions(OptionsPage page) override;
+    // A service whose adapter comes late at boot, or whose group is mended
+    // later, must not give up.
+    bool waitsForDevice() const override { return true; }
     void showMainWindow(bool minimised) override;
 
 private:

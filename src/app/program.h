@@ -50,6 +50,11 @@ public:
     // settings are saved.
     void shutdown();
     bool hasShutDown() const { return m_shutDown; }
+    // The process's exit status after the shutdown: 0, or kExitPortRefused
+    // when the device was refused and never open (an administrator must
+    // act; a service manager marks the run failed).
+    int exitStatus() const;
+    static constexpr int kExitPortRefused = 3;
 
     // The minute timer's work: diagnostic mode again, clearing ended calls.
     void minuteHousekeeping();
@@ -104,6 +109,8 @@ private:
     void finishShutdown();
     // Start-up's drain and readiness handshake; true when the PBX is ready.
     bool handshake();
+    // Diagnostic mode on and the reads the start options ask for.
+    void startMonitoring();
     // A vanished device: say so once, then try to open it again now and
     // then; when it is back, handshake and diagnostic mode as at start-up.
     void connectionLost();
@@ -147,6 +154,7 @@ private:
     QTimer m_timMinute;
     QTimer m_reopen;
     bool m_shutDown = false;
+    bool m_awaitingPort = false; // the device was missing or refused at start-up and not open since
 };
 
 } // namespace tarvo

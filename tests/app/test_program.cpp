@@ -375,6 +375,48 @@ private slots:
         QCOMPARE(f.prompts.messages, QStringList());
     }
 
+    // Nobody to choose another port (the service): a named device that is
+    // missing, or refused, is said once and tried until it opens; then the
+    // monitor starts as start-up would have started it. Stopped without
+    // ever having had a refused device, the run counts as failed.
+    void deviceMissingOrRefusedAtStartIsWaitedFor_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("comes");
+        QTest::addColumn<int>("exitStatus");
+        QTest::newRow("adapter plugged in late") << false << true << 0;
+        QTest::newRow("adapter never plugged in") << false << false << 0;
+        QTest::newRow("group mended later") << true << true << 0;
+        QTest::newRow("refused until stopped") << true << false << Program::kExitPortRefused;
+    }
+    void deviceMissingOrRefusedAtStartIsWaitedFor()
+    {
+        QFETCH(bool, refused);
+        QFETCH(bool, comes);
+        QFETCH(int, exitStatus);
+        Fixture f;
+        f.timings.reopenIntervalMs = 30;
+        f.timings.refusedRetryMs = 30;
+        f.storeSettings({{"ComPort", "1"}, {"Start/LoadKonf_Anlage", "True"}});
+        f.ui.waitForDevice = true;
+        f.device.openResult = {false, !refused, QStringLiteral("nope"), {}, refused, QStringLiteral("dialout")};
+        f.answerReadiness();
+        Program& p = f.start();
+        QCOMPARE(f.ui.log, QStringList{"main"});
+        QTest::qWait(200); // several attempts
+        QCOMPARE(f.prompts.messages.size(), 1); // said once, and no "TK-Anlage nicht bereit."
+        QVERIFY(f.prompts.notices.isEmpty());
+        QVERIFY(f.device.written.isEmpty());
+        if (comes) {
+            f.device.openResult = {true, false, {}, {}, false, {}};
+            QTRY_VERIFY_WITH_TIMEOUT(f.writtenAfterHandshake().startsWith(kDiagOn + bytes({129, 10, 255, 255})), 2000);
+            QCOMPARE(f.prompts.notices.size(), 1);
+            QVERIFY2(f.prompts.notices[0].contains(QStringLiteral("ist jetzt da")), qPrintable(f.prompts.notices[0]));
+        }
+        p.shutdown();
+        QCOMPARE(p.exitStatus(), exitStatus);
+    }
+
     // An ended call stays until the minute part of its age passes five.
     // With the card switched off nothing of CAPI is touched, not even at
     // shutdown; switched on, it registers between the readiness handshake
