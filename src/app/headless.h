@@ -40,9 +40,9 @@ public:
     void showWelcome() override;
     // There is nobody to choose a port: says what to set and declines.
     bool showOptions(OptionsPage page) override;
-    // A service whose adapter comes late at boot, or whose group is mended
-    // later, must not give up.
-    bool waitsForDevice() const override { return true; }
+    // So a service whose adapter comes late at boot, or whose group is
+    // mended later, waits for its device instead of giving up.
+    bool isAttended() const override { return false; }
     void showMainWindow(bool minimised) override;
 
 private:

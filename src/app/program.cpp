@@ -100,7 +100,9 @@ bool Program::startup(StartupUi& ui)
         ui.showInformation();
     if (state.erster_start) {
         ui.showWelcome();
-        if (!ui.showOptions(OptionsPage::First))
+        // Abbrechen leaves the port to the port's own question below;
+        // without a user start-up ends here.
+        if (!ui.showOptions(OptionsPage::First) && !ui.isAttended())
             return false;
     }
     // A termination signal runs the shutdown inside whichever dialog or wait
@@ -114,7 +116,7 @@ bool Program::startup(StartupUi& ui)
     // missing or refused device is waited for.
     const PortOpening opening = m_link.port_open(
         settings.com_port, settings.com_device,
-        [this, &ui] { return !m_shutDown && ui.showOptions(OptionsPage::Port); }, ui.waitsForDevice());
+        [this, &ui] { return !m_shutDown && ui.showOptions(OptionsPage::Port); }, !ui.isAttended());
     if (opening == PortOpening::Cancelled || m_shutDown)
         return false;
     m_awaitingPort = opening == PortOpening::Waiting;

@@ -18,9 +18,10 @@ public:
     // Shows the options dialog and returns when it is closed; false when
     // it was cancelled or there is nobody to ask.
     virtual bool showOptions(OptionsPage page) = 0;
-    // Whether a device that is missing or refused is waited for instead of
-    // asking for another: there is nobody to ask.
-    virtual bool waitsForDevice() const { return false; }
+    // Whether someone is there to answer the dialogs. Without anyone a
+    // device that is missing or refused is waited for instead of asking
+    // for another.
+    virtual bool isAttended() const { return true; }
     virtual void showMainWindow(bool minimised) = 0;
 };
 

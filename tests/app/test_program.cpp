@@ -113,6 +113,32 @@ private slots:
         QCOMPARE(second.ui.log, QStringList({"main"}));
     }
 
+    // Abbrechen in the options: at the first start the port's own question
+    // follows (settings without a port), and Abbrechen there ends start-up
+    // before any port opens. Without a user start-up ends at once.
+    void cancelledOptions_data()
+    {
+        QTest::addColumn<bool>("attended");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("a user") << true << QStringList{"welcome", "options", "options:port"} << 1;
+        QTest::newRow("nobody") << false << QStringList{"welcome", "options"} << 0;
+    }
+    void cancelledOptions()
+    {
+        QFETCH(bool, attended);
+        QFETCH(QStringList, shown);
+        QFETCH(int, messages);
+        Fixture f;
+        f.ui.attended = attended;
+        f.ui.cancelOptions = true;
+        f.start();
+        QCOMPARE(f.ui.log, shown);
+        QCOMPARE(f.prompts.messages.size(), messages);
+        QVERIFY(f.device.openedAs.isEmpty());
+        QVERIFY(f.device.written.isEmpty());
+    }
+
     void readyPbxGetsDiagnosticModeAndTheChosenReads_data()
     {
         QTest::addColumn<bool>("baseConfig");
@@ -398,7 +424,7 @@ private slots:
         f.timings.reopenIntervalMs = 30;
         f.timings.refusedRetryMs = 30;
         f.storeSettings({{"ComPort", "1"}, {"Start/LoadKonf_Anlage", "True"}});
-        f.ui.waitForDevice = true;
+        f.ui.attended = false;
         f.device.openResult = {false, !refused, QStringLiteral("nope"), {}, refused, QStringLiteral("dialout")};
         f.answerReadiness();
         Program& p = f.start();

@@ -21,7 +21,7 @@ struct RecordingStartupUi : StartupUi {
             onOptions();
         return !cancelOptions;
     }
-    bool waitsForDevice() const override { return waitForDevice; }
+    bool isAttended() const override { return attended; }
     void showMainWindow(bool minimised) override
     {
         log << (minimised ? QStringLiteral("main minimised") : QStringLiteral("main"));
@@ -30,7 +30,7 @@ struct RecordingStartupUi : StartupUi {
     SerialDevice& device;
     std::function<void()> onOptions;
     bool cancelOptions = false;
-    bool waitForDevice = false;
+    bool attended = true;
     QStringList log;
 
 private:
