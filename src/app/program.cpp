@@ -86,9 +86,9 @@ bool Program::startup(StartupUi& ui)
         return false;
     }
     m_settingsLoaded = settings_load(registry, settings, m_monitor.teg());
-    state.erster_start = m_settingsLoaded.erster_start;
-    if (m_settingsLoaded.error)
-        settings_error_message(m_prompts, *m_settingsLoaded.error);
+    state.erster_start = m_settingsLoaded->erster_start;
+    if (m_settingsLoaded->error)
+        settings_error_message(m_prompts, *m_settingsLoaded->error);
     loadAppointments();
 
     // 4
@@ -305,7 +305,8 @@ void Program::shutdown()
 
 void Program::finishShutdown()
 {
-    saveSettingsReportingFailure(m_settingsStore, m_prompts, settings, m_monitor.teg(), m_settingsLoaded);
+    if (m_settingsLoaded)
+        saveSettingsReportingFailure(m_settingsStore, m_prompts, settings, m_monitor.teg(), *m_settingsLoaded);
     // A registration is given back even when the option was switched off
     // since; without one there is nothing to give back.
     m_capi.stop();

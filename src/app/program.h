@@ -20,6 +20,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <optional>
 
 namespace tarvo {
 
@@ -134,7 +135,9 @@ private:
     const Clock& m_clock;
     Prompts& m_prompts;
     SettingsBackend& m_settingsStore;
-    SettingsLoadResult m_settingsLoaded; // what saving must leave alone
+    // What saving must leave alone; nothing before the settings were read,
+    // and then saving would put defaults over them.
+    std::optional<SettingsLoadResult> m_settingsLoaded;
     const Timings m_timings;
     Link m_link;
     Receiver m_receiver;

@@ -11,6 +11,7 @@
 #include "test_timings.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -137,6 +138,39 @@ private slots:
         QCOMPARE(f.prompts.messages.size(), messages);
         QVERIFY(f.device.openedAs.isEmpty());
         QVERIFY(f.device.written.isEmpty());
+    }
+
+    // A store that cannot be read stops start-up with a message naming it.
+    // A shutdown then (a signal while that message is open) must not put
+    // the defaults over the settings it could not read.
+    void unreadableStoreIsNeverOverwritten()
+    {
+        struct UnreadableStore final : SettingsBackend {
+            explicit UnreadableStore(SettingsBackend& file) : file(file) {}
+            bool rootExists() override { return file.rootExists(); }
+            bool keyExists(const QString& key) override { return file.keyExists(key); }
+            std::optional<QString> read(const QString& key, const QString& name) override { return file.read(key, name); }
+            bool writeAll(const QList<SettingsValue>& values) override { return file.writeAll(values); }
+            QString location() const override { return file.location(); }
+            QString readProblem() const override { return QStringLiteral("keine Leseberechtigung"); }
+            SettingsBackend& file;
+        };
+        Fixture f;
+        f.storeSettings({{"ComPort", "1"}});
+        QFile stored(f.settingsFile);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray before = stored.readAll();
+        stored.close();
+        UnreadableStore store(*f.backend);
+        Program p(f.clock, f.prompts, store, f.device, f.timings);
+        QVERIFY(!p.startup(f.ui));
+        QCOMPARE(f.prompts.messages,
+                 QStringList{QStringLiteral("Die Einstellungen in \"%1\" können nicht gelesen werden: "
+                                            "keine Leseberechtigung.").arg(f.settingsFile)});
+        p.shutdown();
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), before);
+        QVERIFY(f.ui.log.isEmpty());
     }
 
     void readyPbxGetsDiagnosticModeAndTheChosenReads_data()
