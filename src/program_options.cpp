@@ -43,12 +43,11 @@ void addToolkitOptions(QCommandLineParser& parser)
     }
 }
 
-bool refuse(const QString& reason)
+void refuse(const QString& reason)
 {
     QTextStream(stderr) << identity::programName().toLower() << QStringLiteral(": ") << reason << '\n'
                         << QStringLiteral("„%1 --help“ listet die Optionen.").arg(identity::programName().toLower())
                         << Qt::endl;
-    return false;
 }
 
 } // namespace
