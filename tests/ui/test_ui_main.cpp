@@ -8,7 +8,9 @@
 #include "menu_entries.h"
 #include "ui_fixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QFontMetricsF>
 #include <QLabel>
 #include <QListWidget>
@@ -18,7 +20,9 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <utility>
@@ -138,7 +142,11 @@ private slots:
     void shownMinimisedAndRestored();
     void closeShutsDownOnceAndClosesOurWindows();
     // Last: QCoreApplication::exit leaves later event loops of this process stopped.
+    void unusablePortAsksOnTheComTabUntilCancelled();
+    // "Ende" ends the process's event loops for good (QCoreApplication::exit),
+    // so no test with a modal dialog may come after these.
     void endEntryClosesAndShutsDown();
+    void endWithThePortNeverOpenSaysNothing();
 };
 
 void TestMain::menuEntries_data()
@@ -719,6 +727,55 @@ void TestMain::endEntryClosesAndShutsDown()
     fx.child<QAction>(QStringLiteral("mnue_ende"))->trigger();
     QVERIFY(!fx.window.isVisible());
     QVERIFY(!fx.device.isOpen());
+}
+
+// "Ende" when the port never opened (or the line has gone): the shutdown
+// goes through without a box that someone would have to click away.
+void TestMain::endWithThePortNeverOpenSaysNothing()
+{
+    Fixture fx;
+    fx.device.close();
+    fx.window.showMainWindow(false);
+    fx.child<QAction>(QStringLiteral("mnue_ende"))->trigger();
+    QVERIFY(!fx.window.isVisible());
+    QCOMPARE(fx.prompts.messages, QStringList());
+}
+
+// A device that is not there: the options open on their "COM" tab, "OK"
+// tries again, "Abbrechen" ends the start-up.
+void TestMain::unusablePortAsksOnTheComTabUntilCancelled()
+{
+    Fixture fx;
+    {
+        QSettings stored(fx.store.location(), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
+        stored.setValue(QStringLiteral("ComDevice"), fx.dir.filePath(QStringLiteral("ttyUSB7")));
+    }
+    fx.device.close();
+    fx.device.openResult = {false, true, QStringLiteral("No such file or directory"), {}, false, {}};
+    QStringList tabsShown;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, &fx.window, [&] {
+        auto* options = qobject_cast<frm_optionen*>(QApplication::activeModalWidget());
+        if (!options)
+            return;
+        const auto* tabs = options->findChild<QTabWidget*>(QStringLiteral("sstab"));
+        tabsShown << tabs->tabText(tabs->currentIndex());
+        // A start-up that ignored Abbrechen would ask for ever: let it go on.
+        if (tabsShown.size() > 2)
+            fx.device.openResult.ok = true;
+        const char* button = tabsShown.size() == 1 ? "okbutton" : "cancelbutton";
+        QTest::mouseClick(options->findChild<QAbstractButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+    });
+    answer.start();
+
+    QVERIFY(!fx.program.startup(fx.window));
+    QCOMPARE(tabsShown, (QStringList{QStringLiteral("COM"), QStringLiteral("COM")}));
+    QCOMPARE(fx.prompts.messages.size(), 2);
+    QVERIFY2(fx.prompts.messages[0].startsWith(QStringLiteral(" 8002: Die Gerätedatei ")),
+             qPrintable(fx.prompts.messages[0]));
+    QVERIFY(!fx.window.isVisible());
 }
 
 QTEST_MAIN(TestMain)
