@@ -1,5 +1,7 @@
 #include "tray_icon.h"
 
+#include "desktop_notifications.h"
+
 #include <QIcon>
 #include <QMenu>
 
@@ -21,6 +23,13 @@ TrayIcon::TrayIcon(const QIcon& icon, QMenu* menu, const bool& anrufmeldung, QOb
     connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
 }
 
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::setNotificationService(std::unique_ptr<NotificationService> service)
+{
+    m_notifications = std::move(service);
+}
+
 void TrayIcon::add()
 {
     m_added = true;
@@ -34,9 +43,17 @@ void TrayIcon::remove()
     m_icon.hide();
 }
 
-void TrayIcon::announce(const QString& text)
+void TrayIcon::announce(const QString& summary, const QString& text)
 {
-    if (!m_anrufmeldung || !m_added || !isAvailable())
+    if (!m_anrufmeldung || !m_added)
+        return;
+    // Made on first use, so a program that never announces never reaches the bus.
+    if (!m_notifications)
+        m_notifications = std::make_unique<FreedesktopNotifications>(QDBusConnection::sessionBus(), m_icon.icon());
+    if (m_notifications->notify(summary, text))
+        return;
+    // Qt's own balloon only where the desktop shows none of its own.
+    if (!isAvailable())
         return;
     const QString title = QStringLiteral("Tarvo");
     if (m_sink)

@@ -1,17 +1,84 @@
 // The tray icon of a main window over a real Program on a fake port: where
 // a minimised window goes with and without a notification area, what the
-// icon's clicks and its menu do, and the announcement of incoming calls.
+// icon's clicks and its menu do, and the announcement of incoming calls
+// through a desktop notification service on a bus of the test's own.
+#include "desktop_notifications.h"
 #include "tray_icon.h"
 #include "ui_fixture.h"
 
 #include <QAction>
+#include <QDBusArgument>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QMenu>
+#include <QProcess>
 #include <QSettings>
 #include <QTest>
 
 using namespace tarvo;
 
+// A desktop's notification daemon as small as it gets: it keeps what it is asked to show.
+class NotificationDaemon : public QObject {
+    Q_OBJECT
+    Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
+public:
+    struct Shown {
+        QString appName, appIcon, summary, body, desktopEntry;
+        QSize image;
+        int expireMs = 0;
+    };
+    QList<Shown> shown;
+
+public slots:
+    uint Notify(const QString& appName, uint replacesId, const QString& appIcon, const QString& summary,
+                const QString& body, const QStringList& actions, const QVariantMap& hints, int expireTimeout)
+    {
+        Q_UNUSED(replacesId)
+        Q_UNUSED(actions)
+        Shown s{appName, appIcon, summary, body, hints.value(QStringLiteral("desktop-entry")).toString(), {},
+                expireTimeout};
+        if (hints.contains(QStringLiteral("image-data"))) {
+            const auto image = hints.value(QStringLiteral("image-data")).value<QDBusArgument>();
+            int width = 0, height = 0, stride = 0, bits = 0, channels = 0;
+            bool alpha = false;
+            QByteArray bytes;
+            image.beginStructure();
+            image >> width >> height >> stride >> alpha >> bits >> channels >> bytes;
+            image.endStructure();
+            if (bytes.size() == stride * height && channels == 4 && bits == 8 && alpha)
+                s.image = QSize(width, height);
+        }
+        shown << s;
+        return static_cast<uint>(shown.size());
+    }
+};
+
 namespace {
+
+// A session bus of the test's own, so no desktop of the one running the
+// tests gets a notification.
+class PrivateBus {
+public:
+    PrivateBus()
+    {
+        m_daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000))
+            m_address = QString::fromLocal8Bit(m_daemon.readLine()).trimmed();
+    }
+    ~PrivateBus()
+    {
+        m_daemon.terminate();
+        m_daemon.waitForFinished();
+    }
+    QString address() const { return m_address; }
+
+private:
+    QProcess m_daemon;
+    QString m_address;
+};
+
+enum class Desktop { NoBus, BusWithoutService, NotificationService };
+
 
 // The desktop is pretended to have a notification area or not; what the
 // icon would announce is kept.
@@ -39,6 +106,7 @@ struct TrayFixture : test::Fixture {
 } // namespace
 
 Q_DECLARE_METATYPE(QSystemTrayIcon::ActivationReason)
+Q_DECLARE_METATYPE(Desktop)
 
 class TestTray : public QObject {
     Q_OBJECT
@@ -55,6 +123,9 @@ private slots:
     void exitEntryRunsTheShutdownFromTheTray();
     void incomingCallIsAnnounced_data();
     void incomingCallIsAnnounced();
+
+private:
+    PrivateBus m_bus;
 };
 
 void TestTray::iconLivesFromStartUpToShutdown()
@@ -185,20 +256,51 @@ void TestTray::exitEntryRunsTheShutdownFromTheTray()
 
 void TestTray::incomingCallIsAnnounced_data()
 {
+    QTest::addColumn<Desktop>("desktop");
     QTest::addColumn<bool>("trayAvailable");
     QTest::addColumn<bool>("anrufmeldung");
-    QTest::addColumn<QStringList>("announced");
-    QTest::newRow("announced") << true << true << QStringList{"Tarvo: Anruf auf Amt 2 für 23 Büro"};
-    QTest::newRow("switched off") << true << false << QStringList{};
-    QTest::newRow("no tray to show it") << false << true << QStringList{};
+    QTest::addColumn<QStringList>("notified"); // by the desktop's service: summary, then body
+    QTest::addColumn<QStringList>("balloons");
+    const QString text = QStringLiteral("Anruf auf Amt 2 für 23 Büro");
+    const QStringList byDesktop{"Anruf auf Amt 2", text};
+    const QStringList byBalloon{"Tarvo: " + text};
+    QTest::newRow("desktop service") << Desktop::NotificationService << true << true << byDesktop << QStringList{};
+    QTest::newRow("desktop service, no tray") << Desktop::NotificationService << false << true << byDesktop
+                                              << QStringList{};
+    QTest::newRow("bus without service: balloon") << Desktop::BusWithoutService << true << true << QStringList{}
+                                                  << byBalloon;
+    QTest::newRow("no bus: balloon") << Desktop::NoBus << true << true << QStringList{} << byBalloon;
+    QTest::newRow("switched off") << Desktop::NotificationService << true << false << QStringList{} << QStringList{};
+    QTest::newRow("neither service nor tray") << Desktop::BusWithoutService << false << true << QStringList{}
+                                              << QStringList{};
 }
 
 void TestTray::incomingCallIsAnnounced()
 {
+    QFETCH(Desktop, desktop);
     QFETCH(bool, trayAvailable);
     QFETCH(bool, anrufmeldung);
-    QFETCH(QStringList, announced);
+    QFETCH(QStringList, notified);
+    QFETCH(QStringList, balloons);
+    QVERIFY2(!m_bus.address().isEmpty(), "dbus-daemon did not start");
+
+    NotificationDaemon daemon;
+    const QString serviceBus = QStringLiteral("daemon-%1").arg(QTest::currentDataTag());
+    QDBusConnection service = QDBusConnection::connectToBus(m_bus.address(), serviceBus);
+    QVERIFY(service.isConnected());
+    if (desktop == Desktop::NotificationService) {
+        QVERIFY(service.registerService(FreedesktopNotifications::serviceName()));
+        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon,
+                                       QDBusConnection::ExportAllSlots));
+    }
+    const QString programBus = QStringLiteral("program-%1").arg(QTest::currentDataTag());
+    const QDBusConnection bus = desktop == Desktop::NoBus
+        ? QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), programBus)
+        : QDBusConnection::connectToBus(m_bus.address(), programBus);
+
     TrayFixture fx(trayAvailable);
+    fx.window.trayIcon().setNotificationService(
+        std::make_unique<FreedesktopNotifications>(bus, fx.window.windowIcon()));
     fx.program.settings.anrufmeldung = anrufmeldung;
     fx.program.monitor().teg()[2].alias = QStringLiteral("Büro");
     fx.window.showMainWindow(false);
@@ -209,7 +311,24 @@ void TestTray::incomingCallIsAnnounced()
     pbx.msg_schleife(2, 1);
     pbx.msg_ruf(2, 0);
     pbx.msg_matrix(2, 1, 1);
-    QCOMPARE(fx.announced, announced);
+    if (notified.isEmpty()) {
+        QTest::qWait(200); // long enough for a call on the bus to arrive
+        QCOMPARE(daemon.shown.size(), 0);
+    } else {
+        QTRY_COMPARE(daemon.shown.size(), 1);
+        const NotificationDaemon::Shown& shown = daemon.shown.front();
+        QCOMPARE(QStringList({shown.summary, shown.body}), notified);
+        QCOMPARE(shown.appName, QStringLiteral("Tarvo"));
+        QCOMPARE(shown.appIcon, QStringLiteral("tarvo"));
+        QCOMPARE(shown.desktopEntry, QStringLiteral("de.holmbrek.Tarvo"));
+        QCOMPARE(shown.image, QSize(48, 48)); // the program's own picture, for an uninstalled program
+        QVERIFY(shown.expireMs > 0);
+    }
+    QCOMPARE(fx.announced, balloons);
+
+    service.unregisterService(FreedesktopNotifications::serviceName());
+    QDBusConnection::disconnectFromBus(serviceBus);
+    QDBusConnection::disconnectFromBus(programBus);
 }
 
 QTEST_MAIN(TestTray)
