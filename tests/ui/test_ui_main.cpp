@@ -535,22 +535,28 @@ void TestMain::protokollColumnsHoldTheWidestCall()
     call.kostensav = 65535;
     call.kosten = 0;
     fx.child<QAction>(QStringLiteral("mnue_protokoll"))->trigger();
-    auto* list = fx.child<QTreeWidget>(QStringLiteral("lis_protokoll"));
+    auto* list = fx.child<QAbstractItemView>(QStringLiteral("lis_protokoll"));
     fx.program.monitor().callLog().log_call(call);
-    QCOMPARE(list->topLevelItem(0)->text(5), QStringLiteral("-65535000,00"));
 
-    // Each column is as wide as the view finds its texts and heading need,
-    // and together they fit the list without scrolling sideways.
-    const QAbstractItemView& view = *list;
-    for (int c = 0; c < list->columnCount(); ++c) {
-        const QString what = list->headerItem()->text(c);
-        QVERIFY2(list->columnWidth(c) >= view.sizeHintForColumn(c), qPrintable(what));
-        QVERIFY2(list->columnWidth(c) >= list->header()->sectionSizeHint(c), qPrintable(what));
-        QVERIFY2(list->columnWidth(c) >= list->fontMetrics().horizontalAdvance(list->topLevelItem(0)->text(c)),
-                 qPrintable(what));
+    // Nothing of the row is cut: each text gets the room the view finds it
+    // needs, and the row fits the list without scrolling sideways.
+    const QAbstractItemModel& model = *list->model();
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const QModelIndex cell = model.index(0, c);
+        const QString text = cell.data().toString();
+        QVERIFY2(list->visualRect(cell).width() >= list->sizeHintForIndex(cell).width(), qPrintable(text));
+        QVERIFY2(list->visualRect(cell).right() < list->viewport()->width(), qPrintable(text));
     }
-    QVERIFY(list->header()->length() <= list->viewport()->width());
     QVERIFY(!list->horizontalScrollBar()->isVisible());
+
+    // Each part sits in its column, under a heading that is as wide as the column.
+    auto* columns = qobject_cast<QTreeWidget*>(list);
+    QVERIFY2(columns, "the parts of the call are not in columns under headings");
+    QCOMPARE(columns->topLevelItem(0)->text(5), QStringLiteral("-65535000,00"));
+    for (int c = 0; c < columns->columnCount(); ++c) {
+        QVERIFY2(columns->columnWidth(c) >= columns->header()->sectionSizeHint(c),
+                 qPrintable(columns->headerItem()->text(c)));
+    }
 }
 
 void TestMain::menuCommand_data()

@@ -9,7 +9,6 @@
 #include <QAction>
 #include <QDBusArgument>
 #include <QDBusConnection>
-#include <QDBusConnectionInterface>
 #include <QMenu>
 #include <QProcess>
 #include <QSettings>
@@ -75,6 +74,39 @@ public:
 private:
     QProcess m_daemon;
     QString m_address;
+};
+
+// A connection of its own to a bus; it gives up the names it took and
+// closes when the test row ends, failed or not, so the next row starts clean.
+class OwnConnection {
+public:
+    OwnConnection(const QString& address, const QString& name)
+        : m_name(name)
+        , m_connection(QDBusConnection::connectToBus(address, name))
+    {
+    }
+    ~OwnConnection()
+    {
+        for (const QString& service : std::as_const(m_services))
+            m_connection.unregisterService(service);
+        QDBusConnection::disconnectFromBus(m_name);
+    }
+    OwnConnection(const OwnConnection&) = delete;
+    OwnConnection& operator=(const OwnConnection&) = delete;
+
+    const QDBusConnection& connection() const { return m_connection; }
+    bool provide(const QString& service, const QString& path, QObject* object)
+    {
+        if (!m_connection.registerService(service))
+            return false;
+        m_services << service;
+        return m_connection.registerObject(path, object, QDBusConnection::ExportAllSlots);
+    }
+
+private:
+    QString m_name;
+    QDBusConnection m_connection;
+    QStringList m_services;
 };
 
 enum class Desktop { NoBus, BusWithoutService, NotificationService };
@@ -285,22 +317,18 @@ void TestTray::incomingCallIsAnnounced()
     QVERIFY2(!m_bus.address().isEmpty(), "dbus-daemon did not start");
 
     NotificationDaemon daemon;
-    const QString serviceBus = QStringLiteral("daemon-%1").arg(QTest::currentDataTag());
-    QDBusConnection service = QDBusConnection::connectToBus(m_bus.address(), serviceBus);
-    QVERIFY(service.isConnected());
-    if (desktop == Desktop::NotificationService) {
-        QVERIFY(service.registerService(FreedesktopNotifications::serviceName()));
-        QVERIFY(service.registerObject(QStringLiteral("/org/freedesktop/Notifications"), &daemon,
-                                       QDBusConnection::ExportAllSlots));
-    }
-    const QString programBus = QStringLiteral("program-%1").arg(QTest::currentDataTag());
-    const QDBusConnection bus = desktop == Desktop::NoBus
-        ? QDBusConnection::connectToBus(QStringLiteral("unix:path=/nonexistent/bus"), programBus)
-        : QDBusConnection::connectToBus(m_bus.address(), programBus);
+    OwnConnection service(m_bus.address(), QStringLiteral("daemon"));
+    QVERIFY(service.connection().isConnected());
+    if (desktop == Desktop::NotificationService)
+        QVERIFY(service.provide(FreedesktopNotifications::serviceName(),
+                                QStringLiteral("/org/freedesktop/Notifications"), &daemon));
+    const OwnConnection program(desktop == Desktop::NoBus ? QStringLiteral("unix:path=/nonexistent/bus")
+                                                          : m_bus.address(),
+                                QStringLiteral("program"));
 
     TrayFixture fx(trayAvailable);
     fx.window.trayIcon().setNotificationService(
-        std::make_unique<FreedesktopNotifications>(bus, fx.window.windowIcon()));
+        std::make_unique<FreedesktopNotifications>(program.connection(), fx.window.windowIcon()));
     fx.program.settings.anrufmeldung = anrufmeldung;
     fx.program.monitor().teg()[2].alias = QStringLiteral("Büro");
     fx.window.showMainWindow(false);
@@ -325,10 +353,6 @@ void TestTray::incomingCallIsAnnounced()
         QVERIFY(shown.expireMs > 0);
     }
     QCOMPARE(fx.announced, balloons);
-
-    service.unregisterService(FreedesktopNotifications::serviceName());
-    QDBusConnection::disconnectFromBus(serviceBus);
-    QDBusConnection::disconnectFromBus(programBus);
 }
 
 QTEST_MAIN(TestTray)
