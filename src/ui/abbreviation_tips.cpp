@@ -1,5 +1,6 @@
 #include "abbreviation_tips.h"
 
+#include <QStringList>
 #include <array>
 
 namespace tarvo {
@@ -32,13 +33,28 @@ const std::array kTips = {
     Tip{"Rufz.", "Rufz.: Rufzeichen. Die Umleitung greift, wenn nach so vielen Rufzeichen niemand abgenommen hat."},
 };
 
+// A plain tip is drawn as one line however long; this many characters
+// a line read well.
+constexpr int kLineLength = 60;
+
+QString wrapped(const QString& text)
+{
+    QStringList lines{QString()};
+    for (const QString& word : text.split(QLatin1Char(' '))) {
+        if (!lines.last().isEmpty() && lines.last().size() + 1 + word.size() > kLineLength)
+            lines << QString();
+        lines.last() += (lines.last().isEmpty() ? QString() : QStringLiteral(" ")) + word;
+    }
+    return lines.join(QLatin1Char('\n'));
+}
+
 } // namespace
 
 QString abbreviationTip(const QString& caption)
 {
     for (const Tip& tip : kTips) {
         if (caption.contains(QString::fromUtf8(tip.abbreviation)))
-            return QString::fromUtf8(tip.text);
+            return wrapped(QString::fromUtf8(tip.text));
     }
     return QString();
 }

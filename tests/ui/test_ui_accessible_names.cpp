@@ -132,7 +132,7 @@ private slots:
         QVERIFY(shown);
         auto* widget = shown->findChild<QWidget*>(control);
         QVERIFY2(widget, qPrintable(control));
-        QVERIFY2(widget->toolTip().contains(meaning), qPrintable(widget->toolTip()));
+        QVERIFY2(widget->toolTip().simplified().contains(meaning), qPrintable(widget->toolTip()));
         if (caption.isEmpty())
             return;
         // The caption explains itself too: the label, or the list's entry.
@@ -142,7 +142,7 @@ private slots:
         for (const QLabel* label : shown->findChildren<QLabel*>())
             if (label->text() == caption)
                 captionTip = label->toolTip();
-        QVERIFY2(captionTip.contains(meaning), qPrintable(caption));
+        QVERIFY2(captionTip.simplified().contains(meaning), qPrintable(caption));
     }
 };
 
