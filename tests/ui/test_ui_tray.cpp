@@ -9,9 +9,11 @@
 #include <QAction>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QFile>
 #include <QMenu>
 #include <QProcess>
 #include <QSettings>
+#include <QTemporaryDir>
 #include <QTest>
 
 using namespace tarvo;
@@ -55,12 +57,34 @@ public slots:
 namespace {
 
 // A session bus of the test's own, so no desktop of the one running the
-// tests gets a notification.
+// tests gets a notification. It knows no services to start on demand, so a
+// notification daemon installed on the machine does not answer in the
+// test's place.
+constexpr char kBusConfig[] =
+    "<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
+    " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
+    "<busconfig>\n"
+    "  <type>session</type>\n"
+    "  <listen>unix:tmpdir=%1</listen>\n"
+    "  <policy context=\"default\">\n"
+    "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
+    "    <allow eavesdrop=\"true\"/>\n"
+    "    <allow own=\"*\"/>\n"
+    "  </policy>\n"
+    "</busconfig>\n";
+
 class PrivateBus {
 public:
     PrivateBus()
     {
-        m_daemon.start(QStringLiteral("dbus-daemon"), {"--session", "--nofork", "--print-address=1"});
+        const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
+        QFile file(config);
+        if (!file.open(QIODevice::WriteOnly)
+            || file.write(QString::fromLatin1(kBusConfig).arg(m_dir.path()).toUtf8()) < 0)
+            return;
+        file.close();
+        m_daemon.start(QStringLiteral("dbus-daemon"),
+                       {QStringLiteral("--config-file=") + config, "--nofork", "--print-address=1"});
         if (m_daemon.waitForStarted() && m_daemon.waitForReadyRead(10000))
             m_address = QString::fromLocal8Bit(m_daemon.readLine()).trimmed();
     }
@@ -72,6 +96,7 @@ public:
     QString address() const { return m_address; }
 
 private:
+    QTemporaryDir m_dir;
     QProcess m_daemon;
     QString m_address;
 };
