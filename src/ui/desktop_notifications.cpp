@@ -6,6 +6,7 @@
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
 #include <QDBusMetaType>
+#include <QDBusPendingCallWatcher>
 #include <QIcon>
 
 namespace tarvo {
@@ -81,7 +82,7 @@ bool FreedesktopNotifications::serviceRuns() const
         || bus->activatableServiceNames().value().contains(serviceName());
 }
 
-bool FreedesktopNotifications::notify(const QString& summary, const QString& body)
+bool FreedesktopNotifications::notify(const QString& summary, const QString& body, Failed failed)
 {
     if (!serviceRuns())
         return false;
@@ -94,7 +95,13 @@ bool FreedesktopNotifications::notify(const QString& summary, const QString& bod
     call << identity::programName() << 0u << QString::fromLatin1(kIconName) << summary << body << QStringList()
          << hints << kExpireMs;
     // Not waited for: a slow notification daemon must not stall the link.
-    m_bus.asyncCall(call);
+    auto* watcher = new QDBusPendingCallWatcher(m_bus.asyncCall(call));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [failed = std::move(failed)](QDBusPendingCallWatcher* answered) {
+                         if (answered->isError() && failed)
+                             failed();
+                         answered->deleteLater();
+                     });
     return true;
 }
 

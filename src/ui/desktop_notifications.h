@@ -3,6 +3,7 @@
 #include <QDBusConnection>
 #include <QImage>
 #include <QString>
+#include <functional>
 
 class QIcon;
 
@@ -12,9 +13,11 @@ namespace tarvo {
 class NotificationService {
 public:
     virtual ~NotificationService() = default;
+    using Failed = std::function<void()>;
     // False when the desktop has no such service: nothing was shown, and
-    // the caller shows the text its own way.
-    virtual bool notify(const QString& summary, const QString& body) = 0;
+    // the caller shows the text its own way. A service that is there but
+    // then refuses (or cannot be started) calls `failed` later instead.
+    virtual bool notify(const QString& summary, const QString& body, Failed failed) = 0;
 };
 
 // org.freedesktop.Notifications on a D-Bus bus, the session bus for the
@@ -26,7 +29,7 @@ public:
     // installed, whose icon name the desktop's theme does not know.
     FreedesktopNotifications(const QDBusConnection& bus, const QIcon& icon);
 
-    bool notify(const QString& summary, const QString& body) override;
+    bool notify(const QString& summary, const QString& body, Failed failed) override;
 
     static QString serviceName();
 

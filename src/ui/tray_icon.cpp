@@ -4,6 +4,7 @@
 
 #include <QIcon>
 #include <QMenu>
+#include <QPointer>
 
 namespace tarvo {
 
@@ -50,8 +51,17 @@ void TrayIcon::announce(const QString& summary, const QString& text)
     // Made on first use, so a program that never announces never reaches the bus.
     if (!m_notifications)
         m_notifications = std::make_unique<FreedesktopNotifications>(QDBusConnection::sessionBus(), m_icon.icon());
-    if (m_notifications->notify(summary, text))
-        return;
+    const QPointer<TrayIcon> alive(this);
+    const auto balloon = [alive, text] {
+        if (alive)
+            alive->showBalloon(text);
+    };
+    if (!m_notifications->notify(summary, text, balloon))
+        balloon();
+}
+
+void TrayIcon::showBalloon(const QString& text)
+{
     // Qt's own balloon only where the desktop shows none of its own.
     if (!isAvailable())
         return;

@@ -54,6 +54,7 @@ signals:
 
 private:
     void activated(QSystemTrayIcon::ActivationReason reason);
+    void showBalloon(const QString& text);
 
     QSystemTrayIcon m_icon;
     const bool& m_anrufmeldung;

@@ -9,6 +9,7 @@
 #include <QAction>
 #include <QDBusArgument>
 #include <QDBusConnection>
+#include <QDBusContext>
 #include <QFile>
 #include <QMenu>
 #include <QProcess>
@@ -18,11 +19,13 @@
 
 using namespace tarvo;
 
-// A desktop's notification daemon as small as it gets: it keeps what it is asked to show.
-class NotificationDaemon : public QObject {
+// A desktop's notification daemon as small as it gets: it keeps what it is
+// asked to show, or refuses everything.
+class NotificationDaemon : public QObject, protected QDBusContext {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "org.freedesktop.Notifications")
 public:
+    bool refuses = false;
     struct Shown {
         QString appName, appIcon, summary, body, desktopEntry;
         QSize image;
@@ -36,6 +39,10 @@ public slots:
     {
         Q_UNUSED(replacesId)
         Q_UNUSED(actions)
+        if (refuses) {
+            sendErrorReply(QDBusError::Failed, QStringLiteral("no room on the screen"));
+            return 0;
+        }
         Shown s{appName, appIcon, summary, body, hints.value(QStringLiteral("desktop-entry")).toString(), {},
                 expireTimeout};
         if (hints.contains(QStringLiteral("image-data"))) {
@@ -134,7 +141,7 @@ private:
     QStringList m_services;
 };
 
-enum class Desktop { NoBus, BusWithoutService, NotificationService };
+enum class Desktop { NoBus, BusWithoutService, NotificationService, RefusingService };
 
 
 // The desktop is pretended to have a notification area or not; what the
@@ -327,6 +334,8 @@ void TestTray::incomingCallIsAnnounced_data()
     QTest::newRow("bus without service: balloon") << Desktop::BusWithoutService << true << true << QStringList{}
                                                   << byBalloon;
     QTest::newRow("no bus: balloon") << Desktop::NoBus << true << true << QStringList{} << byBalloon;
+    QTest::newRow("service refuses: balloon") << Desktop::RefusingService << true << true << QStringList{}
+                                              << byBalloon;
     QTest::newRow("switched off") << Desktop::NotificationService << true << false << QStringList{} << QStringList{};
     QTest::newRow("neither service nor tray") << Desktop::BusWithoutService << false << true << QStringList{}
                                               << QStringList{};
@@ -344,7 +353,8 @@ void TestTray::incomingCallIsAnnounced()
     NotificationDaemon daemon;
     OwnConnection service(m_bus.address(), QStringLiteral("daemon"));
     QVERIFY(service.connection().isConnected());
-    if (desktop == Desktop::NotificationService)
+    daemon.refuses = desktop == Desktop::RefusingService;
+    if (desktop == Desktop::NotificationService || desktop == Desktop::RefusingService)
         QVERIFY(service.provide(FreedesktopNotifications::serviceName(),
                                 QStringLiteral("/org/freedesktop/Notifications"), &daemon));
     const OwnConnection program(desktop == Desktop::NoBus ? QStringLiteral("unix:path=/nonexistent/bus")
@@ -377,7 +387,7 @@ void TestTray::incomingCallIsAnnounced()
         QCOMPARE(shown.image, QSize(48, 48)); // the program's own picture, for an uninstalled program
         QVERIFY(shown.expireMs > 0);
     }
-    QCOMPARE(fx.announced, balloons);
+    QTRY_COMPARE(fx.announced, balloons); // after a refusal the balloon comes with the answer
 }
 
 QTEST_MAIN(TestTray)
