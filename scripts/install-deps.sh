@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core
           qt6-translations-l10n clang libfuzzer-14-dev libcapi20-dev
-          desktop-file-utils appstream dpkg-dev scdoc systemd)
+          desktop-file-utils appstream dpkg-dev scdoc systemd dbus)
 
 missing=()
 for p in "${packages[@]}"; do
