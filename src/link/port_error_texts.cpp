@@ -9,10 +9,16 @@ QString permissionDeniedText(const QString& path, const SerialDevice::OpenResult
 {
     // Serial devices belong to dialout on Debian and its relatives.
     const QString group = result.deviceGroup.isEmpty() ? QStringLiteral("dialout") : result.deviceGroup;
-    return QStringLiteral("Keine Berechtigung, %1 zu öffnen (%2). Die Gerätedatei gehört der Gruppe „%3“: "
-                          "Treten Sie ihr mit „sudo adduser $USER %3“ bei und melden Sie sich danach ab "
-                          "und wieder an.")
-        .arg(path, result.description, group);
+    const QString denied = QStringLiteral("Keine Berechtigung, %1 zu öffnen (%2). ").arg(path, result.description);
+    // Joining root would hand out every right of root: the device needs a
+    // group of its own instead.
+    if (group == QLatin1String("root"))
+        return denied + QStringLiteral("Die Gerätedatei gehört der Gruppe „root“: Eine udev-Regel sollte sie der "
+                                       "Gruppe „dialout“ geben (GROUP=\"dialout\"); treten Sie dann mit "
+                                       "„sudo adduser $USER dialout“ dieser Gruppe bei.");
+    return denied + QStringLiteral("Die Gerätedatei gehört der Gruppe „%1“: Treten Sie ihr mit „sudo adduser $USER %1“ "
+                                   "bei und melden Sie sich danach ab und wieder an.")
+                        .arg(group);
 }
 
 QString missingDeviceText(const QString& path, const QString& description)

@@ -99,15 +99,24 @@ private slots:
     void permissionDeniedNamesGroupToJoin_data()
     {
         QTest::addColumn<QString>("fileGroup");
-        QTest::addColumn<QString>("shownGroup");
-        QTest::newRow("the file's group") << QStringLiteral("uucp") << QStringLiteral("uucp");
-        QTest::newRow("group unknown") << QString() << QStringLiteral("dialout");
+        QTest::addColumn<QString>("advice");
+        const QString join = QStringLiteral("Die Gerätedatei gehört der Gruppe „%1“: Treten Sie ihr mit "
+                                            "„sudo adduser $USER %1“ bei und melden Sie sich danach ab und "
+                                            "wieder an.");
+        QTest::newRow("the file's group") << QStringLiteral("uucp") << join.arg(QStringLiteral("uucp"));
+        QTest::newRow("group unknown") << QString() << join.arg(QStringLiteral("dialout"));
+        // Never advise joining root.
+        QTest::newRow("root's group") << QStringLiteral("root")
+                                      << QStringLiteral("Die Gerätedatei gehört der Gruppe „root“: Eine udev-Regel "
+                                                        "sollte sie der Gruppe „dialout“ geben (GROUP=\"dialout\"); "
+                                                        "treten Sie dann mit „sudo adduser $USER dialout“ dieser "
+                                                        "Gruppe bei.");
     }
 
     void permissionDeniedNamesGroupToJoin()
     {
         QFETCH(QString, fileGroup);
-        QFETCH(QString, shownGroup);
+        QFETCH(QString, advice);
         test::FakeSerialDevice device;
         device.openResult = {false, false, QStringLiteral("Permission denied"), {}, true, fileGroup};
         ScriptedPrompts prompts;
@@ -118,11 +127,8 @@ private slots:
         QVERIFY(!asked);
         QVERIFY(!device.isOpen());
         QCOMPARE(prompts.messages,
-                 QStringList{QStringLiteral(" 8010: Keine Berechtigung, /dev/ttyUSB0 zu öffnen (Permission denied). "
-                                            "Die Gerätedatei gehört der Gruppe „%1“: Treten Sie ihr mit "
-                                            "„sudo adduser $USER %1“ bei und melden Sie sich danach ab und "
-                                            "wieder an.")
-                                 .arg(shownGroup)});
+                 QStringList{QStringLiteral(" 8010: Keine Berechtigung, /dev/ttyUSB0 zu öffnen (Permission denied). ")
+                             + advice});
         QCOMPARE(prompts.icons.front(), PromptIcon::Warning);
     }
 
