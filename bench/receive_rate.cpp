@@ -25,7 +25,7 @@ namespace {
 struct NoWindows : tarvo::StartupUi {
     void showInformation() override {}
     void showWelcome() override {}
-    bool showOptions() override { return false; }
+    bool showOptions(tarvo::OptionsPage) override { return false; }
     void showMainWindow(bool) override {}
 };
 

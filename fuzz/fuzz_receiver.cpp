@@ -49,7 +49,7 @@ Timings noPauses()
 struct NoWindows final : StartupUi {
     void showInformation() override {}
     void showWelcome() override {}
-    bool showOptions() override { return false; }
+    bool showOptions(OptionsPage) override { return false; }
     void showMainWindow(bool) override {}
 };
 

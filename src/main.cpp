@@ -6,6 +6,7 @@
 #include "headless.h"
 #include "program_identity.h"
 #include "program.h"
+#include "program_options.h"
 #include "qt_prompts.h"
 #include "qt_serial_device.h"
 #include "serial_port_list.h"
@@ -14,44 +15,10 @@
 #include "termination_signals.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
-#include <QDir>
 #include <QTextStream>
-#include <cstring>
 #include <memory>
 
 namespace {
-
-struct Options {
-    QString settingsFile; // empty: the user's own settings
-    bool headless = false;
-    bool debuglog = false;
-};
-
-Options parseOptions(const QCoreApplication& app)
-{
-    QCommandLineParser parser;
-    parser.setApplicationDescription(tarvo::identity::description());
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption settings(QStringLiteral("settings"),
-        QStringLiteral("Einstellungen aus DATEI statt aus dem Benutzerprofil lesen und dorthin speichern."),
-        QStringLiteral("DATEI"));
-    const QCommandLineOption headless(QStringLiteral("headless"),
-        QStringLiteral("Ohne Fenster überwachen: Anrufe als Zeilen auf der Standardausgabe, "
-                       "Meldungen auf der Standardfehlerausgabe; beenden mit SIGTERM oder Strg+C."));
-    const QCommandLineOption debuglog(QStringLiteral("debuglog"),
-        QStringLiteral("Jede von der TK-Anlage empfangene Meldung in die Debug-Logdatei schreiben (%1).")
-            .arg(QDir::toNativeSeparators(tarvo::DebugLog::defaultPath())));
-    parser.addOption(settings);
-    parser.addOption(headless);
-    parser.addOption(debuglog);
-    const QCommandLineOption listPorts(QStringLiteral("list-ports"),
-        QStringLiteral("Die seriellen Schnittstellen des Systems auflisten (für \"Gerätedatei\" in den Optionen) und beenden."));
-    parser.addOption(listPorts);
-    parser.process(app);
-    return {parser.value(settings), parser.isSet(headless), parser.isSet(debuglog)};
-}
 
 void describeApplication(QCoreApplication& app)
 {
@@ -61,7 +28,7 @@ void describeApplication(QCoreApplication& app)
     tarvo::installGermanTranslations(app);
 }
 
-std::unique_ptr<tarvo::QSettingsBackend> settingsStore(const Options& options)
+std::unique_ptr<tarvo::QSettingsBackend> settingsStore(const tarvo::ProgramOptions& options)
 {
     return options.settingsFile.isEmpty() ? std::make_unique<tarvo::QSettingsBackend>()
                                           : std::make_unique<tarvo::QSettingsBackend>(options.settingsFile);
@@ -72,25 +39,15 @@ std::unique_ptr<tarvo::QSettingsBackend> settingsStore(const Options& options)
 // starts, so the process ends here instead.
 int startThenRun(QCoreApplication& app, tarvo::Program& program, tarvo::StartupUi& ui)
 {
-    if (program.startup(ui))
-        return app.exec();
-    return program.hasShutDown() ? 0 : 2;
+    if (program.startup(ui)) {
+        const int status = app.exec();
+        return status != 0 ? status : program.exitStatus();
+    }
+    return program.hasShutDown() ? program.exitStatus() : 2;
 }
 
-bool hasArgument(int argc, char* argv[], std::initializer_list<const char*> names)
+int runHeadless(QCoreApplication& app, const tarvo::ProgramOptions& options)
 {
-    for (int i = 1; i < argc; ++i)
-        for (const char* name : names)
-            if (std::strcmp(argv[i], name) == 0)
-                return true;
-    return false;
-}
-
-int runHeadless(int argc, char* argv[])
-{
-    QCoreApplication app(argc, argv);
-    describeApplication(app);
-    const Options options = parseOptions(app);
     QTextStream out(stdout);
     QTextStream err(stderr);
     tarvo::printBanner(err);
@@ -114,11 +71,8 @@ int runHeadless(int argc, char* argv[])
 }
 
 // One port a line, the stable by-id name first, as the options offer them.
-int printSerialPorts(int argc, char* argv[])
+int printSerialPorts()
 {
-    QCoreApplication app(argc, argv);
-    describeApplication(app);
-    parseOptions(app);
     const std::vector<tarvo::SerialPortEntry> ports = tarvo::systemSerialPorts();
     if (ports.empty()) {
         QTextStream(stderr) << "Keine seriellen Schnittstellen gefunden.\n";
@@ -130,7 +84,7 @@ int printSerialPorts(int argc, char* argv[])
     return 0;
 }
 
-int runWindowed(int argc, char* argv[])
+int runWindowed(int argc, char* argv[], const tarvo::ProgramOptions& options)
 {
     QApplication app(argc, argv);
     describeApplication(app);
@@ -140,7 +94,6 @@ int runWindowed(int argc, char* argv[])
     // Lets the desktop (Wayland above all) find the installed entry and
     // show its name and icon for the windows.
     QGuiApplication::setDesktopFileName(tarvo::identity::desktopId());
-    const Options options = parseOptions(app);
     tarvo::SystemClock clock;
     tarvo::QtPrompts prompts;
     const auto store = settingsStore(options);
@@ -151,7 +104,12 @@ int runWindowed(int argc, char* argv[])
     tarvo::frm_main window(program);
     prompts.setParentWidget(&window);
     tarvo::TerminationSignals termination;
-    QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &window, &QWidget::close);
+    // Whoever sends the signal does not click boxes away: from here on they
+    // are lines on standard error, and the shutdown never waits.
+    QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &window, [&prompts, &window] {
+        prompts.setUnattended();
+        window.close();
+    });
     QObject::connect(&program, &tarvo::Program::shutdownDone, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
     return startThenRun(app, program, window);
@@ -161,15 +119,21 @@ int runWindowed(int argc, char* argv[])
 
 int main(int argc, char* argv[])
 {
-    // Decided before any application object exists: the headless monitor,
-    // the help text and the version must not need a display.
-    if (hasArgument(argc, argv, {"--help", "-h", "--help-all", "-?", "--version", "-v"})) {
+    tarvo::ProgramOptions options;
+    {
+        // The command line is read before any window system is touched: a
+        // wrong one, the help, the version, the port list and the headless
+        // monitor must not need a display.
         QCoreApplication app(argc, argv);
         describeApplication(app);
-        parseOptions(app); // prints the help or the version and ends the process
-        return 0;
+        const std::optional<tarvo::ProgramOptions> read = tarvo::readProgramOptions(app);
+        if (!read)
+            return 1;
+        options = *read;
+        if (options.listPorts)
+            return printSerialPorts();
+        if (options.headless)
+            return runHeadless(app, options);
     }
-    if (hasArgument(argc, argv, {"--list-ports"}))
-        return printSerialPorts(argc, argv);
-    return hasArgument(argc, argv, {"--headless"}) ? runHeadless(argc, argv) : runWindowed(argc, argv);
+    return runWindowed(argc, argv, options);
 }

@@ -44,7 +44,7 @@ void HeadlessUi::showWelcome()
     m_err << QStringLiteral("Tarvo wird zum ersten Mal gestartet: es gibt noch keine Einstellungen.") << Qt::endl;
 }
 
-bool HeadlessUi::showOptions()
+bool HeadlessUi::showOptions(OptionsPage)
 {
     m_err << QStringLiteral("Keine gültige serielle Schnittstelle eingestellt. Bitte in den Einstellungen "
                             "\"ComPort\" (1 bis 8) setzen, für einen anderen Anschluss zusätzlich \"ComDevice\" "

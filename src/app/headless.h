@@ -39,7 +39,10 @@ public:
     void showInformation() override;
     void showWelcome() override;
     // There is nobody to choose a port: says what to set and declines.
-    bool showOptions() override;
+    bool showOptions(OptionsPage page) override;
+    // So a service whose adapter comes late at boot, or whose group is
+    // mended later, waits for its device instead of giving up.
+    bool isAttended() const override { return false; }
     void showMainWindow(bool minimised) override;
 
 private:

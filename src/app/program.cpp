@@ -54,7 +54,6 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
     connect(&m_timMinute, &QTimer::timeout, this, &Program::minuteHousekeeping);
     connect(&m_receiver, &Receiver::bereitschaftChanged, this, &Program::lampsChanged);
     m_reopen.setSingleShot(true);
-    m_reopen.setInterval(m_timings.reopenIntervalMs);
     connect(&m_reopen, &QTimer::timeout, this, &Program::tryReopen);
     connect(&m_link, &Link::connectionLost, this, &Program::connectionLost);
     // The CAPI library's own chatter belongs in the debug log, not on stderr.
@@ -80,10 +79,16 @@ bool Program::startup(StartupUi& ui)
 
     // 3: settings.
     cla_Registry registry(m_settingsStore);
+    // A file there that may not be read would look like one without a
+    // port: say what is wrong with it instead.
+    if (const QString problem = m_settingsStore.readProblem(); !problem.isEmpty()) {
+        m_prompts.message(unreadableSettingsText(m_settingsStore.location(), problem), PromptIcon::Error);
+        return false;
+    }
     m_settingsLoaded = settings_load(registry, settings, m_monitor.teg());
-    state.erster_start = m_settingsLoaded.erster_start;
-    if (m_settingsLoaded.error)
-        settings_error_message(m_prompts, *m_settingsLoaded.error);
+    state.erster_start = m_settingsLoaded->erster_start;
+    if (m_settingsLoaded->error)
+        settings_error_message(m_prompts, *m_settingsLoaded->error);
     loadAppointments();
 
     // 4
@@ -95,7 +100,9 @@ bool Program::startup(StartupUi& ui)
         ui.showInformation();
     if (state.erster_start) {
         ui.showWelcome();
-        if (!ui.showOptions())
+        // Abbrechen leaves the port to the port's own question below;
+        // without a user start-up ends here.
+        if (!ui.showOptions(OptionsPage::First) && !ui.isAttended())
             return false;
     }
     // A termination signal runs the shutdown inside whichever dialog or wait
@@ -104,13 +111,18 @@ bool Program::startup(StartupUi& ui)
     if (m_shutDown)
         return false;
 
-    // 7: open the port; an invalid number sends the user to the options.
-    if (!m_link.port_open(settings.com_port, settings.com_device, [&ui] { return ui.showOptions(); })
-        || m_shutDown)
+    // 7: open the port; an invalid number sends the user to the options,
+    // until they choose a port that opens or cancel. Without a user a
+    // missing or refused device is waited for.
+    const PortOpening opening = m_link.port_open(
+        settings.com_port, settings.com_device,
+        [this, &ui] { return !m_shutDown && ui.showOptions(OptionsPage::Port); }, !ui.isAttended());
+    if (opening == PortOpening::Cancelled || m_shutDown)
         return false;
+    m_awaitingPort = opening == PortOpening::Waiting;
 
     // 8, 9
-    const bool ready = handshake();
+    const bool ready = !m_awaitingPort && handshake();
     if (m_shutDown)
         return false;
 
@@ -121,23 +133,10 @@ bool Program::startup(StartupUi& ui)
         return false;
 
     // 11, 12
-    if (ready) {
-        m_befehle.diag_modus(true);
-        if (settings.start_konf_anlage && !m_shutDown) {
-            m_befehle.lies_konf_anlage();
-            wait_ms(m_timings.afterQueryMs);
-            if (settings.start_kosten && !m_shutDown) {
-                m_befehle.lies_kosten();
-                wait_ms(m_timings.afterQueryMs);
-            }
-        }
-        if (settings.start_konf_eg && !m_shutDown) {
-            m_befehle.lies_konf_eg();
-            wait_ms(m_timings.afterQueryMs);
-        }
-    } else {
+    if (ready)
+        startMonitoring();
+    else if (!m_awaitingPort)
         m_prompts.message(QStringLiteral("TK-Anlage nicht bereit."), PromptIcon::Error);
-    }
 
     if (m_shutDown)
         return false;
@@ -146,7 +145,26 @@ bool Program::startup(StartupUi& ui)
     ui.showMainWindow(settings.start_minimiert);
     m_timMinute.start();
     m_timTerminCall.start();
+    if (m_awaitingPort)
+        m_reopen.start(m_link.retryIntervalMs());
     return true;
+}
+
+void Program::startMonitoring()
+{
+    m_befehle.diag_modus(true);
+    if (settings.start_konf_anlage && !m_shutDown) {
+        m_befehle.lies_konf_anlage();
+        wait_ms(m_timings.afterQueryMs);
+        if (settings.start_kosten && !m_shutDown) {
+            m_befehle.lies_kosten();
+            wait_ms(m_timings.afterQueryMs);
+        }
+    }
+    if (settings.start_konf_eg && !m_shutDown) {
+        m_befehle.lies_konf_eg();
+        wait_ms(m_timings.afterQueryMs);
+    }
 }
 
 bool Program::handshake()
@@ -203,7 +221,9 @@ void Program::storeAppointments(const AppointmentRows& rows)
 {
     m_termine.setRows(rows);
     if (!saveAppointmentRows(m_settingsStore, rows))
-        m_prompts.message(settingsSaveErrorText(m_settingsStore.location()), PromptIcon::Error);
+        m_prompts.message(settingsSaveErrorText(m_settingsStore.location(), m_settingsStore.writeProblem(),
+                                                QStringLiteral("die eben eingestellten Termine")),
+                          PromptIcon::Error);
 }
 
 void Program::checkAppointments()
@@ -230,14 +250,14 @@ void Program::connectionLost()
                          .arg(m_link.openedPath())
                          .arg(seconds),
                      PromptIcon::Warning);
-    m_reopen.start();
+    m_reopen.start(m_link.retryIntervalMs());
 }
 
 void Program::tryReopen()
 {
     if (m_shutDown || !m_link.reopen()) {
         if (!m_shutDown)
-            m_reopen.start();
+            m_reopen.start(m_link.retryIntervalMs());
         return;
     }
     // As at start-up: readiness first, then diagnostic mode.
@@ -248,7 +268,16 @@ void Program::tryReopen()
     if (!ready) {
         // The device is back but the PBX does not answer yet.
         m_link.port_close();
-        m_reopen.start();
+        m_reopen.start(m_link.retryIntervalMs());
+        return;
+    }
+    if (m_awaitingPort) {
+        // The device came after start-up: what start-up would have done.
+        m_awaitingPort = false;
+        m_prompts.notice(QStringLiteral("%1 ist jetzt da, die TK-Anlage ist bereit. Tarvo überwacht sie.")
+                             .arg(m_link.openedPath()),
+                         PromptIcon::Information);
+        startMonitoring();
         return;
     }
     m_befehle.diag_modus(true);
@@ -276,11 +305,17 @@ void Program::shutdown()
 
 void Program::finishShutdown()
 {
-    saveSettingsReportingFailure(m_settingsStore, m_prompts, settings, m_monitor.teg(), m_settingsLoaded);
+    if (m_settingsLoaded)
+        saveSettingsReportingFailure(m_settingsStore, m_prompts, settings, m_monitor.teg(), *m_settingsLoaded);
     // A registration is given back even when the option was switched off
     // since; without one there is nothing to give back.
     m_capi.stop();
     emit shutdownDone();
+}
+
+int Program::exitStatus() const
+{
+    return m_awaitingPort && m_link.isRefused() ? kExitPortRefused : 0;
 }
 
 void Program::minuteHousekeeping()

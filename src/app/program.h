@@ -20,6 +20,7 @@
 
 #include <QObject>
 #include <QTimer>
+#include <optional>
 
 namespace tarvo {
 
@@ -50,6 +51,11 @@ public:
     // settings are saved.
     void shutdown();
     bool hasShutDown() const { return m_shutDown; }
+    // The process's exit status after the shutdown: 0, or kExitPortRefused
+    // when the device was refused and never open (an administrator must
+    // act; a service manager marks the run failed).
+    int exitStatus() const;
+    static constexpr int kExitPortRefused = 3;
 
     // The minute timer's work: diagnostic mode again, clearing ended calls.
     void minuteHousekeeping();
@@ -104,6 +110,8 @@ private:
     void finishShutdown();
     // Start-up's drain and readiness handshake; true when the PBX is ready.
     bool handshake();
+    // Diagnostic mode on and the reads the start options ask for.
+    void startMonitoring();
     // A vanished device: say so once, then try to open it again now and
     // then; when it is back, handshake and diagnostic mode as at start-up.
     void connectionLost();
@@ -127,7 +135,9 @@ private:
     const Clock& m_clock;
     Prompts& m_prompts;
     SettingsBackend& m_settingsStore;
-    SettingsLoadResult m_settingsLoaded; // what saving must leave alone
+    // What saving must leave alone; nothing before the settings were read,
+    // and then saving would put defaults over them.
+    std::optional<SettingsLoadResult> m_settingsLoaded;
     const Timings m_timings;
     Link m_link;
     Receiver m_receiver;
@@ -147,6 +157,7 @@ private:
     QTimer m_timMinute;
     QTimer m_reopen;
     bool m_shutDown = false;
+    bool m_awaitingPort = false; // the device was missing or refused at start-up and not open since
 };
 
 } // namespace tarvo

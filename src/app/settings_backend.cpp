@@ -1,5 +1,7 @@
 #include "settings_backend.h"
 
+#include "settings_file_problems.h"
+
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
@@ -92,6 +94,17 @@ bool QSettingsBackend::writeAll(const QList<SettingsValue>& values)
 QString QSettingsBackend::location() const
 {
     return open()->fileName();
+}
+
+// The registry has no file; QFileInfo then finds none and sees no problem.
+QString QSettingsBackend::readProblem() const
+{
+    return settingsFileReadProblem(location());
+}
+
+QString QSettingsBackend::writeProblem() const
+{
+    return settingsFileWriteProblem(location());
 }
 
 } // namespace tarvo

@@ -37,6 +37,11 @@ public:
     // Where the settings live, as the user would look for them (a file
     // path or a registry key).
     virtual QString location() const = 0;
+    // Why the store cannot be read, in words; empty when it can, or when
+    // it does not exist yet.
+    virtual QString readProblem() const { return {}; }
+    // Why the last writeAll failed, in words, as far as can be found out.
+    virtual QString writeProblem() const { return {}; }
 
     bool write(const QString& key, const QString& name, const QString& text)
     {
@@ -58,6 +63,8 @@ public:
     std::optional<QString> read(const QString& key, const QString& name) override;
     bool writeAll(const QList<SettingsValue>& values) override;
     QString location() const override;
+    QString readProblem() const override;
+    QString writeProblem() const override;
 
 private:
     std::unique_ptr<QSettings> open() const;

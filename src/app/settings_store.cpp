@@ -261,17 +261,47 @@ bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_te
     return saved || (!loaded.asLoaded.isEmpty() && current == loaded.asLoaded);
 }
 
+QString lostSettingsText(const Settings& s, const std::array<cla_teg, 8>& teg, const SettingsLoadResult& loaded)
+{
+    // Names beyond these few are counted, not listed: a message box
+    // must stay readable.
+    constexpr qsizetype kNamesListed = 5;
+    const QList<RegistryValue> current = storedTexts(s, teg);
+    if (loaded.asLoaded.size() != current.size())
+        return QStringLiteral("alle Einstellungen dieses Laufs");
+    QStringList changed;
+    for (qsizetype i = 0; i < current.size(); ++i) {
+        if (current[i] != loaded.asLoaded[i])
+            changed << current[i].path.mid(kRoot.size());
+    }
+    if (changed.size() > kNamesListed) {
+        const qsizetype more = changed.size() - kNamesListed;
+        changed.resize(kNamesListed);
+        changed << QStringLiteral("%1 weitere").arg(more);
+    }
+    return QStringLiteral("die Änderungen an ") + changed.join(QStringLiteral(", "));
+}
+
 void saveSettingsReportingFailure(SettingsBackend& store, Prompts& prompts, const Settings& s,
                                   const std::array<cla_teg, 8>& teg, const SettingsLoadResult& loaded)
 {
     cla_Registry registry(store);
     if (!settings_save(registry, s, teg, loaded))
-        prompts.message(settingsSaveErrorText(store.location()), PromptIcon::Error);
+        prompts.message(settingsSaveErrorText(store.location(), store.writeProblem(), lostSettingsText(s, teg, loaded)),
+                        PromptIcon::Error);
 }
 
-QString settingsSaveErrorText(const QString& location)
+QString settingsSaveErrorText(const QString& location, const QString& reason, const QString& lost)
 {
-    return QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden.").arg(location);
+    QString text = QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden").arg(location);
+    if (!reason.isEmpty())
+        text += QStringLiteral(": ") + reason;
+    return text + QStringLiteral(". Verloren ist damit: %1.").arg(lost);
+}
+
+QString unreadableSettingsText(const QString& location, const QString& reason)
+{
+    return QStringLiteral("Die Einstellungen in \"%1\" können nicht gelesen werden: %2.").arg(location, reason);
 }
 
 QString settingsErrorText(std::uint32_t number)

@@ -53,7 +53,12 @@ bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_te
 // naming where it is, so the user learns the changes are lost.
 void saveSettingsReportingFailure(SettingsBackend& store, Prompts& prompts, const Settings& s,
                                   const std::array<cla_teg, 8>& teg, const SettingsLoadResult& loaded);
-QString settingsSaveErrorText(const QString& location);
+// "… in \"location\" gespeichert werden: <reason>. Verloren ist damit: <lost>."
+QString settingsSaveErrorText(const QString& location, const QString& reason, const QString& lost);
+// What a refused save loses: the settings changed since loading, by name.
+QString lostSettingsText(const Settings& s, const std::array<cla_teg, 8>& teg, const SettingsLoadResult& loaded);
+// The store exists but cannot be read: where, and why.
+QString unreadableSettingsText(const QString& location, const QString& reason);
 
 // "Fehler: " and the text for a load error number.
 QString settingsErrorText(std::uint32_t number);

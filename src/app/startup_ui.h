@@ -2,6 +2,10 @@
 
 namespace tarvo {
 
+// Where the options dialog opens: on its first tab, or on the port's tab
+// when the port could not be opened.
+enum class OptionsPage { First, Port };
+
 // What the start-up and shutdown sequences need from whoever shows windows:
 // the windowed program opens dialogs, the headless one explains and gives up.
 class StartupUi {
@@ -12,8 +16,12 @@ public:
     // Shows the welcome window and returns when it is closed.
     virtual void showWelcome() = 0;
     // Shows the options dialog and returns when it is closed; false when
-    // there is nobody to ask.
-    virtual bool showOptions() = 0;
+    // it was cancelled or there is nobody to ask.
+    virtual bool showOptions(OptionsPage page) = 0;
+    // Whether someone is there to answer the dialogs. Without anyone a
+    // device that is missing or refused is waited for instead of asking
+    // for another.
+    virtual bool isAttended() const { return true; }
     virtual void showMainWindow(bool minimised) = 0;
 };
 

@@ -1,5 +1,6 @@
 #include "link.h"
 
+#include "port_error_texts.h"
 #include "prompts.h"
 #include "serial_device.h"
 
@@ -29,15 +30,12 @@ QString comDevicePath(int n, const QString& comDevice)
 
 namespace {
 
-// The device file refuses the user: say which group to join and how.
-QString permissionDeniedText(const QString& path, const SerialDevice::OpenResult& result)
+// The settings or the environment name this device: it may be a USB
+// adapter not plugged in yet, unlike a platform port that is missing.
+bool isNamedDevice(int n, const QString& comDevice)
 {
-    // Serial devices belong to dialout on Debian and its relatives.
-    const QString group = result.deviceGroup.isEmpty() ? QStringLiteral("dialout") : result.deviceGroup;
-    return QStringLiteral("Keine Berechtigung, %1 zu öffnen (%2). Die Gerätedatei gehört der Gruppe „%3“: "
-                          "Treten Sie ihr mit „sudo adduser $USER %3“ bei und melden Sie sich danach ab "
-                          "und wieder an.")
-        .arg(path, result.description, group);
+    const QByteArray variable = QStringLiteral("TARVO_COM%1").arg(n).toLatin1();
+    return !comDevice.trimmed().isEmpty() || !qEnvironmentVariableIsEmpty(variable.constData());
 }
 
 } // namespace
@@ -82,13 +80,14 @@ bool Link::isOpen() const
     return m_device.isOpen();
 }
 
-bool Link::port_open(std::uint8_t& com_port, const QString& comDevice,
-                     const std::function<bool()>& chooseAgain)
+PortOpening Link::port_open(std::uint8_t& com_port, const QString& comDevice,
+                            const std::function<bool()>& chooseAgain, bool waitForDevice)
 {
     for (;;) {
         const QString path = comDevicePath(com_port, comDevice);
         int error = 0;
         QString description;
+        bool worthWaiting = false;
         if (path.isEmpty()) {
             error = kInvalidPort;
             description = QStringLiteral("Ungültige Portnummer (COM %1)").arg(com_port);
@@ -97,21 +96,32 @@ bool Link::port_open(std::uint8_t& com_port, const QString& comDevice,
             opened(result);
             if (result.ok) {
                 m_openedPath = path;
-                return true;
+                return PortOpening::Open;
             }
             error = result.invalidPort ? kInvalidPort : kPortFailure;
             description = result.description;
-            if (result.invalidPort)
-                description = QStringLiteral("Ungültige Portnummer (%1: %2)").arg(path, result.description);
-            if (result.permissionDenied)
+            if (result.invalidPort) {
+                description = missingDeviceText(path, result.description);
+                worthWaiting = isNamedDevice(com_port, comDevice);
+            }
+            if (result.permissionDenied) {
                 description = permissionDeniedText(path, result);
+                worthWaiting = true;
+            }
+            if (waitForDevice && worthWaiting) {
+                m_openedPath = path;
+                m_refused = result.permissionDenied;
+                m_prompts.message(QStringLiteral(" %1: %2 %3").arg(error).arg(description, retryText(retryIntervalMs())),
+                                  PromptIcon::Warning);
+                return PortOpening::Waiting;
+            }
         }
         m_prompts.message(QStringLiteral(" %1: %2").arg(error).arg(description), PromptIcon::Warning);
         if (error != kInvalidPort)
-            return true;
+            return PortOpening::Closed;
         com_port = 1;
         if (!chooseAgain || !chooseAgain())
-            return false;
+            return PortOpening::Cancelled;
     }
 }
 
@@ -131,7 +141,17 @@ bool Link::reopen()
         return m_device.isOpen();
     const auto result = m_device.open(m_openedPath);
     opened(result);
+    if (result.permissionDenied && !m_refused)
+        m_prompts.notice(permissionDeniedText(m_openedPath, result) + QLatin1Char(' ')
+                             + retryText(m_timings.refusedRetryMs),
+                         PromptIcon::Warning);
+    m_refused = result.permissionDenied;
     return result.ok;
+}
+
+int Link::retryIntervalMs() const
+{
+    return m_refused ? m_timings.refusedRetryMs : m_timings.reopenIntervalMs;
 }
 
 void Link::deviceLost(const QString& description)
@@ -145,12 +165,18 @@ void Link::deviceLost(const QString& description)
 
 void Link::port_close()
 {
+    closePort(true);
+}
+
+void Link::closePort(bool sayIfClosed)
+{
     if (m_device.isOpen()) {
         m_device.close();
         emit note(QStringLiteral("Port geschlossen."));
     } else {
         emit note(QStringLiteral("Port bereits geschlossen."));
-        m_prompts.message(QStringLiteral("Port ist bereits geschlossen"), PromptIcon::None);
+        if (sayIfClosed)
+            m_prompts.message(QStringLiteral("Port ist bereits geschlossen"), PromptIcon::None);
     }
     emit portStateChanged(QStringLiteral("geschlossen"));
 }
@@ -223,7 +249,10 @@ void Link::transmit(Pending message)
             message.onStep(i + 1);
     }
     if (message.closesPort) {
-        port_close();
+        // The end of the program: a line that has gone (the device pulled,
+        // the port never opened) is nothing to report, and nobody may be
+        // there to click a box away.
+        closePort(false);
         if (const auto closed = std::exchange(m_onClosed, {}))
             closed();
     }

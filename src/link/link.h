@@ -22,6 +22,14 @@ enum SerialError { kInvalidPort = 8002, kPortInUse = 8005, kPortFailure = 8010 }
 // else the platform's name for the n-th port. Empty for n outside 1..8.
 QString comDevicePath(int n, const QString& comDevice);
 
+// How port_open ended.
+enum class PortOpening {
+    Open,
+    Closed,    // reported; the program runs on without a link
+    Cancelled, // an invalid port and nobody chose another
+    Waiting,   // the device is missing or refused; reopen() tries it again
+};
+
 // Runs the event loop for at least ms milliseconds without using the CPU;
 // for 0 it processes pending events once.
 void wait_ms(int ms);
@@ -53,16 +61,27 @@ public:
 
     // Opens COM com_port. An invalid port number sets com_port to 1 and asks
     // chooseAgain (the options dialog) for another, then retries; when
-    // chooseAgain returns false (nobody to ask), it gives up and returns false.
-    // Any other failure is reported and leaves the port closed (returns true:
-    // the user has seen why, and the program runs on without a link).
-    bool port_open(std::uint8_t& com_port, const QString& comDevice,
-                   const std::function<bool()>& chooseAgain);
+    // chooseAgain returns false (cancelled, nobody to ask), it gives up.
+    // Any other failure is reported and leaves the port closed (Closed: the
+    // user has seen why, and the program runs on without a link).
+    // With waitForDevice (nobody there to choose), a device the settings
+    // name that is missing, or one the user may not open, is reported once
+    // with how often it is tried, and kept for reopen() (Waiting).
+    PortOpening port_open(std::uint8_t& com_port, const QString& comDevice,
+                          const std::function<bool()>& chooseAgain, bool waitForDevice = false);
+    // Closes the port; closing one that is not open says so in a box.
     void port_close();
     bool isOpen() const;
-    // Opens again the device the last port_open opened, saying nothing when
-    // it fails: for a device that vanished and may come back.
+    // Opens again the device the last port_open opened or waits for, saying
+    // nothing when it fails the same way as before: for a device that
+    // vanished or has not come yet. A device that turns up but is refused
+    // is reported once.
     bool reopen();
+    // How long to wait before the next reopen(): longer for a refused
+    // device, which only an administrator can mend.
+    int retryIntervalMs() const;
+    // The device is refused and has not been open since.
+    bool isRefused() const { return m_refused; }
     QString openedPath() const { return m_openedPath; }
 
     void sendserial(const Packet& p, SendPurpose purpose = SendPurpose::Command);
@@ -95,6 +114,7 @@ private:
         bool closesPort = false;
     };
     void transmit(Pending message);
+    void closePort(bool sayIfClosed);
     void deviceLost(const QString& description);
     void opened(const SerialDevice::OpenResult& result);
     void sendQueued();
@@ -106,6 +126,7 @@ private:
     bool m_sending = false;
     std::deque<Pending> m_queue;
     bool m_closing = false;
+    bool m_refused = false;
     std::function<void()> m_onClosed;
 };
 

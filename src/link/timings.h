@@ -37,6 +37,9 @@ struct Timings {
     int terminalProgressOpenMs = 3000;
     // While the device is gone, how often the link tries to open it again.
     int reopenIntervalMs = 3000;
+    // The same for a device the user may not open: the group or the device
+    // rule changes only by an administrator's hand.
+    int refusedRetryMs = 30000;
     // How often the ISDN card is asked for its next message.
     int capiPollMs = 1000;
 };

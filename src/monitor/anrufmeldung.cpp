@@ -15,10 +15,15 @@ QString anrufmeldungText(int line, const QList<int>& terminals, const std::array
             terminal += QLatin1Char(' ') + alias;
         named << terminal;
     }
-    QString text = QStringLiteral("Anruf auf Amt %1 für %2").arg(line + 1).arg(named.join(QStringLiteral(", ")));
+    QString text = anrufmeldungSummary(line) + QStringLiteral(" für ") + named.join(QStringLiteral(", "));
     if (!caller.isEmpty())
         text += QStringLiteral(" von ") + caller;
     return text;
+}
+
+QString anrufmeldungSummary(int line)
+{
+    return QStringLiteral("Anruf auf Amt %1").arg(line + 1);
 }
 
 } // namespace tarvo

@@ -15,4 +15,7 @@ namespace tarvo {
 QString anrufmeldungText(int line, const QList<int>& terminals, const std::array<cla_teg, 8>& teg,
                          const QString& caller);
 
+// The headline of that announcement: "Anruf auf Amt 1". `line` is 0 or 1.
+QString anrufmeldungSummary(int line);
+
 } // namespace tarvo

@@ -19,28 +19,32 @@ QString two(qint64 value)
     return zwei_ziffern(static_cast<std::int16_t>(value));
 }
 
+// Filled to four characters in the line.
 QString direction(const cla_teg& t)
 {
-    return t.dir ? QStringLiteral("Out ") : QStringLiteral("In  ");
+    return t.dir ? QStringLiteral("Out") : QStringLiteral("In");
 }
 
-// Short date with the year in full, one blank, long time; a time of exactly
-// midnight is left out, as the general date format does.
-QString generalDate(const QDateTime& when, const QLocale& locale)
+// The short date with the year in full.
+QString generalDate(const QDate& date, const QLocale& locale)
 {
     QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
     if (!dateFormat.contains(QLatin1String("yyyy")))
         dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    QString text = locale.toString(when.date(), dateFormat);
+    return locale.toString(date, dateFormat);
+}
+
+// The long time; empty for exactly midnight, as the general date format
+// leaves it out.
+QString generalTime(const QTime& time, const QLocale& locale)
+{
     // Only whole seconds show, so the clock's milliseconds must not count.
-    const QTime time = when.time();
-    if (QTime(time.hour(), time.minute(), time.second()) != QTime(0, 0)) {
-        // The long format may name the time zone; a log line has no use for it.
-        QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-        timeFormat.remove(QLatin1Char('t')).replace(QLatin1String("()"), QString());
-        text += QLatin1Char(' ') + locale.toString(when.time(), timeFormat.trimmed());
-    }
-    return text;
+    if (QTime(time.hour(), time.minute(), time.second()) == QTime(0, 0))
+        return QString();
+    // The long format may name the time zone; a log line has no use for it.
+    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
+    timeFormat.remove(QLatin1Char('t')).replace(QLatin1String("()"), QString());
+    return locale.toString(time, timeFormat.trimmed());
 }
 
 } // namespace
@@ -72,22 +76,34 @@ Currency callCost(const cla_teg& t)
     return t.kfaktor * (static_cast<std::int64_t>(t.kosten) - t.kostensav);
 }
 
+CallLogFields callLogFields(const cla_teg& t, const QLocale& locale)
+{
+    const QDateTime begin = t.beginn.value_or(QDateTime());
+    const qint64 d = t.dauer.value_or(0);
+    return {generalDate(begin.date(), locale),
+            generalTime(begin.time(), locale),
+            QString::number(t.nr + 21),
+            t.alias.left(kAliasWidth),
+            two(d / 3600) + QLatin1Char(':') + two((d / 60) % 60) + QLatin1Char(':') + two(d % 60),
+            direction(t),
+            callCost(t).format(2, locale.decimalPoint().at(0), 2),
+            t.wahl};
+}
+
 QString formatCallLogLine(const cla_teg& t, const QLocale& locale)
 {
-    const QString alias = t.alias.left(kAliasWidth);
-    const qint64 d = t.dauer.value_or(0);
-    const QString cost = callCost(t).format(2, locale.decimalPoint().at(0), 2);
-    return generalDate(t.beginn.value_or(QDateTime()), locale) + QLatin1Char(' ') + QString::number(t.nr + 21)
-        + QStringLiteral(": ") + alias + QString(kAliasWidth - alias.size(), QLatin1Char(' ')) + QLatin1Char(' ')
-        + two(d / 3600) + QLatin1Char(':') + two((d / 60) % 60) + QLatin1Char(':') + two(d % 60)
-        + QLatin1Char(' ') + direction(t) + cost + QLatin1Char(' ') + t.wahl;
+    const CallLogFields f = callLogFields(t, locale);
+    const QString begin = f.time.isEmpty() ? f.date : f.date + QLatin1Char(' ') + f.time;
+    return begin + QLatin1Char(' ') + f.terminal + QStringLiteral(": ") + f.alias.leftJustified(kAliasWidth)
+        + QLatin1Char(' ') + f.duration + QLatin1Char(' ') + f.direction.leftJustified(4) + f.cost + QLatin1Char(' ')
+        + f.wahl;
 }
 
 QString formatEventListLine(const cla_teg& t)
 {
     const QTime begin = t.beginn.value_or(QDateTime()).time();
     return two(begin.hour()) + QLatin1Char(':') + two(begin.minute()) + QLatin1Char(' ')
-        + QString::number(t.nr + 21) + QLatin1Char(' ') + direction(t) + t.wahl;
+        + QString::number(t.nr + 21) + QLatin1Char(' ') + direction(t).leftJustified(4) + t.wahl;
 }
 
 CallLog::CallLog(const bool& protokoll, const QString& protokolldatei, TextFileAppender& files, Prompts& prompts,
@@ -117,7 +133,7 @@ void CallLog::log_call(const cla_teg& terminal)
                               PromptIcon::Warning);
         }
     }
-    emit callLogLine(line);
+    emit callLogged(callLogFields(terminal, m_locale));
     m_events.add(formatEventListLine(terminal));
 }
 

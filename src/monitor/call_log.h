@@ -34,6 +34,19 @@ QLocale callLogLocale();
 // Cost of the terminal's current or last call: units used times its factor.
 Currency callCost(const cla_teg& terminal);
 
+// The parts of a call-log line, each as the line shows it but without fill.
+struct CallLogFields {
+    QString date;      // "22.02.2003"
+    QString time;      // "14:05:09"; empty for exactly midnight
+    QString terminal;  // "22"
+    QString alias;     // its first 15 characters
+    QString duration;  // "00:05:23"
+    QString direction; // "Out" or "In"
+    QString cost;      // "00,36"
+    QString wahl;      // "123", may be empty
+};
+CallLogFields callLogFields(const cla_teg& terminal, const QLocale& locale);
+
 // "22.02.2003 14:05:09 22: Büro            00:05:23 Out 00,36 123"
 QString formatCallLogLine(const cla_teg& terminal, const QLocale& locale);
 
@@ -41,7 +54,7 @@ QString formatCallLogLine(const cla_teg& terminal, const QLocale& locale);
 QString formatEventListLine(const cla_teg& terminal);
 
 // Where a finished call goes: the call-log file (when logging is on), the
-// log window (through callLogLine) and the event list.
+// log window (through callLogged) and the event list.
 class CallLog : public QObject {
     Q_OBJECT
 public:
@@ -52,7 +65,7 @@ public:
     void log_call(const cla_teg& terminal);
 
 signals:
-    void callLogLine(const QString& line);
+    void callLogged(const tarvo::CallLogFields& call);
 
 private:
     const bool& m_protokoll;
@@ -65,3 +78,5 @@ private:
 };
 
 } // namespace tarvo
+
+Q_DECLARE_METATYPE(tarvo::CallLogFields)

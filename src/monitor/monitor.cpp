@@ -33,7 +33,7 @@ Monitor::Monitor(const Clock& clock, ChargeQuery& charges, const MonitorSettings
     prepare();
     connect(&m_diagnose, &DiagnosticHandlers::incomingLineCall, this,
             [this](int line, const QList<int>& terminals, const QString& caller) {
-                emit anrufmeldung(anrufmeldungText(line, terminals, m_teg, caller));
+                emit anrufmeldung(anrufmeldungSummary(line), anrufmeldungText(line, terminals, m_teg, caller));
             });
 }
 

@@ -76,8 +76,8 @@ public:
 
 signals:
     // An exchange-line call came in (see DiagnosticHandlers::incomingLineCall),
-    // as the text the user is shown.
-    void anrufmeldung(const QString& text);
+    // as the headline ("Anruf auf Amt 1") and the text the user is shown.
+    void anrufmeldung(const QString& summary, const QString& text);
 
 private:
     const Clock& m_clock;

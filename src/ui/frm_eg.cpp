@@ -3,9 +3,11 @@
 #include "accessible_text.h"
 #include "call_log.h"
 #include "clock.h"
+#include "content_width.h"
 #include "text_routines.h"
 #include "ui_fonts.h"
 
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QKeyEvent>
@@ -18,8 +20,6 @@ namespace tarvo {
 
 namespace {
 
-constexpr QSize kWindowSize(753, 360);
-constexpr int kCellWidth = 76;
 constexpr int kUpdateMs = 500;
 constexpr int kClearMs = 60000;
 
@@ -68,22 +68,46 @@ QString cost(const cla_teg& t, QChar decimalPoint)
 
 enum Row { Alias, Wahl, Status, Richtung, Datum, Beginn, Dauer, Kosten };
 
+// What a row must have room for: its widest text in the cells' font.
+struct Widest {
+    const frm_eg::Terminals& terminals;
+    const QFontMetrics& metrics;
+    QChar decimalPoint;
+};
+
+QString widestAlias(const Widest& w)
+{
+    QStringList aliases;
+    for (const cla_teg& t : w.terminals)
+        aliases << t.alias;
+    return widestText(w.metrics, aliases);
+}
+
+QString widestTime(const Widest& w)
+{
+    return widestDigitsLike(w.metrics, QStringLiteral("00:00:00"));
+}
+
 struct GridRow {
     const char* caption;
     const char* prefix;
     QString (*text)(const cla_teg&, QChar decimalPoint);
+    QString (*widest)(const Widest&);
 };
 
 // In Row order, top to bottom.
 const std::array<GridRow, frm_eg::kRows> kGridRows = {{
-    {"Alias:", "a_", [](const cla_teg& t, QChar) { return t.alias; }},
-    {"Wahl:", "w_", [](const cla_teg& t, QChar) { return t.wahl; }},
-    {"Status:", "sta_", [](const cla_teg& t, QChar) { return t.returnstatus(); }},
-    {"Richtung:", "r_", direction},
-    {"Datum:", "d_", date},
-    {"Beginn:", "b_", begin},
-    {"Dauer:", "dau_", duration},
-    {"Kosten (€):", "k_", cost},
+    {"Alias:", "a_", [](const cla_teg& t, QChar) { return t.alias; }, widestAlias},
+    {"Wahl:", "w_", [](const cla_teg& t, QChar) { return t.wahl; },
+     [](const Widest& w) { return widestDigits(w.metrics, kLongestNumber); }},
+    {"Status:", "sta_", [](const cla_teg& t, QChar) { return t.returnstatus(); },
+     // Every path at once, as returnstatus writes them.
+     [](const Widest&) { return QStringLiteral("I0 I1 I2 A0 A1 "); }},
+    {"Richtung:", "r_", direction, [](const Widest&) { return QStringLiteral("Out"); }},
+    {"Datum:", "d_", date, [](const Widest& w) { return widestDigitsLike(w.metrics, QStringLiteral("00.00.0000")); }},
+    {"Beginn:", "b_", begin, widestTime},
+    {"Dauer:", "dau_", duration, widestTime},
+    {"Kosten (€):", "k_", cost, [](const Widest& w) { return widestCallCost(w.decimalPoint, 1); }},
 }};
 
 
@@ -98,7 +122,6 @@ frm_eg::frm_eg(const Terminals& terminals, std::function<void()> clearOldCalls, 
     setObjectName(QStringLiteral("frm_eg"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("Endgeräte"));
-    setFixedSize(kWindowSize);
 
     auto* layout = new QVBoxLayout(this);
     auto* frame = new QGroupBox(this);
@@ -113,12 +136,22 @@ frm_eg::frm_eg(const Terminals& terminals, std::function<void()> clearOldCalls, 
         for (int c = 0; c < kColumns; ++c) {
             auto* cell = new QLabel(frame);
             cell->setObjectName(QString::fromLatin1(kGridRows[r].prefix) + QString::number(c));
-            cell->setFixedWidth(kCellWidth);
             cell->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             grid->addWidget(cell, r + 1, c + 1);
             m_cells[r][c] = cell;
         }
     }
+    // One width for every cell: the columns stay even and each holds the
+    // widest thing any row can show.
+    const QLabel& anyCell = *m_cells[0][0];
+    const Widest widest{m_terminals, anyCell.fontMetrics(), m_decimalPoint};
+    QStringList samples;
+    for (const GridRow& row : kGridRows)
+        samples << row.widest(widest);
+    const int cellWidth = labelWidthFor(anyCell, samples);
+    for (const auto& row : m_cells)
+        for (QLabel* cell : row)
+            cell->setFixedWidth(cellWidth);
     layout->addWidget(frame);
 
     m_cancel = new QPushButton(QStringLiteral("Schließen"), this);
@@ -144,6 +177,7 @@ frm_eg::frm_eg(const Terminals& terminals, std::function<void()> clearOldCalls, 
     m_clear->setInterval(kClearMs);
     connect(m_clear, &QTimer::timeout, this, &frm_eg::clearOldCalls);
     m_clear->start();
+    layout->setSizeConstraint(QLayout::SetFixedSize);
 }
 
 void frm_eg::showCell(int row, int column)

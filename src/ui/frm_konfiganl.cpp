@@ -1,8 +1,10 @@
 #include "frm_konfiganl.h"
 
+#include "abbreviation_tips.h"
 #include "accessible_text.h"
 #include "base_config.h"
 #include "base_config_lists.h"
+#include "content_width.h"
 #include "dialog_buttons.h"
 #include "prompts.h"
 #include "record_numbers.h"
@@ -18,6 +20,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QVBoxLayout>
+#include <vector>
 
 namespace tarvo {
 
@@ -25,8 +28,8 @@ namespace {
 
 constexpr int kFirstTerminal = 21;
 constexpr int kMsnDigits = 10; // what the record holds of one MSN
-constexpr int kMsnWidth = 110;
-constexpr int kAliasWidth = 120;
+// An alias box shows at least this many characters, so short names line up.
+constexpr int kAliasMinChars = 15;
 
 // The header over the check boxes: "MSN:" over the row labels, each digit
 // over its column.
@@ -101,7 +104,7 @@ QWidget* frm_konfiganl::buildMsnFrame(const BaseRecord& record)
         QLineEdit*& box = m_msn[static_cast<std::size_t>(j)];
         box = named(new QLineEdit(record.msn[static_cast<std::size_t>(j)], frame), QStringLiteral("tbx_msn%1").arg(j),
                     msnText(j));
-        box->setFixedWidth(kMsnWidth);
+        box->setFixedWidth(lineEditWidthFor(*box, widestDigits(box->fontMetrics(), kMsnDigits)));
         label->setBuddy(box);
         grid->addWidget(label, j, 0);
         grid->addWidget(box, j, 1);
@@ -118,6 +121,7 @@ QWidget* frm_konfiganl::buildAssignmentFrame(const BaseRecord& record, const Ter
     for (int column = 0; column < header.size(); ++column)
         grid->addWidget(new QLabel(header[column], frame), 0, column, Qt::AlignCenter);
     grid->addWidget(new QLabel(QStringLiteral("Endgerät:"), frame), 0, aliasColumn);
+    std::vector<QLineEdit*> aliasBoxes;
 
     for (int k = 0; k < kTerminals; ++k) {
         const int row = k + 1;
@@ -135,9 +139,18 @@ QWidget* frm_konfiganl::buildAssignmentFrame(const BaseRecord& record, const Ter
         auto* alias = named(new QLineEdit(teg[static_cast<std::size_t>(k)].alias, frame),
                             QStringLiteral("tbx_alias%1").arg(k), QStringLiteral("Alias, ") + terminal);
         alias->setReadOnly(true);
-        alias->setFixedWidth(kAliasWidth);
+        alias->setCursorPosition(0); // a name too long for the box shows its start
+        aliasBoxes.push_back(alias);
         grid->addWidget(alias, row, aliasColumn);
     }
+    // All as wide as the longest name.
+    QStringList aliases{QString(kAliasMinChars, QLatin1Char('x'))};
+    for (const QLineEdit* alias : aliasBoxes)
+        aliases << alias->text();
+    const QLineEdit& first = *aliasBoxes.front();
+    const int aliasWidth = lineEditWidthFor(first, widestText(first.fontMetrics(), aliases));
+    for (QLineEdit* alias : aliasBoxes)
+        alias->setFixedWidth(aliasWidth);
     return frame;
 }
 
@@ -161,6 +174,7 @@ QLayout* frm_konfiganl::buildSettings(const BaseRecord& record)
             const QString text = QString::fromUtf8(option.text);
             auto* button = named(new QRadioButton(text, frame), QString::fromLatin1(option.name),
                                  title + QStringLiteral(": ") + text);
+            button->setToolTip(abbreviationTip(text));
             button->setChecked(record.*entry.field == option.value);
             if (option.value)
                 this->*entry.trueOption = button;
@@ -189,6 +203,8 @@ QLayout* frm_konfiganl::buildSettings(const BaseRecord& record)
         box->addItems(entry.choice.entries);
         box->setCurrentIndex(entry.choice.position);
         label->setBuddy(box);
+        label->setToolTip(abbreviationTip(caption));
+        box->setToolTip(label->toolTip());
         this->*entry.box = box;
         grid->addWidget(label, row, 0);
         grid->addWidget(box, row, 1);

@@ -1,5 +1,6 @@
 #include "frm_main.h"
 
+#include "frm_optionen.h"
 #include "window_placement.h"
 #include "lamp_frame.h"
 #include "line_list.h"
@@ -15,6 +16,7 @@
 #include "waiting_progress.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QGridLayout>
@@ -150,11 +152,13 @@ QWidget* frm_main::dialogOwner()
     return isVisible() ? this : nullptr;
 }
 
-void frm_main::runModal(const QString& name)
+bool frm_main::runModal(const QString& name, const std::function<void(QWidget&)>& prepare)
 {
     const std::unique_ptr<QWidget> window = m_windows.make(name, dialogOwner());
-    if (auto* dialog = qobject_cast<QDialog*>(window.get()))
-        dialog->exec();
+    if (prepare)
+        prepare(*window);
+    auto* dialog = qobject_cast<QDialog*>(window.get());
+    return dialog && dialog->exec() == QDialog::Accepted;
 }
 
 void frm_main::restoreFromTray()
@@ -174,10 +178,12 @@ void frm_main::showWelcome()
     runModal(QStringLiteral("frm_welcome"));
 }
 
-bool frm_main::showOptions()
+bool frm_main::showOptions(OptionsPage page)
 {
-    runModal(QStringLiteral("frm_optionen"));
-    return true;
+    return runModal(QStringLiteral("frm_optionen"), [page](QWidget& window) {
+        if (page == OptionsPage::Port)
+            static_cast<frm_optionen&>(window).showPortPage();
+    });
 }
 
 void frm_main::showMainWindow(bool minimised)
@@ -224,9 +230,11 @@ void frm_main::closeEvent(QCloseEvent* event)
         m_program.shutdown();
     }
     event->accept();
-    for (QWidget* child : findChildren<QWidget*>()) {
-        if (child != this && child->isWindow() && child->isVisible())
-            child->close();
+    // Start-up's dialogs have no owner while the main window is hidden;
+    // they end with it too, or a signal during start-up would leave one open.
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+        if (window != this && window->isVisible())
+            window->close();
     }
 }
 

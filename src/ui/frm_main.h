@@ -5,6 +5,7 @@
 #include "window_registry.h"
 
 #include <QMainWindow>
+#include <functional>
 #include <memory>
 
 class QMenu;
@@ -42,7 +43,7 @@ public:
     // StartupUi
     void showInformation() override;
     void showWelcome() override;
-    bool showOptions() override;
+    bool showOptions(OptionsPage page) override;
     void showMainWindow(bool minimised) override;
 
 protected:
@@ -60,7 +61,9 @@ private:
     // Dialogs opened before the main window shows are centred on the screen.
     QWidget* dialogOwner();
     // A start-up dialog of the registry, run until it is closed.
-    void runModal(const QString& name);
+    // Shows the window `name` and waits until it is closed; true when it
+    // was accepted. `prepare` sets it up before it is shown.
+    bool runModal(const QString& name, const std::function<void(QWidget&)>& prepare = {});
 
     Program& m_program;
     WindowRegistry m_windows;

@@ -171,6 +171,11 @@ QWidget* frm_optionen::buildLogPage()
     return page;
 }
 
+void frm_optionen::showPortPage()
+{
+    m_tabs->setCurrentIndex(Com);
+}
+
 void frm_optionen::fill()
 {
     for (const auto& [box, field] : m_bound)

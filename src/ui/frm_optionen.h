@@ -28,6 +28,9 @@ public:
                 std::function<bool()> isWindowsXp = isWindowsXpOrLater,
                 const SerialPortLister& listPorts = systemSerialPorts);
 
+    // Opens on the "COM" tab instead of the first: the port could not be opened.
+    void showPortPage();
+
 private:
     QWidget* buildComPage(const SerialPortLister& listPorts);
     QWidget* buildLogPage();

@@ -1,6 +1,7 @@
 #include "qt_prompts.h"
 
 #include <QMessageBox>
+#include <QTextStream>
 
 namespace tarvo {
 
@@ -34,12 +35,20 @@ void QtPrompts::setParentWidget(QWidget* parent)
 
 void QtPrompts::message(const QString& text, PromptIcon icon)
 {
+    if (m_unattended) {
+        QTextStream(stderr) << text << Qt::endl;
+        return;
+    }
     QMessageBox box(boxIcon(icon), QStringLiteral("Tarvo"), text, QMessageBox::Ok, m_parent);
     box.exec();
 }
 
 void QtPrompts::notice(const QString& text, PromptIcon icon)
 {
+    if (m_unattended) {
+        message(text, icon);
+        return;
+    }
     if (!m_notice) {
         m_notice = new QMessageBox(boxIcon(icon), QStringLiteral("Tarvo"), text, QMessageBox::Ok, m_parent);
         m_notice->setAttribute(Qt::WA_DeleteOnClose);
@@ -54,6 +63,10 @@ void QtPrompts::notice(const QString& text, PromptIcon icon)
 
 bool QtPrompts::ask(const QString& text, PromptIcon icon)
 {
+    if (m_unattended) {
+        QTextStream(stderr) << text << QStringLiteral(" -> Nein") << Qt::endl;
+        return false;
+    }
     QMessageBox box(boxIcon(icon), QStringLiteral("Tarvo"), text,
                     QMessageBox::Yes | QMessageBox::No, m_parent);
     box.setDefaultButton(QMessageBox::Yes);

@@ -15,6 +15,9 @@ public:
 
     // The window the boxes sit over; may be set once the main window exists.
     void setParentWidget(QWidget* parent);
+    // Nobody is there to click any more (the program was told to end):
+    // texts go to standard error and questions are answered No.
+    void setUnattended() { m_unattended = true; }
 
     void message(const QString& text, PromptIcon icon) override;
     bool ask(const QString& text, PromptIcon icon) override;
@@ -24,6 +27,7 @@ public:
 private:
     QPointer<QWidget> m_parent;
     QPointer<QMessageBox> m_notice;
+    bool m_unattended = false;
 };
 
 } // namespace tarvo

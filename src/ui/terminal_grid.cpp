@@ -1,5 +1,7 @@
 #include "terminal_grid.h"
 
+#include "abbreviation_tips.h"
+
 #include <QCheckBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -38,12 +40,17 @@ std::vector<TerminalGridButtons> addTerminalRows(QGridLayout& grid, QWidget& par
     for (std::size_t r = 0; r < rows.size(); ++r) {
         const TerminalGridRow& row = rows[r];
         const int at = head + 1 + static_cast<int>(r);
-        grid.addWidget(new QLabel(row.caption, &parent), at, 0);
+        // The tip over the caption and over every control of its row.
+        const QString tip = abbreviationTip(row.caption);
+        auto* caption = new QLabel(row.caption, &parent);
+        caption->setToolTip(tip);
+        grid.addWidget(caption, at, 0);
         TerminalGridButtons& line = controls.emplace_back();
         for (int t = 0; t < kTerminals; ++t) {
             QAbstractButton* control = makeControl(kind, parent);
             control->setObjectName(row.prefix + QString::number(t));
             control->setAccessibleName(QStringLiteral("%1, Endgerät %2").arg(row.spoken).arg(kFirstTerminal + t));
+            control->setToolTip(tip);
             grid.addWidget(control, at, t + 1, Qt::AlignCenter);
             line[static_cast<std::size_t>(t)] = control;
         }

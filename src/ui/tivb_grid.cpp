@@ -1,30 +1,32 @@
 #include "tivb_grid.h"
 
 #include "accessible_text.h"
+#include "content_width.h"
 
 #include <QGridLayout>
 #include <QLabel>
+#include <algorithm>
 
 namespace tarvo {
 
 namespace {
 
-constexpr int kCellWidth = 90;
-
-// In TivbRow order.
+// In TivbRow order. `widest` is what the row must have room for, with
+// "0" standing for the widest digit.
 struct GridRow {
     const char* caption;
     const char* prefix;
     Qt::Alignment alignment;
+    const char* widest;
 };
 const std::array<GridRow, kTivbRows> kRows = {{
-    {"Gerät:", "g_", Qt::AlignCenter},
-    {"Richtung:", "r_", Qt::AlignLeft | Qt::AlignVCenter},
-    {"Wahl:", "w_", Qt::AlignLeft | Qt::AlignVCenter},
-    {"Datum:", "d_", Qt::AlignLeft | Qt::AlignVCenter},
-    {"Beginn:", "b_", Qt::AlignLeft | Qt::AlignVCenter},
-    {"Ende:", "e_", Qt::AlignLeft | Qt::AlignVCenter},
-    {"Dauer:", "dau_", Qt::AlignLeft | Qt::AlignVCenter},
+    {"Gerät:", "g_", Qt::AlignCenter, "00"},
+    {"Richtung:", "r_", Qt::AlignLeft | Qt::AlignVCenter, "Out"},
+    {"Wahl:", "w_", Qt::AlignLeft | Qt::AlignVCenter, nullptr}, // the longest number
+    {"Datum:", "d_", Qt::AlignLeft | Qt::AlignVCenter, "00.00.0000"},
+    {"Beginn:", "b_", Qt::AlignLeft | Qt::AlignVCenter, "00:00:00"},
+    {"Ende:", "e_", Qt::AlignLeft | Qt::AlignVCenter, "00:00:00"},
+    {"Dauer:", "dau_", Qt::AlignLeft | Qt::AlignVCenter, "00:00:00"},
 }};
 
 // In path order (the paths' nummer).
@@ -58,12 +60,24 @@ TivbGrid::TivbGrid(const Paths& paths, QWidget* parent)
             auto* cell = new QLabel(this);
             cell->setObjectName(QString::fromLatin1(kRows[r].prefix) + QString::fromLatin1(kGridColumns[c].suffix));
             cell->setAlignment(kRows[r].alignment);
-            cell->setFixedWidth(kCellWidth);
             cell->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             grid->addWidget(cell, r + 1, c + 1);
             m_cells[c][r] = cell;
         }
     }
+    // Every cell as wide as the widest text of any row, so the columns stay
+    // even; measured on a cell of the row, since its alignment counts.
+    int cellWidth = 0;
+    for (int r = 0; r < kTivbRows; ++r) {
+        const QLabel& cell = *m_cells[0][r];
+        const QString widest = kRows[r].widest
+            ? widestDigitsLike(cell.fontMetrics(), QString::fromLatin1(kRows[r].widest))
+            : widestDigits(cell.fontMetrics(), kLongestNumber);
+        cellWidth = std::max(cellWidth, labelWidthFor(cell, {widest}));
+    }
+    for (const auto& column : m_cells)
+        for (QLabel* cell : column)
+            cell->setFixedWidth(cellWidth);
     for (int c = 0; c < kColumns; ++c) {
         connect(m_paths[static_cast<std::size_t>(c)], &cla_tivb::textsChanged, this, [this, c] { showColumn(c); });
         showColumn(c);

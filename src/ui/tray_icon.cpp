@@ -1,7 +1,10 @@
 #include "tray_icon.h"
 
+#include "desktop_notifications.h"
+
 #include <QIcon>
 #include <QMenu>
+#include <QPointer>
 
 namespace tarvo {
 
@@ -21,6 +24,13 @@ TrayIcon::TrayIcon(const QIcon& icon, QMenu* menu, const bool& anrufmeldung, QOb
     connect(&m_icon, &QSystemTrayIcon::activated, this, &TrayIcon::activated);
 }
 
+TrayIcon::~TrayIcon() = default;
+
+void TrayIcon::setNotificationService(std::unique_ptr<NotificationService> service)
+{
+    m_notifications = std::move(service);
+}
+
 void TrayIcon::add()
 {
     m_added = true;
@@ -34,9 +44,26 @@ void TrayIcon::remove()
     m_icon.hide();
 }
 
-void TrayIcon::announce(const QString& text)
+void TrayIcon::announce(const QString& summary, const QString& text)
 {
-    if (!m_anrufmeldung || !m_added || !isAvailable())
+    if (!m_anrufmeldung || !m_added)
+        return;
+    // Made on first use, so a program that never announces never reaches the bus.
+    if (!m_notifications)
+        m_notifications = std::make_unique<FreedesktopNotifications>(QDBusConnection::sessionBus(), m_icon.icon());
+    const QPointer<TrayIcon> alive(this);
+    const auto balloon = [alive, text] {
+        if (alive)
+            alive->showBalloon(text);
+    };
+    if (!m_notifications->notify(summary, text, balloon))
+        balloon();
+}
+
+void TrayIcon::showBalloon(const QString& text)
+{
+    // Qt's own balloon only where the desktop shows none of its own.
+    if (!isAvailable())
         return;
     const QString title = QStringLiteral("Tarvo");
     if (m_sink)

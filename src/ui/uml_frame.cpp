@@ -1,5 +1,7 @@
 #include "uml_frame.h"
 
+#include "abbreviation_tips.h"
+#include "content_width.h"
 #include "record_numbers.h"
 
 #include <QComboBox>
@@ -14,7 +16,6 @@ namespace {
 
 constexpr int kFirstTerminal = 21;
 constexpr int kModusCount = 10; // uml_modus 1..10
-constexpr int kNummerWidthChars = 22;
 constexpr int kPinWidthChars = 6;
 
 // Intern: [target]   Modus: [condition]
@@ -85,12 +86,16 @@ UmlFrame::UmlFrame(int k, QWidget* parent)
 
     m_modus = new QComboBox(this);
     name(*m_modus, "cm_", "Rufumleitung Modus");
-    for (int m = 1; m <= kModusCount; ++m)
-        m_modus->addItem(modusText(m));
+    for (int m = 1; m <= kModusCount; ++m) {
+        const QString text = modusText(m);
+        m_modus->addItem(text);
+        m_modus->setItemData(m_modus->count() - 1, abbreviationTip(text), Qt::ToolTipRole);
+    }
+    m_modus->setToolTip(abbreviationTip(modusText(kModusCount)));
 
     m_nummer = new QLineEdit(this);
     name(*m_nummer, "te_", "Rufumleitung Nummer");
-    m_nummer->setMinimumWidth(charWidth(*m_nummer, kNummerWidthChars));
+    m_nummer->setMinimumWidth(lineEditWidthFor(*m_nummer, widestDigits(m_nummer->fontMetrics(), kLongestNumber)));
     grid->addWidget(m_nummer, ExternRow, ZielColumn, 1, 3);
 
     m_pin = new QLineEdit(this);

@@ -11,6 +11,7 @@
 #include "test_timings.h"
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QSettings>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -111,6 +112,65 @@ private slots:
         QVERIFY(!again.state.erster_start);
         QCOMPARE(again.settings.com_port, std::uint8_t(1));
         QCOMPARE(second.ui.log, QStringList({"main"}));
+    }
+
+    // Abbrechen in the options: at the first start the port's own question
+    // follows (settings without a port), and Abbrechen there ends start-up
+    // before any port opens. Without a user start-up ends at once.
+    void cancelledOptions_data()
+    {
+        QTest::addColumn<bool>("attended");
+        QTest::addColumn<QStringList>("shown");
+        QTest::addColumn<int>("messages");
+        QTest::newRow("a user") << true << QStringList{"welcome", "options", "options:port"} << 1;
+        QTest::newRow("nobody") << false << QStringList{"welcome", "options"} << 0;
+    }
+    void cancelledOptions()
+    {
+        QFETCH(bool, attended);
+        QFETCH(QStringList, shown);
+        QFETCH(int, messages);
+        Fixture f;
+        f.ui.attended = attended;
+        f.ui.cancelOptions = true;
+        f.start();
+        QCOMPARE(f.ui.log, shown);
+        QCOMPARE(f.prompts.messages.size(), messages);
+        QVERIFY(f.device.openedAs.isEmpty());
+        QVERIFY(f.device.written.isEmpty());
+    }
+
+    // A store that cannot be read stops start-up with a message naming it.
+    // A shutdown then (a signal while that message is open) must not put
+    // the defaults over the settings it could not read.
+    void unreadableStoreIsNeverOverwritten()
+    {
+        struct UnreadableStore final : SettingsBackend {
+            explicit UnreadableStore(SettingsBackend& file) : file(file) {}
+            bool rootExists() override { return file.rootExists(); }
+            bool keyExists(const QString& key) override { return file.keyExists(key); }
+            std::optional<QString> read(const QString& key, const QString& name) override { return file.read(key, name); }
+            bool writeAll(const QList<SettingsValue>& values) override { return file.writeAll(values); }
+            QString location() const override { return file.location(); }
+            QString readProblem() const override { return QStringLiteral("keine Leseberechtigung"); }
+            SettingsBackend& file;
+        };
+        Fixture f;
+        f.storeSettings({{"ComPort", "1"}});
+        QFile stored(f.settingsFile);
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        const QByteArray before = stored.readAll();
+        stored.close();
+        UnreadableStore store(*f.backend);
+        Program p(f.clock, f.prompts, store, f.device, f.timings);
+        QVERIFY(!p.startup(f.ui));
+        QCOMPARE(f.prompts.messages,
+                 QStringList{QStringLiteral("Die Einstellungen in \"%1\" können nicht gelesen werden: "
+                                            "keine Leseberechtigung.").arg(f.settingsFile)});
+        p.shutdown();
+        QVERIFY(stored.open(QIODevice::ReadOnly));
+        QCOMPARE(stored.readAll(), before);
+        QVERIFY(f.ui.log.isEmpty());
     }
 
     void readyPbxGetsDiagnosticModeAndTheChosenReads_data()
@@ -373,6 +433,48 @@ private slots:
         QVERIFY(p.state.readiness.bereit20);
         QCOMPARE(f.prompts.notices.size(), 2);
         QCOMPARE(f.prompts.messages, QStringList());
+    }
+
+    // Nobody to choose another port (the service): a named device that is
+    // missing, or refused, is said once and tried until it opens; then the
+    // monitor starts as start-up would have started it. Stopped without
+    // ever having had a refused device, the run counts as failed.
+    void deviceMissingOrRefusedAtStartIsWaitedFor_data()
+    {
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<bool>("comes");
+        QTest::addColumn<int>("exitStatus");
+        QTest::newRow("adapter plugged in late") << false << true << 0;
+        QTest::newRow("adapter never plugged in") << false << false << 0;
+        QTest::newRow("group mended later") << true << true << 0;
+        QTest::newRow("refused until stopped") << true << false << Program::kExitPortRefused;
+    }
+    void deviceMissingOrRefusedAtStartIsWaitedFor()
+    {
+        QFETCH(bool, refused);
+        QFETCH(bool, comes);
+        QFETCH(int, exitStatus);
+        Fixture f;
+        f.timings.reopenIntervalMs = 30;
+        f.timings.refusedRetryMs = 30;
+        f.storeSettings({{"ComPort", "1"}, {"Start/LoadKonf_Anlage", "True"}});
+        f.ui.attended = false;
+        f.device.openResult = {false, !refused, QStringLiteral("nope"), {}, refused, QStringLiteral("dialout")};
+        f.answerReadiness();
+        Program& p = f.start();
+        QCOMPARE(f.ui.log, QStringList{"main"});
+        QTest::qWait(200); // several attempts
+        QCOMPARE(f.prompts.messages.size(), 1); // said once, and no "TK-Anlage nicht bereit."
+        QVERIFY(f.prompts.notices.isEmpty());
+        QVERIFY(f.device.written.isEmpty());
+        if (comes) {
+            f.device.openResult = {true, false, {}, {}, false, {}};
+            QTRY_VERIFY_WITH_TIMEOUT(f.writtenAfterHandshake().startsWith(kDiagOn + bytes({129, 10, 255, 255})), 2000);
+            QCOMPARE(f.prompts.notices.size(), 1);
+            QVERIFY2(f.prompts.notices[0].contains(QStringLiteral("ist jetzt da")), qPrintable(f.prompts.notices[0]));
+        }
+        p.shutdown();
+        QCOMPARE(p.exitStatus(), exitStatus);
     }
 
     // An ended call stays until the minute part of its age passes five.

@@ -792,18 +792,20 @@ private slots:
         QCOMPARE(storedTexts(m_file), before);
     }
 
-    // A store that cannot be written says so once, naming the file, and
-    // what it held stays whole.
+    // A store that cannot be written says so once, naming the file, the
+    // reason and what is lost, and what it held stays whole.
     void unsavableStoreSaysSoOnce_data()
     {
         QTest::addColumn<QString>("obstacle");
-        QTest::newRow("read-only file") << "read-only";
-        QTest::newRow("folder is a file") << "blocked folder";
-        QTest::newRow("file is a folder") << "folder";
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("read-only file") << "read-only" << "die Datei ist schreibgeschützt (Eigentümer „";
+        QTest::newRow("folder is a file") << "blocked folder" << "und er lässt sich nicht anlegen: ";
+        QTest::newRow("file is a folder") << "folder" << "an ihrer Stelle steht ein Ordner";
     }
     void unsavableStoreSaysSoOnce()
     {
         QFETCH(QString, obstacle);
+        QFETCH(QString, reason);
         QString file = m_file;
         QByteArray before;
         if (obstacle == QLatin1String("read-only")) {
@@ -829,8 +831,12 @@ private slots:
         Tegs teg;
         fill(s, teg);
         saveSettingsReportingFailure(backend, prompts, s, teg, {});
-        QCOMPARE(prompts.messages,
-                 QStringList{QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden.").arg(file)});
+        QCOMPARE(prompts.messages.size(), 1);
+        const QString& shown = prompts.messages.front();
+        QVERIFY2(shown.startsWith(QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden: ").arg(file))
+                     && shown.contains(reason)
+                     && shown.endsWith(QStringLiteral(". Verloren ist damit: alle Einstellungen dieses Laufs.")),
+                 qPrintable(shown));
         QCOMPARE(prompts.icons.front(), PromptIcon::Error);
         if (!before.isEmpty()) {
             QFile stored(m_file);
@@ -865,6 +871,10 @@ private slots:
         });
         QCOMPARE(counting.writes, 1);
         QCOMPARE(prompts.messages.size(), messages);
+        if (changed)
+            QVERIFY2(prompts.messages.front().endsWith(
+                         QStringLiteral("Verloren ist damit: die Änderungen an Aliasnamen\\Endgerät 21.")),
+                     qPrintable(prompts.messages.front()));
     }
 
     void saveWritesTheStoreOnce()

@@ -9,7 +9,9 @@
 #include "played_calls_check.h"
 #include "program_identity_expected.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
@@ -18,6 +20,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+
+#include <csignal>
+#include <unistd.h>
 
 namespace {
 
@@ -30,6 +35,23 @@ QProcessEnvironment headlessEnvironment()
     env.remove(QStringLiteral("TARVO_COM1"));
     env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
     return env;
+}
+
+// Starts tarvo with `arguments` as a user that the files made for the test
+// do not belong to: for root, "nobody" (file permissions do not bind root);
+// for anyone else, themselves. `readableBy` is opened up for that user.
+void startAsAnotherUser(QProcess& tarvo, const QStringList& arguments, const QString& readableBy)
+{
+    tarvo.setProcessEnvironment(headlessEnvironment());
+    if (::geteuid() != 0) {
+        tarvo.start(QStringLiteral(TARVO_PATH), arguments);
+        return;
+    }
+    QFile::setPermissions(readableBy, QFile::permissions(readableBy) | QFile::ReadOther | QFile::ExeOther);
+    tarvo.start(QStringLiteral("setpriv"),
+                QStringList{QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"),
+                            QStringLiteral("--clear-groups"), QStringLiteral(TARVO_PATH)}
+                    + arguments);
 }
 
 QByteArray packet(std::initializer_list<int> values)
@@ -321,6 +343,37 @@ private slots:
         QVERIFY2(help.contains(QStringLiteral("--debuglog")), qPrintable(help));
     }
 
+    // A wrong command line is refused before any window system is touched:
+    // on a machine without a display too, windowed or headless, in German.
+    void wrongCommandLineWithoutDisplay_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("unknown option") << QStringList{"--bogus-option"} << "bogus-option";
+        QTest::newRow("value missing") << QStringList{"--settings"} << "settings";
+        QTest::newRow("stray word") << QStringList{"--debuglog", "pbx.conf"} << "pbx.conf";
+        QTest::newRow("stray word, headless") << QStringList{"--headless", "pbx.conf"} << "pbx.conf";
+    }
+    void wrongCommandLineWithoutDisplay()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, named);
+        QProcessEnvironment env = headlessEnvironment();
+        env.insert(QStringLiteral("LC_ALL"), QStringLiteral("en_US.UTF-8"));
+        QProcess tarvo;
+        tarvo.setProcessEnvironment(env);
+        tarvo.start(QStringLiteral(TARVO_PATH), arguments);
+        QVERIFY(tarvo.waitForFinished(10000));
+        const QString err = QString::fromUtf8(tarvo.readAllStandardError());
+        QCOMPARE(tarvo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tarvo.exitCode(), 1);
+        QVERIFY2(err.contains(named) && err.contains(QStringLiteral("„tarvo --help“ listet die Optionen.")),
+                 qPrintable(err));
+        for (const char* english : {"Unknown", "Missing", "Unexpected", "platform plugin"})
+            QVERIFY2(!err.contains(QLatin1String(english)), qPrintable(err));
+        QVERIFY(tarvo.readAllStandardOutput().isEmpty());
+    }
+
     // --list-ports needs no display: each line names a device file, or
     // standard error says there is none.
     void listPortsWithoutDisplay()
@@ -365,6 +418,140 @@ private slots:
         QCOMPARE(lines.front(), QString()); // where this run's lines begin
         const QRegularExpression readiness(QStringLiteral("^.+:\\d\\d 81 12 00 00 {14}Quittung Bereitschaft$"));
         QVERIFY2(lines[1].contains(readiness), qPrintable(lines[1]));
+    }
+
+    // The service at boot: the adapter comes after the monitor started. It
+    // says once that the device is missing, waits, and monitors once it is
+    // there.
+    void lateAdapterIsWaitedFor()
+    {
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbx.sim.stop();
+        QVERIFY(!QFileInfo::exists(pbx.link));
+        pbx.writeSettings();
+        QProcess tarvo;
+        QVERIFY(pbx.startMonitor(tarvo));
+        QTest::qWait(4000); // past the first attempt again
+        QCOMPARE(tarvo.state(), QProcess::Running);
+
+        QVERIFY2(pbx.sim.start(pbx.link), qPrintable(pbx.sim.errorString()));
+        QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.diagnosticMode(), 10000);
+        tarvo.terminate();
+        QVERIFY(tarvo.waitForFinished(10000));
+        QCOMPARE(tarvo.exitCode(), 0);
+        const QString err = QString::fromUtf8(tarvo.readAllStandardError());
+        QCOMPARE(err.count(QStringLiteral("Die Gerätedatei %1 gibt es nicht.").arg(pbx.link)), 1);
+        QVERIFY2(err.contains(QStringLiteral("Tarvo versucht es alle 3 Sekunden wieder."))
+                     && err.contains(QStringLiteral("%1 ist jetzt da").arg(pbx.link)),
+                 qPrintable(err));
+    }
+
+    // A settings file there that cannot be read is named with the reason,
+    // not taken for settings without a port.
+    void unreadableSettingsSaySo_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a folder") << "folder" << "es ist ein Ordner, keine Datei";
+        QTest::newRow("mode 600, another user's") << "mode" << "keine Leseberechtigung (Eigentümer „";
+    }
+    void unreadableSettingsSaySo()
+    {
+        QFETCH(QString, obstacle);
+        QFETCH(QString, reason);
+        SimulatedPbx pbx;
+        const QStringList arguments{QStringLiteral("--headless"), QStringLiteral("--settings"), pbx.settingsFile};
+        QProcess tarvo;
+        if (obstacle == QLatin1String("folder")) {
+            QVERIFY(QDir().mkpath(pbx.settingsFile));
+            QVERIFY(pbx.startMonitor(tarvo));
+        } else {
+            pbx.writeSettings();
+            // Not readable by the user the monitor runs as.
+            QVERIFY(QFile::setPermissions(pbx.settingsFile,
+                                          ::geteuid() == 0 ? QFile::ReadOwner | QFile::WriteOwner : QFile::Permissions{}));
+            startAsAnotherUser(tarvo, arguments, pbx.dir.path());
+            QVERIFY(tarvo.waitForStarted());
+        }
+        QVERIFY(tarvo.waitForFinished(10000));
+        QCOMPARE(tarvo.exitCode(), 2);
+        const QString err = QString::fromUtf8(tarvo.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("Die Einstellungen in \"%1\" können nicht gelesen werden: %2")
+                                  .arg(pbx.settingsFile, reason)),
+                 qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("8002")), qPrintable(err));
+    }
+
+    // A device the monitor may not open: said once with the group to join,
+    // tried again every 30 s; stopped without ever having had it, the run
+    // ends with status 3, so the service shows as failed.
+    void refusedDeviceIsTriedUntilStopped()
+    {
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbx.writeSettings();
+        QProcess tarvo;
+        if (::geteuid() != 0) // root's pseudo-terminal is not open to "nobody" anyway
+            QVERIFY(QFile::setPermissions(pbx.link, {}));
+        startAsAnotherUser(tarvo, {QStringLiteral("--headless"), QStringLiteral("--settings"), pbx.settingsFile},
+                           pbx.dir.path());
+        QVERIFY(tarvo.waitForStarted());
+        QString err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromUtf8(tarvo.readAllStandardError()))
+                                     .contains(QStringLiteral("Tarvo überwacht")),
+                                 10000);
+        QVERIFY2(err.contains(QStringLiteral(" 8010: Keine Berechtigung, %1 zu öffnen").arg(pbx.link))
+                     && err.contains(QStringLiteral("Tarvo versucht es alle 30 Sekunden wieder.")),
+                 qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("nicht bereit")), qPrintable(err));
+        tarvo.terminate();
+        QVERIFY(tarvo.waitForFinished(10000));
+        QCOMPARE(tarvo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tarvo.exitCode(), 3);
+        err += QString::fromUtf8(tarvo.readAllStandardError());
+        QVERIFY2(!err.contains(QStringLiteral("Port ist bereits geschlossen")), qPrintable(err));
+    }
+
+    // The windowed program told to end where nobody clicks: the line has
+    // gone (the simulator ended with the same Ctrl+C), or the adapter is
+    // missing and the start-up asks for another port. It ends, without a
+    // box holding it.
+    void windowedEndsAtSignalWithoutPort_data()
+    {
+        QTest::addColumn<bool>("adapterMissing");
+        QTest::addColumn<int>("signal");
+        QTest::newRow("line gone, SIGINT") << false << SIGINT;
+        QTest::newRow("line gone, SIGTERM") << false << SIGTERM;
+        QTest::newRow("adapter missing, SIGTERM") << true << SIGTERM;
+    }
+    void windowedEndsAtSignalWithoutPort()
+    {
+        QFETCH(bool, adapterMissing);
+        QFETCH(int, signal);
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        if (adapterMissing)
+            pbx.sim.stop();
+        pbx.writeSettings();
+        QProcess tarvo;
+        QProcessEnvironment env = headlessEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        tarvo.setProcessEnvironment(env);
+        tarvo.start(QStringLiteral(TARVO_PATH), {QStringLiteral("--settings"), pbx.settingsFile});
+        QVERIFY(tarvo.waitForStarted());
+        if (adapterMissing) {
+            QTest::qWait(2000); // the message, then the options
+        } else {
+            QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.diagnosticMode(), 10000);
+            pbx.sim.stop();
+            QTest::qWait(500);
+        }
+        QCOMPARE(tarvo.state(), QProcess::Running);
+        ::kill(static_cast<pid_t>(tarvo.processId()), signal);
+        QVERIFY2(tarvo.waitForFinished(10000), "a box holds the process");
+        QCOMPARE(tarvo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tarvo.exitCode(), 0);
     }
 
     void firstStartSaysWhatToSet()

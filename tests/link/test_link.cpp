@@ -3,10 +3,12 @@
 #include "link.h"
 #include "prompts.h"
 
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 
 using namespace tarvo;
+Q_DECLARE_METATYPE(tarvo::PortOpening)
 using tarvo::test::bytes;
 
 class TestLink : public QObject {
@@ -97,15 +99,24 @@ private slots:
     void permissionDeniedNamesGroupToJoin_data()
     {
         QTest::addColumn<QString>("fileGroup");
-        QTest::addColumn<QString>("shownGroup");
-        QTest::newRow("the file's group") << QStringLiteral("uucp") << QStringLiteral("uucp");
-        QTest::newRow("group unknown") << QString() << QStringLiteral("dialout");
+        QTest::addColumn<QString>("advice");
+        const QString join = QStringLiteral("Die Gerätedatei gehört der Gruppe „%1“: Treten Sie ihr mit "
+                                            "„sudo adduser $USER %1“ bei und melden Sie sich danach ab und "
+                                            "wieder an.");
+        QTest::newRow("the file's group") << QStringLiteral("uucp") << join.arg(QStringLiteral("uucp"));
+        QTest::newRow("group unknown") << QString() << join.arg(QStringLiteral("dialout"));
+        // Never advise joining root.
+        QTest::newRow("root's group") << QStringLiteral("root")
+                                      << QStringLiteral("Die Gerätedatei gehört der Gruppe „root“: Eine udev-Regel "
+                                                        "sollte sie der Gruppe „dialout“ geben (GROUP=\"dialout\"); "
+                                                        "treten Sie dann mit „sudo adduser $USER dialout“ dieser "
+                                                        "Gruppe bei.");
     }
 
     void permissionDeniedNamesGroupToJoin()
     {
         QFETCH(QString, fileGroup);
-        QFETCH(QString, shownGroup);
+        QFETCH(QString, advice);
         test::FakeSerialDevice device;
         device.openResult = {false, false, QStringLiteral("Permission denied"), {}, true, fileGroup};
         ScriptedPrompts prompts;
@@ -116,12 +127,96 @@ private slots:
         QVERIFY(!asked);
         QVERIFY(!device.isOpen());
         QCOMPARE(prompts.messages,
-                 QStringList{QStringLiteral(" 8010: Keine Berechtigung, /dev/ttyUSB0 zu öffnen (Permission denied). "
-                                            "Die Gerätedatei gehört der Gruppe „%1“: Treten Sie ihr mit "
-                                            "„sudo adduser $USER %1“ bei und melden Sie sich danach ab und "
-                                            "wieder an.")
-                                 .arg(shownGroup)});
+                 QStringList{QStringLiteral(" 8010: Keine Berechtigung, /dev/ttyUSB0 zu öffnen (Permission denied). ")
+                             + advice});
         QCOMPARE(prompts.icons.front(), PromptIcon::Warning);
+    }
+
+    // A device the system does not have: the message names it and says why
+    // in words, keeping the number.
+    void missingDeviceNamedInWords_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QString>("hint");
+        QTest::newRow("USB adapter") << "ttyUSB7" << " Ist der USB-Adapter eingesteckt?";
+        QTest::newRow("built-in port") << "ttyS7" << "";
+    }
+    void missingDeviceNamedInWords()
+    {
+        QFETCH(QString, name);
+        QFETCH(QString, hint);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(name);
+        test::FakeSerialDevice device;
+        device.openResult = {false, true, QStringLiteral("No such file or directory"), {}, false, {}};
+        ScriptedPrompts prompts;
+        Link link(device, prompts, timings);
+        std::uint8_t port = 1;
+        QCOMPARE(link.port_open(port, path, [] { return false; }), PortOpening::Cancelled);
+        QCOMPARE(prompts.messages, QStringList{QStringLiteral(" 8002: Die Gerätedatei %1 gibt es nicht.").arg(path) + hint});
+    }
+
+    // Nobody to choose another port (the service): a device the settings
+    // name that is missing, or one that is refused, is waited for; a missing
+    // platform port is not, since it will not come.
+    void waitingForDevice_data()
+    {
+        QTest::addColumn<bool>("named");
+        QTest::addColumn<bool>("refused");
+        QTest::addColumn<PortOpening>("outcome");
+        QTest::addColumn<int>("retryMs");
+        QTest::newRow("named device missing") << true << false << PortOpening::Waiting << 3000;
+        QTest::newRow("device refused") << true << true << PortOpening::Waiting << 30000;
+        QTest::newRow("platform port missing") << false << false << PortOpening::Cancelled << 3000;
+    }
+    void waitingForDevice()
+    {
+        QFETCH(bool, named);
+        QFETCH(bool, refused);
+        QFETCH(PortOpening, outcome);
+        QFETCH(int, retryMs);
+        qunsetenv("TARVO_COM3");
+        QTemporaryDir dir;
+        const QString comDevice = named ? dir.filePath(QStringLiteral("ttyUSB7")) : QString();
+        test::FakeSerialDevice device;
+        device.openResult = {false, !refused, QStringLiteral("nope"), {}, refused, QStringLiteral("dialout")};
+        ScriptedPrompts prompts;
+        Link link(device, prompts, timings);
+        std::uint8_t port = 3;
+        int asked = 0;
+        QCOMPARE(link.port_open(port, comDevice, [&] { return ++asked < 0; }, true), outcome);
+        QCOMPARE(asked, outcome == PortOpening::Waiting ? 0 : 1);
+        QCOMPARE(link.retryIntervalMs(), retryMs);
+        QCOMPARE(prompts.messages.size(), 1);
+        if (outcome != PortOpening::Waiting)
+            return;
+        QVERIFY2(prompts.messages[0].endsWith(QStringLiteral(" Tarvo versucht es alle %1 Sekunden wieder.")
+                                                  .arg(retryMs / 1000)),
+                 qPrintable(prompts.messages[0]));
+        QCOMPARE(link.isRefused(), refused);
+        // Tried again without another word until the device is there.
+        QVERIFY(!link.reopen());
+        QCOMPARE(prompts.messages.size() + prompts.notices.size(), 1);
+        device.openResult = {true, false, {}, {}, false, {}};
+        QVERIFY(link.reopen());
+        QCOMPARE(device.openedAs, comDevice);
+        QVERIFY(!link.isRefused());
+    }
+
+    // Closing at the end of the program when the line has gone or never
+    // opened: a note for the service window, no box to click away.
+    void closingAtTheEndWithoutPortSaysNothing()
+    {
+        test::FakeSerialDevice device;
+        ScriptedPrompts prompts;
+        Link link(device, prompts, timings);
+        QStringList notes;
+        connect(&link, &Link::note, this, [&](const QString& n) { notes << n; });
+        bool closed = false;
+        link.closeAfter({}, [&] { closed = true; });
+        QVERIFY(closed);
+        QCOMPARE(notes, QStringList{QStringLiteral("Port bereits geschlossen.")});
+        QCOMPARE(prompts.messages, QStringList());
     }
 
     void closeTwiceSaysSo()

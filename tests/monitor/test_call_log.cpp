@@ -126,7 +126,7 @@ private slots:
         ScriptedPrompts prompts;
         EventList events;
         CallLog log(protokoll, path, files, prompts, events, kGerman);
-        QSignalSpy logLines(&log, &CallLog::callLogLine);
+        QSignalSpy logLines(&log, &CallLog::callLogged);
 
         log.log_call(exampleCall());
         log.log_call(exampleCall());

@@ -270,7 +270,10 @@ private slots:
         QFETCH(QStringList, announced);
         Fixture f;
         QStringList seen;
-        QObject::connect(&f.monitor, &Monitor::anrufmeldung, [&seen](const QString& text) { seen << text; });
+        QObject::connect(&f.monitor, &Monitor::anrufmeldung, [&seen](const QString& summary, const QString& text) {
+            QVERIFY(text.startsWith(summary + QStringLiteral(" für ")));
+            seen << text;
+        });
         events(f);
         QCOMPARE(seen, announced);
     }

@@ -14,13 +14,14 @@ struct RecordingStartupUi : StartupUi {
     explicit RecordingStartupUi(SerialDevice& d) : device(d) {}
     void showInformation() override { record(QStringLiteral("info")); }
     void showWelcome() override { record(QStringLiteral("welcome")); }
-    bool showOptions() override
+    bool showOptions(OptionsPage page) override
     {
-        record(QStringLiteral("options"));
+        record(page == OptionsPage::Port ? QStringLiteral("options:port") : QStringLiteral("options"));
         if (onOptions)
             onOptions();
-        return true;
+        return !cancelOptions;
     }
+    bool isAttended() const override { return attended; }
     void showMainWindow(bool minimised) override
     {
         log << (minimised ? QStringLiteral("main minimised") : QStringLiteral("main"));
@@ -28,6 +29,8 @@ struct RecordingStartupUi : StartupUi {
 
     SerialDevice& device;
     std::function<void()> onOptions;
+    bool cancelOptions = false;
+    bool attended = true;
     QStringList log;
 
 private:

@@ -1,5 +1,6 @@
 // A screen reader must be able to tell every control of a window apart:
-// each one that takes input or shows a value has a name of its own.
+// each one that takes input or shows a value has a name of its own. And the
+// short captions of the configuration dialogs say in a tool tip what they mean.
 #include "ui_fixture.h"
 
 #include <QAbstractButton>
@@ -100,6 +101,48 @@ private slots:
         QVERIFY(shown);
         const QStringList faults = namingFaults(shown);
         QVERIFY2(faults.isEmpty(), qPrintable(faults.join(QLatin1Char('\n'))));
+    }
+
+    void abbreviationsAreExplained_data()
+    {
+        QTest::addColumn<QString>("window");
+        QTest::addColumn<QString>("caption"); // the label, or the entry of a list
+        QTest::addColumn<QString>("control");
+        QTest::addColumn<QString>("meaning"); // what the tip must spell out
+        QTest::newRow("Geb.Imp.") << "frm_konfigeg" << "Geb.Imp.:" << "gi_0" << "Gebührenimpulse";
+        QTest::newRow("SPA") << "frm_konfigeg" << "SPA:" << "spa_7" << "Firmware 1.93";
+        QTest::newRow("Halbamt") << "frm_konfigeg" << "Halbamt:" << "ah_3" << "nicht nach außen wählen";
+        QTest::newRow("Datex J/M") << "frm_konfigeg" << "Datex J/M:" << "dj_2" << "Datex-J (Btx, T-Online)";
+        QTest::newRow("Kombid.") << "frm_konfigeg" << "Kombid.:" << "dk_5" << "Kombidienst";
+        QTest::newRow("TFE, call waiting") << "frm_konfigankl" << "TFE 1:" << "t0_4" << "Türfreisprecheinrichtung";
+        QTest::newRow("TFE-Abfragestelle") << "frm_konfiganl" << "TFE-Abfragestelle:" << "cbx_tfestelle"
+                                           << "Türfreisprecheinrichtung";
+        QTest::newRow("1TR6") << "frm_konfiganl" << "" << "opt_prot1TR6" << "D-Kanal-Protokoll";
+        QTest::newRow("Rufz.") << "frm_konfiguml" << "3 Rufz." << "cm_6" << "Rufzeichen";
+    }
+
+    void abbreviationsAreExplained()
+    {
+        QFETCH(QString, window);
+        QFETCH(QString, caption);
+        QFETCH(QString, control);
+        QFETCH(QString, meaning);
+        test::Fixture f;
+        QWidget* shown = f.window.windows().open(window);
+        QVERIFY(shown);
+        auto* widget = shown->findChild<QWidget*>(control);
+        QVERIFY2(widget, qPrintable(control));
+        QVERIFY2(widget->toolTip().simplified().contains(meaning), qPrintable(widget->toolTip()));
+        if (caption.isEmpty())
+            return;
+        // The caption explains itself too: the label, or the list's entry.
+        QString captionTip;
+        if (const auto* list = qobject_cast<QComboBox*>(widget))
+            captionTip = list->itemData(list->findText(caption), Qt::ToolTipRole).toString();
+        for (const QLabel* label : shown->findChildren<QLabel*>())
+            if (label->text() == caption)
+                captionTip = label->toolTip();
+        QVERIFY2(captionTip.simplified().contains(meaning), qPrintable(caption));
     }
 };
 

@@ -94,6 +94,39 @@ class TestUiKonfigAnl : public QObject {
     Q_OBJECT
 
 private slots:
+    // The boxes hold what they must show, at 100 % and with the font of a
+    // screen scaled to 200 %: a 23-character alias is shown from its start,
+    // every MSN box takes ten digits.
+    void boxesHoldTheLongestAliasAndMsn_data()
+    {
+        QTest::addColumn<qreal>("fontScale");
+        QTest::newRow("100 %") << 1.0;
+        QTest::newRow("200 %") << 2.0;
+    }
+
+    void boxesHoldTheLongestAliasAndMsn()
+    {
+        QFETCH(qreal, fontScale);
+        const test::ScaledFont font(fontScale);
+        Rig r;
+        r.program.monitor().teg()[3].alias = QStringLiteral("Geschäftsführung Zimmer");
+        r.record().msn[9] = QStringLiteral("0987654321");
+        r.openByMenu();
+        QCOMPARE(r.control<QLineEdit>(QStringLiteral("tbx_alias3"))->cursorPosition(), 0);
+        QStringList cut;
+        for (int k = 0; k < frm_konfiganl::kTerminals; ++k) {
+            auto* alias = r.control<QLineEdit>(QStringLiteral("tbx_alias%1").arg(k));
+            if (!test::showsWholeText(*alias))
+                cut << alias->text();
+        }
+        for (int j = 0; j < kMsnAnzahl; ++j) {
+            auto* msn = r.control<QLineEdit>(QStringLiteral("tbx_msn%1").arg(j));
+            if (!test::showsWholeText(*msn))
+                cut << msn->text();
+        }
+        QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    }
+
     void showsTheReceivedConfiguration()
     {
         Rig r;

@@ -8,17 +8,23 @@
 #include "menu_entries.h"
 #include "ui_fixture.h"
 
+#include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QFontMetricsF>
+#include <QHeaderView>
 #include <QLabel>
-#include <QListWidget>
+#include <QScrollBar>
+#include <QTreeWidget>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QSet>
+#include <QSettings>
 #include <QSignalSpy>
+#include <QTabWidget>
 #include <QTest>
 #include <QTimer>
 #include <utility>
@@ -116,6 +122,8 @@ private slots:
     void gridLabelsExist();
     void gridColumnFollowsPath_data();
     void gridColumnFollowsPath();
+    void gridCellsHoldTheWidestContent_data();
+    void gridCellsHoldTheWidestContent();
     void lampsFollowState_data();
     void lampsFollowState();
     void eventListClears();
@@ -126,6 +134,7 @@ private slots:
     void lineLampBlinks_data();
     void lineLampBlinks();
     void protokollShowsCallsWhileOpen();
+    void protokollColumnsHoldTheWidestCall();
     void menuCommand_data();
     void menuCommand();
     void buttonsRead_data();
@@ -138,7 +147,11 @@ private slots:
     void shownMinimisedAndRestored();
     void closeShutsDownOnceAndClosesOurWindows();
     // Last: QCoreApplication::exit leaves later event loops of this process stopped.
+    void unusablePortAsksOnTheComTabUntilCancelled();
+    // "Ende" ends the process's event loops for good (QCoreApplication::exit),
+    // so no test with a modal dialog may come after these.
     void endEntryClosesAndShutsDown();
+    void endWithThePortNeverOpenSaysNothing();
 };
 
 void TestMain::menuEntries_data()
@@ -255,6 +268,35 @@ void TestMain::gridColumnFollowsPath()
 
     fx.program.monitor().tivb(path).setText(TivbRow::Wahl, QString());
     QVERIFY(fx.child<QLabel>(QStringLiteral("w_") + kColumnSuffixes[path])->text().isEmpty());
+}
+
+void TestMain::gridCellsHoldTheWidestContent_data()
+{
+    QTest::addColumn<qreal>("fontScale");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("200 %") << 2.0;
+}
+
+void TestMain::gridCellsHoldTheWidestContent()
+{
+    QFETCH(qreal, fontScale);
+    const test::ScaledFont font(fontScale);
+    Fixture fx;
+    const QStringList widest = {"28", "Out", "09876543210987654321", "28.12.2026", "23:58:58", "23:59:59", "08:08:08"};
+    for (int path = 0; path < kColumnSuffixes.size(); ++path)
+        for (int r = 0; r < kTivbRows; ++r)
+            fx.program.monitor().tivb(path).setText(static_cast<TivbRow>(r), widest[r]);
+    fx.window.showMainWindow(false);
+
+    QStringList cut;
+    for (const QString& prefix : kRowPrefixes) {
+        for (const QString& suffix : kColumnSuffixes) {
+            const auto* cell = fx.child<QLabel>(prefix + suffix);
+            if (!test::showsWholeText(*cell))
+                cut << QStringLiteral("%1 \"%2\"").arg(cell->objectName(), cell->text());
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
 }
 
 void TestMain::lampsFollowState_data()
@@ -443,36 +485,86 @@ void TestMain::protokollShowsCallsWhileOpen()
     for (int i = 0; i < 3; ++i)
         prepareEndedCall(calls[static_cast<std::size_t>(i)], QDateTime(QDate(2003, 3, 1), QTime(10, i, 0)),
                          QStringLiteral("0%1").arg(i));
-    auto lines = [](QListWidget* list) {
-        QStringList shown;
-        for (int row = 0; row < list->count(); ++row)
-            shown << list->item(row)->text();
+    auto rowsShown = [](QTreeWidget* list) {
+        QList<QStringList> shown;
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            QStringList texts;
+            for (int c = 0; c < list->columnCount(); ++c)
+                texts << list->topLevelItem(row)->text(c);
+            shown << texts;
+        }
         return shown;
+    };
+    // The parts of the call-log line, each in its column.
+    auto row = [](const cla_teg& call) {
+        const CallLogFields f = callLogFields(call, callLogLocale());
+        return QStringList{f.date, f.time, f.terminal + QStringLiteral(": ") + f.alias, f.duration, f.direction,
+                           f.cost, f.wahl};
     };
 
     fx.child<QAction>(QStringLiteral("mnue_protokoll"))->trigger();
     QPointer<QWidget> window = fx.child<QWidget>(QStringLiteral("frm_protokoll"));
-    auto* heading = window->findChild<QLabel*>(QStringLiteral("lab_kopf"));
-    QVERIFY(heading);
-    QCOMPARE(heading->text(), QStringLiteral("  Datum      Start     Gerät  Dauer    Wahl"));
-    QVERIFY(linesUp(heading->font()));
-    auto* list = window->findChild<QListWidget*>(QStringLiteral("lis_protokoll"));
+    auto* list = window->findChild<QTreeWidget*>(QStringLiteral("lis_protokoll"));
     QVERIFY(list);
     QVERIFY(linesUp(list->font()));
-    QVERIFY(lines(list).isEmpty());
+    QStringList headings;
+    for (int c = 0; c < list->columnCount(); ++c)
+        headings << list->headerItem()->text(c);
+    QCOMPARE(headings, QStringList({"Datum", "Start", "Gerät", "Dauer", "Richtung", "Kosten", "Wahl"}));
+    QVERIFY(rowsShown(list).isEmpty());
 
     fx.program.monitor().callLog().log_call(calls[0]);
-    QCOMPARE(lines(list), QStringList{formatCallLogLine(calls[0], callLogLocale())});
+    QCOMPARE(rowsShown(list), QList<QStringList>{row(calls[0])});
+    QCOMPARE(rowsShown(list).front().join(QLatin1Char('|')),
+             QStringLiteral("01.03.2003|10:00:00|21: Büro|00:05:23|Out|00,36|00"));
 
     QTest::mouseClick(window->findChild<QPushButton*>(QStringLiteral("but_close")), Qt::LeftButton);
     QTRY_VERIFY(window.isNull());
     fx.program.monitor().callLog().log_call(calls[1]); // ends while closed: not shown later
 
     fx.child<QAction>(QStringLiteral("mnue_protokoll"))->trigger();
-    list = fx.child<QListWidget>(QStringLiteral("lis_protokoll"));
-    QVERIFY(lines(list).isEmpty());
+    list = fx.child<QTreeWidget>(QStringLiteral("lis_protokoll"));
+    QVERIFY(rowsShown(list).isEmpty());
     fx.program.monitor().callLog().log_call(calls[2]);
-    QCOMPARE(lines(list), QStringList{formatCallLogLine(calls[2], callLogLocale())});
+    QCOMPARE(rowsShown(list), QList<QStringList>{row(calls[2])});
+}
+
+void TestMain::protokollColumnsHoldTheWidestCall()
+{
+    Fixture fx;
+    fx.program.settings.protokoll = false;
+    fx.window.show();
+    cla_teg& call = fx.program.monitor().teg()[7];
+    prepareEndedCall(call, QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QStringLiteral("09876543210987654321"));
+    call.alias = QStringLiteral("Geschäftsführung Zimmer"); // the line keeps 15 of its 23 characters
+    call.dauer = 23 * 3600 + 59 * 60 + 59;
+    // The dearest call: every unit of the counter at the highest factor, down.
+    call.kfaktor = Currency::fromUnits(1000);
+    call.kostensav = 65535;
+    call.kosten = 0;
+    fx.child<QAction>(QStringLiteral("mnue_protokoll"))->trigger();
+    auto* list = fx.child<QAbstractItemView>(QStringLiteral("lis_protokoll"));
+    fx.program.monitor().callLog().log_call(call);
+
+    // Nothing of the row is cut: each text gets the room the view finds it
+    // needs, and the row fits the list without scrolling sideways.
+    const QAbstractItemModel& model = *list->model();
+    for (int c = 0; c < model.columnCount(); ++c) {
+        const QModelIndex cell = model.index(0, c);
+        const QString text = cell.data().toString();
+        QVERIFY2(list->visualRect(cell).width() >= list->sizeHintForIndex(cell).width(), qPrintable(text));
+        QVERIFY2(list->visualRect(cell).right() < list->viewport()->width(), qPrintable(text));
+    }
+    QVERIFY(!list->horizontalScrollBar()->isVisible());
+
+    // Each part sits in its column, under a heading that is as wide as the column.
+    auto* columns = qobject_cast<QTreeWidget*>(list);
+    QVERIFY2(columns, "the parts of the call are not in columns under headings");
+    QCOMPARE(columns->topLevelItem(0)->text(5), QStringLiteral("-65535000,00"));
+    for (int c = 0; c < columns->columnCount(); ++c) {
+        QVERIFY2(columns->columnWidth(c) >= columns->header()->sectionSizeHint(c),
+                 qPrintable(columns->headerItem()->text(c)));
+    }
 }
 
 void TestMain::menuCommand_data()
@@ -623,11 +715,11 @@ void TestMain::windowFrames_data()
     QTest::addColumn<Opener>("open");
     QTest::addColumn<QString>("name");
     QTest::addColumn<QString>("title");
-    QTest::addColumn<QSize>("size");
+    QTest::addColumn<QSize>("size"); // none: as large as its contents need
     QTest::addColumn<QStringList>("timers"); // name=interval in ms, running while open
 
-    QTest::newRow("log") << openProtokoll << "frm_protokoll" << "Protokoll" << QSize(375, 547) << QStringList{};
-    QTest::newRow("terminals") << openEg << "frm_eg" << "Endgeräte" << QSize(753, 360)
+    QTest::newRow("log") << openProtokoll << "frm_protokoll" << "Protokoll" << QSize() << QStringList{};
+    QTest::newRow("terminals") << openEg << "frm_eg" << "Endgeräte" << QSize()
                                << QStringList{"tim_update=500", "tim_clear=60000"};
     QTest::newRow("terminal status") << openEgStatus << "frm_egstatus" << "egt-Status" << QSize(168, 243)
                                      << QStringList{"Timer1=500"};
@@ -652,7 +744,7 @@ void TestMain::windowFrames()
     QVERIFY(w->isWindow());
     QVERIFY(w->isVisible());
     QCOMPARE(w->windowTitle(), title);
-    QCOMPARE(w->size(), size);
+    QCOMPARE(w->size(), size.isValid() ? size : w->sizeHint());
     QCOMPARE(w->minimumSize(), w->maximumSize());
     QVERIFY(!(w->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
     for (const QString& timer : timers) {
@@ -719,6 +811,55 @@ void TestMain::endEntryClosesAndShutsDown()
     fx.child<QAction>(QStringLiteral("mnue_ende"))->trigger();
     QVERIFY(!fx.window.isVisible());
     QVERIFY(!fx.device.isOpen());
+}
+
+// "Ende" when the port never opened (or the line has gone): the shutdown
+// goes through without a box that someone would have to click away.
+void TestMain::endWithThePortNeverOpenSaysNothing()
+{
+    Fixture fx;
+    fx.device.close();
+    fx.window.showMainWindow(false);
+    fx.child<QAction>(QStringLiteral("mnue_ende"))->trigger();
+    QVERIFY(!fx.window.isVisible());
+    QCOMPARE(fx.prompts.messages, QStringList());
+}
+
+// A device that is not there: the options open on their "COM" tab, "OK"
+// tries again, "Abbrechen" ends the start-up.
+void TestMain::unusablePortAsksOnTheComTabUntilCancelled()
+{
+    Fixture fx;
+    {
+        QSettings stored(fx.store.location(), QSettings::IniFormat);
+        stored.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
+        stored.setValue(QStringLiteral("ComDevice"), fx.dir.filePath(QStringLiteral("ttyUSB7")));
+    }
+    fx.device.close();
+    fx.device.openResult = {false, true, QStringLiteral("No such file or directory"), {}, false, {}};
+    QStringList tabsShown;
+    QTimer answer;
+    answer.setInterval(20);
+    connect(&answer, &QTimer::timeout, &fx.window, [&] {
+        auto* options = qobject_cast<frm_optionen*>(QApplication::activeModalWidget());
+        if (!options)
+            return;
+        const auto* tabs = options->findChild<QTabWidget*>(QStringLiteral("sstab"));
+        tabsShown << tabs->tabText(tabs->currentIndex());
+        // A start-up that ignored Abbrechen would ask for ever: let it go on.
+        if (tabsShown.size() > 2)
+            fx.device.openResult.ok = true;
+        const char* button = tabsShown.size() == 1 ? "okbutton" : "cancelbutton";
+        QTest::mouseClick(options->findChild<QAbstractButton*>(QString::fromLatin1(button)), Qt::LeftButton);
+    });
+    answer.start();
+
+    QVERIFY(!fx.program.startup(fx.window));
+    QCOMPARE(tabsShown, (QStringList{QStringLiteral("COM"), QStringLiteral("COM")}));
+    QCOMPARE(fx.prompts.messages.size(), 2);
+    QVERIFY2(fx.prompts.messages[0].startsWith(QStringLiteral(" 8002: Die Gerätedatei ")),
+             qPrintable(fx.prompts.messages[0]));
+    QVERIFY(!fx.window.isVisible());
 }
 
 QTEST_MAIN(TestMain)

@@ -58,6 +58,8 @@ private slots:
     void egCloses_data();
     void egCloses();
     void egStatusShowsNumbersFromFirstTick();
+    void egCellsHoldTheWidestContent_data();
+    void egCellsHoldTheWidestContent();
 };
 
 void TestTerminals::egLayout()
@@ -307,6 +309,46 @@ void TestTerminals::egStatusShowsNumbersFromFirstTick()
         QVERIFY(caption);
         QCOMPARE(caption->text(), QStringLiteral("%1:").arg(21 + i));
     }
+}
+
+void TestTerminals::egCellsHoldTheWidestContent_data()
+{
+    QTest::addColumn<qreal>("fontScale");
+    QTest::newRow("100 %") << 1.0;
+    QTest::newRow("200 %") << 2.0;
+}
+
+void TestTerminals::egCellsHoldTheWidestContent()
+{
+    QFETCH(qreal, fontScale);
+    const test::ScaledFont font(fontScale);
+    Fixture fx;
+    auto& teg = fx.program.monitor().teg();
+    teg[0].alias = QStringLiteral("Geschäftsführung Zimmer"); // 23 characters
+    teg[1].wahl = QStringLiteral("01234567890");               // 11 digits, cut before
+    teg[2].wahl = QStringLiteral("09876543210987654321");      // the longest number
+    teg[3].ivb0 = teg[3].ivb1 = teg[3].amt0 = teg[3].amt1 = true;
+    // The dearest call: every unit of the counter at the highest factor, down.
+    teg[4].beginn = QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58));
+    teg[4].dauer = 23 * hour + 59 * minute + 59;
+    teg[4].kfaktor = money("1000");
+    teg[4].kostensav = 65535;
+    teg[4].kosten = 0;
+    frm_eg* eg = fx.open<frm_eg>("frm_eg");
+    QCOMPARE(eg->findChild<QLabel*>(QStringLiteral("k_4"))->text(), QStringLiteral("-65535000,00"));
+
+    QStringList cut;
+    for (const QString& prefix : kPrefixes) {
+        for (int t = 0; t < Monitor::kTerminals; ++t) {
+            const auto* cell = eg->findChild<QLabel*>(prefix + QString::number(t));
+            if (!test::showsWholeText(*cell))
+                cut << QStringLiteral("%1 \"%2\"").arg(cell->objectName(), cell->text());
+        }
+    }
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+    // The window grows with its cells instead of cutting them off.
+    QCOMPARE(eg->size(), eg->sizeHint());
+    QCOMPARE(eg->minimumSize(), eg->maximumSize());
 }
 
 QTEST_MAIN(TestTerminals)

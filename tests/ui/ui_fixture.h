@@ -11,6 +11,9 @@
 #include "settings_backend.h"
 #include "test_timings.h"
 
+#include <QApplication>
+#include <QLabel>
+#include <QLineEdit>
 #include <QTemporaryDir>
 
 namespace tarvo::test {
@@ -24,6 +27,51 @@ inline QStringList rows(const LineList& list)
         out << model.data(model.index(r), Qt::DisplayRole).toString();
     return out;
 }
+
+// Whether a label shows its whole text: as wide as it asks to be for it,
+// and the room inside its frame no narrower than the text.
+inline bool showsWholeText(const QLabel& label)
+{
+    return label.width() >= label.sizeHint().width()
+        && label.contentsRect().width() >= label.fontMetrics().horizontalAdvance(label.text());
+}
+
+// Whether a line edit shows its whole text at once: the cursor moves from
+// before the first character to after the last by the text's full width, so
+// the box did not scroll on the way. (The box places the cursor when it
+// draws, so it is drawn at each end.)
+inline bool showsWholeText(QLineEdit& box)
+{
+    const int cursor = box.cursorPosition();
+    box.setCursorPosition(0);
+    box.grab();
+    const QRect start = box.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    box.setCursorPosition(static_cast<int>(box.text().size()));
+    box.grab();
+    const QRect end = box.inputMethodQuery(Qt::ImCursorRectangle).toRect();
+    box.setCursorPosition(cursor);
+    const int advance = box.fontMetrics().horizontalAdvance(box.text());
+    return end.center().x() - start.center().x() >= advance - 1;
+}
+
+// The windows made while it lives get the application's font scaled by
+// `factor`, as a screen scaled to 200 % gives them a font twice as large.
+class ScaledFont {
+public:
+    explicit ScaledFont(qreal factor)
+        : m_saved(QApplication::font())
+    {
+        QFont scaled = m_saved;
+        scaled.setPointSizeF(m_saved.pointSizeF() * factor);
+        QApplication::setFont(scaled);
+    }
+    ~ScaledFont() { QApplication::setFont(m_saved); }
+    ScaledFont(const ScaledFont&) = delete;
+    ScaledFont& operator=(const ScaledFont&) = delete;
+
+private:
+    QFont m_saved;
+};
 
 struct Fixture {
     QTemporaryDir dir;

@@ -1,0 +1,95 @@
+#include "program_options.h"
+
+#include "debug_log.h"
+#include "program_identity.h"
+
+#include <QCommandLineParser>
+#include <QCoreApplication>
+#include <QDir>
+#include <QTextStream>
+#include <array>
+
+namespace tarvo {
+
+namespace {
+
+// The window system's own options, which QApplication takes off the
+// command line later; accepted here so that "-platform offscreen" or
+// "-style fusion" still work, but not listed in the help.
+struct ToolkitOption {
+    const char* name;
+    bool takesValue;
+};
+constexpr std::array kToolkitOptions = {
+    ToolkitOption{"platform", true},   ToolkitOption{"platformpluginpath", true},
+    ToolkitOption{"platformtheme", true}, ToolkitOption{"plugin", true},
+    ToolkitOption{"qwindowgeometry", true}, ToolkitOption{"qwindowicon", true},
+    ToolkitOption{"qwindowtitle", true}, ToolkitOption{"display", true},
+    ToolkitOption{"geometry", true},   ToolkitOption{"title", true},
+    ToolkitOption{"name", true},       ToolkitOption{"style", true},
+    ToolkitOption{"stylesheet", true}, ToolkitOption{"session", true},
+    ToolkitOption{"reverse", false},   ToolkitOption{"nograb", false},
+    ToolkitOption{"dograb", false},    ToolkitOption{"widgetcount", false},
+};
+
+void addToolkitOptions(QCommandLineParser& parser)
+{
+    for (const ToolkitOption& known : kToolkitOptions) {
+        QCommandLineOption option(QString::fromLatin1(known.name));
+        if (known.takesValue)
+            option.setValueName(QStringLiteral("WERT"));
+        option.setFlags(QCommandLineOption::HiddenFromHelp);
+        parser.addOption(option);
+    }
+}
+
+void refuse(const QString& reason)
+{
+    QTextStream(stderr) << identity::programName().toLower() << QStringLiteral(": ") << reason << '\n'
+                        << QStringLiteral("„%1 --help“ listet die Optionen.").arg(identity::programName().toLower())
+                        << Qt::endl;
+}
+
+} // namespace
+
+std::optional<ProgramOptions> readProgramOptions(const QCoreApplication& app)
+{
+    QCommandLineParser parser;
+    parser.setApplicationDescription(identity::description());
+    // Qt's options are written with one dash ("-platform"), never compacted.
+    parser.setSingleDashWordOptionMode(QCommandLineParser::ParseAsLongOptions);
+    const QCommandLineOption help = parser.addHelpOption();
+    const QCommandLineOption version = parser.addVersionOption();
+    const QCommandLineOption settings(QStringLiteral("settings"),
+        QStringLiteral("Einstellungen aus DATEI statt aus dem Benutzerprofil lesen und dorthin speichern."),
+        QStringLiteral("DATEI"));
+    const QCommandLineOption headless(QStringLiteral("headless"),
+        QStringLiteral("Ohne Fenster überwachen: Anrufe als Zeilen auf der Standardausgabe, "
+                       "Meldungen auf der Standardfehlerausgabe; beenden mit SIGTERM oder Strg+C."));
+    const QCommandLineOption debuglog(QStringLiteral("debuglog"),
+        QStringLiteral("Jede von der TK-Anlage empfangene Meldung in die Debug-Logdatei schreiben (%1).")
+            .arg(QDir::toNativeSeparators(DebugLog::defaultPath())));
+    const QCommandLineOption listPorts(QStringLiteral("list-ports"),
+        QStringLiteral("Die seriellen Schnittstellen des Systems auflisten (für \"Gerätedatei\" in den Optionen) und beenden."));
+    parser.addOption(settings);
+    parser.addOption(headless);
+    parser.addOption(debuglog);
+    parser.addOption(listPorts);
+    addToolkitOptions(parser);
+
+    if (!parser.parse(QCoreApplication::arguments())) {
+        refuse(parser.errorText());
+        return std::nullopt;
+    }
+    if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")) || parser.isSet(version))
+        parser.process(app); // prints the help or the version and ends the process
+    if (const QStringList words = parser.positionalArguments(); !words.isEmpty()) {
+        refuse(QStringLiteral("Unerwartetes Wort „%1“ auf der Befehlszeile: Tarvo nimmt nur Optionen.")
+                   .arg(words.front()));
+        return std::nullopt;
+    }
+    return ProgramOptions{parser.value(settings), parser.isSet(headless), parser.isSet(debuglog),
+                          parser.isSet(listPorts)};
+}
+
+} // namespace tarvo

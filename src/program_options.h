@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+class QCoreApplication;
+
+namespace tarvo {
+
+// What the command line asks of this run.
+struct ProgramOptions {
+    QString settingsFile; // empty: the user's own settings
+    bool headless = false;
+    bool debuglog = false;
+    bool listPorts = false;
+};
+
+// Reads the command line of `app`, which must not be a window-system
+// application yet: a wrong command line is refused where there is no
+// display too. --help and --version print and end the process; an unknown
+// option, a missing value or a stray word is named on standard error, in
+// German, and gives nothing (the process should end with status 1).
+std::optional<ProgramOptions> readProgramOptions(const QCoreApplication& app);
+
+} // namespace tarvo
