@@ -151,7 +151,8 @@ private slots:
         QVERIFY(pbx.startMonitor(tarvo, env));
         QTRY_VERIFY_WITH_TIMEOUT(sim.diagnosticMode(), 10000);
         // The card's first message (the listen confirmation) takes a poll.
-        QTest::qWait(1200);
+        if (simulatedCard)
+            QTest::qWait(1200);
         QVERIFY(traffic.playScript(script) != 0);
         QString out;
         const QRegularExpression expected(expectedLine, QRegularExpression::MultilineOption);
