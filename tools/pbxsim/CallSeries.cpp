@@ -20,6 +20,8 @@ namespace {
 constexpr int kShortTalkMs[] = {0, 60, 120, 20, 180};
 constexpr int kLongTalkEvery = 100;
 constexpr int kLongTalkMs[] = {1500, 2500};
+// The resolution of the scheduler's clock.
+constexpr qint64 kClockGrainMs = 1;
 // Every third call comes in; the others go out.
 constexpr int kIncomingEvery = 3;
 
@@ -163,8 +165,10 @@ void CallSeries::finishCall(bool queried)
         return;
     }
     // The program's pause began when it sent the query, before this answer.
+    // The scheduler's clock counts whole milliseconds, so its now() may lie
+    // up to one behind this moment: one more keeps the whole pause.
     const qint64 untilHangUp = hangUpMs(callAt(m_current.index + 1, m_shortTalkDivisor), m_traffic.timing());
-    playNext(std::max<qint64>(0, kProgramPauseMs - untilHangUp));
+    playNext(std::max<qint64>(0, kProgramPauseMs + kClockGrainMs - untilHangUp));
 }
 
 } // namespace pbxsim
