@@ -130,7 +130,7 @@ private slots:
         for (int i = 0; i < noises.size(); ++i) {
             rig.sim.sendRaw(noises[i]);
             QTRY_COMPARE_WITH_TIMEOUT(dropped.size(), i + 1, 3000);
-            QVERIFY(rig.play(QStringLiteral("0 out 2%1 via 1 dial 01 tone talk 2").arg(i + 1), 8000));
+            QVERIFY(rig.play(QStringLiteral("0 out 2%1 via 1 dial 01 tone talk 0.5").arg(i + 1), 8000));
             QTRY_COMPARE_WITH_TIMEOUT(rig.events.size(), i + 1, 3000);
             QVERIFY2(rig.events[i].contains(QStringLiteral(" 2%1 Out 01").arg(i + 1)), qPrintable(rig.events[i]));
         }

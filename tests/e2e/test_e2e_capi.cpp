@@ -90,7 +90,7 @@ private slots:
         QVERIFY(rig.program->startup(rig.ui));
         QVERIFY(rig.program->capi().isListening());
         QSignalSpy announced(&rig.program->monitor(), &Monitor::anrufmeldung);
-        QVERIFY(rig.play(QStringLiteral("0 in 1 ring 22,23 after 2 answer 22 talk 1 from ") + from, 20000));
+        QVERIFY(rig.play(QStringLiteral("0 in 1 ring 22,23 after 2 answer 22 talk 0.3 from ") + from, 20000));
         QCOMPARE(announced.size(), 1);
         QCOMPARE(announced.front().front().toString(), QStringLiteral("Anruf auf Amt 1 für 22, 23 von ") + shown);
 
@@ -148,7 +148,7 @@ private slots:
         QVERIFY(rig.cardListens);
         QVERIFY(rig.started);
         QVERIFY(rig.program->startup(rig.ui));
-        QVERIFY(rig.play(QStringLiteral("0 in 1 ring 22 after 1 answer 22 talk 1 from 0301234567"), 20000));
+        QVERIFY(rig.play(QStringLiteral("0 in 1 ring 22 after 1 answer 22 talk 0.3 from 0301234567"), 20000));
         rig.program->shutdown();
         QTest::qWait(200);
         QCOMPARE(rig.card.connectionsAccepted(), 0);
@@ -170,7 +170,7 @@ private slots:
         QTest::qWait(300);
         QCOMPARE(rig.prompts.notices.size(), 1);
         QVERIFY(rig.prompts.notices.first().contains(QStringLiteral("ISDN-Karte")));
-        QVERIFY(rig.play(QStringLiteral("0 out 22 dial 123 talk 1"), 20000));
+        QVERIFY(rig.play(QStringLiteral("0 out 22 dial 123 talk 0.3"), 20000));
         QTRY_VERIFY_WITH_TIMEOUT(rig.callLogText().contains(QStringLiteral("123")), 3000);
         rig.program->shutdown();
     }

@@ -119,7 +119,7 @@ private slots:
         QVERIFY(pbx.startMonitor(tarvo));
         QTRY_VERIFY_WITH_TIMEOUT(sim.diagnosticMode(), 10000);
 
-        QVERIFY(traffic.playScript(QStringLiteral("0 out 25 via 2 dial 77 tone talk 2")) != 0);
+        QVERIFY(traffic.playScript(QStringLiteral("0 out 25 via 2 dial 77 tone talk 0.2")) != 0);
         QTRY_VERIFY_WITH_TIMEOUT(tarvo.bytesAvailable() > 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(tarvo.canReadLine(), 2000);
         const QString line = QString::fromUtf8(tarvo.readLine()).trimmed();
@@ -147,7 +147,7 @@ private slots:
         QTest::addColumn<QString>("expectedLine");
         QTest::newRow("simulated card") << true << "0 in 1 ring 22 after 2 answer 22 talk 1 from 0301234567"
                                         << "^\\d\\d:\\d\\d Anruf: 0301234567$";
-        QTest::newRow("no card on this machine") << false << "0 out 25 dial 77 talk 1" << "^\\d\\d:\\d\\d 25 Out 77$";
+        QTest::newRow("no card on this machine") << false << "0 out 25 dial 77 talk 0.2" << "^\\d\\d:\\d\\d 25 Out 77$";
     }
     void isdnCard()
     {
@@ -173,7 +173,8 @@ private slots:
         QVERIFY(pbx.startMonitor(tarvo, env));
         QTRY_VERIFY_WITH_TIMEOUT(sim.diagnosticMode(), 10000);
         // The card's first message (the listen confirmation) takes a poll.
-        QTest::qWait(1200);
+        if (simulatedCard)
+            QTest::qWait(1200);
         QVERIFY(traffic.playScript(script) != 0);
         QString out;
         const QRegularExpression expected(expectedLine, QRegularExpression::MultilineOption);
@@ -225,8 +226,10 @@ private slots:
         SimulatedPbx pbx;
         QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
         pbxsim::CallTraffic traffic(pbx.sim);
-        traffic.setUnitIntervalMs(50);
+        // As quick as the program's pause after each charge query allows.
+        traffic.setUnitIntervalMs(10);
         pbxsim::CallSeries series(pbx.sim, traffic);
+        series.setShortTalkDivisor(5);
         const QString callLog = pbx.dir.filePath(QStringLiteral("anrufe.log"));
         pbx.writeSettings({{QStringLiteral("Protokoll"), QStringLiteral("True")},
                            {QStringLiteral("Protokolldatei"), callLog},

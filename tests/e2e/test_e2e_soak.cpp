@@ -17,8 +17,13 @@ using namespace tarvo;
 namespace {
 
 constexpr int kCalls = 200;
-// Short, so that most calls' few hundred milliseconds still differ in units.
-constexpr int kUnitIntervalMs = 50;
+// Short talks a fifth of the series' own: every short call then hangs up as
+// soon as the program's pause after the query before allows, so each gap
+// between two queries tests that pause, and the series is no slower than
+// the pauses make it. A charge interval as much shorter keeps the calls'
+// units apart.
+constexpr int kShortTalkDivisor = 5;
+constexpr int kUnitIntervalMs = 10;
 
 } // namespace
 
@@ -34,6 +39,7 @@ private slots:
         pbxsim::CallTraffic traffic(rig.sim);
         traffic.setUnitIntervalMs(kUnitIntervalMs);
         pbxsim::CallSeries series(rig.sim, traffic);
+        series.setShortTalkDivisor(kShortTalkDivisor);
         const QString callLog = rig.dir.filePath(QStringLiteral("anrufe.log"));
         const test::CentsPerUnit cents = test::pricePerTerminal();
         QVERIFY2(rig.start(test::callLogSettings(callLog, cents)), qPrintable(rig.sim.errorString()));

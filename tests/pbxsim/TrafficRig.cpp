@@ -20,7 +20,7 @@ bool TrafficRig::play(const QString& text, int timeoutMs)
     const int id = traffic.playScript(text);
     const bool done = id != 0
         && QTest::qWaitFor([&] { return !finished.isEmpty() && finished.last().at(0).toInt() == id; }, timeoutMs)
-        && reader.waitForEvents(before + reported, 5000);
+        && reader.waitForEvents(before + reported, 30000);
     QObject::disconnect(counter);
     return done;
 }

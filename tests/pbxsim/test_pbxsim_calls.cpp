@@ -251,17 +251,36 @@ void TestCalls::placedCallHoldsWhatItUses()
     call.digits = "5";
     call.talkMs = 600;
 
+    // What the call holds as each of its events goes out, so a host that
+    // reads late on a busy machine still sees the state of that moment.
+    struct Held
+    {
+        bool path;
+        bool line;
+        bool terminal;
+    };
+    QList<Held> heldAtEvent;
+    connect(&rig.traffic, &pbxsim::CallTraffic::eventReported, this, [&] {
+        heldAtEvent.append({rig.traffic.isPathBusy(0), rig.traffic.isLineBusy(1), rig.traffic.isTerminalBusy(2)});
+    });
+
     QVERIFY(rig.traffic.placeCall(call));
     QVERIFY(rig.traffic.isTerminalBusy(2) && rig.traffic.isLineBusy(1) && rig.traffic.isPathBusy(0));
     QVERIFY(!rig.traffic.isLineBusy(0) && !rig.traffic.isPathBusy(1));
     QVERIFY(!rig.traffic.placeCall(call));
 
-    QVERIFY(QTest::qWaitFor([&] { return rig.reader.events().contains(matrix(Amt2, 23, true)); }, 5000));
-    QVERIFY(!rig.traffic.isPathBusy(0));
-    QVERIFY(rig.traffic.isLineBusy(1) && rig.traffic.isTerminalBusy(2));
-
-    QVERIFY(QTest::qWaitFor([&] { return rig.reader.events().contains(loop(23, false)); }, 5000));
+    QVERIFY(QTest::qWaitFor([&] { return rig.reader.events().contains(loop(23, false)); }, 30000));
     QVERIFY(nothingBusy(rig.traffic));
+    QCOMPARE(heldAtEvent.size(), rig.reader.events().size());
+
+    // At the end of the talk: the path went back once the line connected,
+    // line and terminal are still held.
+    const qsizetype connects = rig.reader.events().indexOf(matrix(Amt2, 23, true));
+    const qsizetype talkEnds = rig.reader.events().indexOf(matrix(Amt2, 23, false));
+    QVERIFY(connects >= 0 && talkEnds > connects);
+    const Held held = heldAtEvent.at(talkEnds);
+    QVERIFY(!held.path);
+    QVERIFY(held.line && held.terminal);
 }
 
 void TestCalls::malformedCallsAreRefused()

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -184,7 +185,7 @@ void TestProgram::trafficWaitsForDiagnosticMode_data()
     for (int i = 0; i < 6; ++i)
         flood.append(loop(28, i % 2 == 0));
     QTest::newRow("flood") << QStringList {"--flood", "6"} << QByteArray() << flood;
-    QTest::newRow("random") << QStringList {"--random", "30", "--seed", "5"} << QByteArray() << Events {};
+    QTest::newRow("random") << QStringList {"--random", "30", "--seed", "5", "--log"} << QByteArray() << Events {};
     // The first call of the series, whole; the second waits for the charge
     // query after the first, which nobody sends here.
     QTest::newRow("calls")
@@ -219,8 +220,23 @@ void TestProgram::trafficWaitsForDiagnosticMode()
     reader.clear();
     QVERIFY(host.write(kDiagnosticOn));
     if (expected.isEmpty()) {
-        QVERIFY(reader.waitForEvents(1, 5000));
-        QVERIFY(reader.arrivalsMs().first() <= 3500);
+        // Timed by the delay the simulator drew, which a busy machine can't
+        // stretch; the call must not come before it.
+        QVERIFY(reader.waitForEvents(1, 30000));
+        const QRegularExpression drawn(QStringLiteral("^first random call in (\\d+) ms$"),
+            QRegularExpression::MultilineOption);
+        QString log;
+        QRegularExpressionMatch delay;
+        QVERIFY(QTest::qWaitFor(
+            [&] {
+                log += QString::fromLatin1(sim.readAllStandardOutput());
+                delay = drawn.match(log);
+                return delay.hasMatch();
+            },
+            30000));
+        const qint64 delayMs = delay.captured(1).toLongLong();
+        QVERIFY2(delayMs <= 3000 && reader.arrivalsMs().first() >= delayMs,
+            qPrintable(QStringLiteral("drawn for %1 ms, came after %2 ms").arg(delayMs).arg(reader.arrivalsMs().first())));
         const Event first = reader.events().first();
         QVERIFY((first.code == 3 || first.code == 4) && first.third == 1);
     } else {

@@ -68,8 +68,10 @@ void TestTraffic::floodIsPacedAtLineRate()
 
 // Each seed runs on two simulators watched from the same moment; all run
 // at once. Several seeds, so an early first call isn't one lucky draw.
-// The first call is timed in real time; after it the simulators run fast,
-// since the seed decides the order of the calls, not the timers.
+// The simulators run fast, since the seed decides the calls, not the
+// timers: the first call's delay is checked as the simulator drew it on
+// its own clock, which a busy machine can't stretch, and the call must not
+// come before that delay has passed.
 void TestTraffic::randomCallsStartSoonAndRepeatWithSeed()
 {
     const quint32 seeds[] = {1, 2, 3, 77, 4242, 20240611};
@@ -79,6 +81,7 @@ void TestTraffic::randomCallsStartSoonAndRepeatWithSeed()
         for (int twin = 0; twin < 2; ++twin) {
             rigs.push_back(std::make_unique<TrafficRig>(false));
             QVERIFY(rigs.back()->ok);
+            rigs.back()->traffic.setSpeed(TrafficRig::kFastSpeed);
             rigs.back()->traffic.startRandom(30, seed);
         }
     }
@@ -89,16 +92,16 @@ void TestTraffic::randomCallsStartSoonAndRepeatWithSeed()
     for (std::size_t i = 0; i < rigs.size(); ++i) {
         const EventReader& reader = rigs[i]->reader;
         const QString seed = QString::number(seeds[i / 2]);
-        QVERIFY2(rigs[i]->reader.waitForEvents(1, 5000), qPrintable(seed));
-        QVERIFY2(reader.arrivalsMs().first() <= 3500,
-            qPrintable(QStringLiteral("seed %1: first call after %2 ms").arg(seed).arg(reader.arrivalsMs().first())));
+        QVERIFY2(rigs[i]->reader.waitForEvents(wanted, 60000), qPrintable(seed));
+        const qint64 delay = rigs[i]->traffic.firstRandomCallDelayMs();
+        const QString timing = QStringLiteral("seed %1: first call drawn for %2 ms, came after %3 ms at %4 times speed")
+                                   .arg(seed)
+                                   .arg(delay)
+                                   .arg(reader.arrivalsMs().first())
+                                   .arg(TrafficRig::kFastSpeed);
+        QVERIFY2(delay >= 0 && delay <= 3000, qPrintable(timing));
+        QVERIFY2(reader.arrivalsMs().first() >= delay / TrafficRig::kFastSpeed, qPrintable(timing));
         QVERIFY2(isCallStart(reader.events().first()), qPrintable(seed));
-        rigs[i]->traffic.setSpeed(TrafficRig::kFastSpeed);
-    }
-    for (std::size_t i = 0; i < rigs.size(); ++i) {
-        const EventReader& reader = rigs[i]->reader;
-        const QString seed = QString::number(seeds[i / 2]);
-        QVERIFY2(rigs[i]->reader.waitForEvents(wanted, 20000), qPrintable(seed));
         QVERIFY(reader.framingOk());
         if (i % 2 == 1)
             QCOMPARE(reader.events().first(wanted), rigs[i - 1]->reader.events().first(wanted));

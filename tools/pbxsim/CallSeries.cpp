@@ -20,14 +20,16 @@ namespace {
 constexpr int kShortTalkMs[] = {0, 60, 120, 20, 180};
 constexpr int kLongTalkEvery = 100;
 constexpr int kLongTalkMs[] = {1500, 2500};
+// The resolution of the scheduler's clock.
+constexpr qint64 kClockGrainMs = 1;
 // Every third call comes in; the others go out.
 constexpr int kIncomingEvery = 3;
 
-int talkMsAt(int index)
+int talkMsAt(int index, int shortTalkDivisor)
 {
     if (index % kLongTalkEvery == kLongTalkEvery - 1)
         return kLongTalkMs[(index / kLongTalkEvery) % std::size(kLongTalkMs)];
-    return kShortTalkMs[index % std::size(kShortTalkMs)];
+    return kShortTalkMs[index % std::size(kShortTalkMs)] / shortTalkDivisor;
 }
 
 PlayedCall describe(int index, const Call& call)
@@ -68,7 +70,12 @@ CallSeries::CallSeries(PbxSimulator& sim, CallTraffic& traffic, QObject* parent)
     connect(&m_traffic, &CallTraffic::scriptFinished, this, &CallSeries::onScriptFinished);
 }
 
-Call CallSeries::callAt(int index)
+void CallSeries::setShortTalkDivisor(int divisor)
+{
+    m_shortTalkDivisor = std::max(1, divisor);
+}
+
+Call CallSeries::callAt(int index, int shortTalkDivisor)
 {
     const int terminal = index % kTerminalCount;
     const int line = (index / kTerminalCount) % kLineCount;
@@ -80,7 +87,7 @@ Call CallSeries::callAt(int index)
         c.ringing = {terminal};
         c.answeredBy = terminal;
         c.ringMs = kMessageMs;
-        c.talkMs = talkMsAt(index);
+        c.talkMs = talkMsAt(index, shortTalkDivisor);
         return c;
     }
     OutgoingCall c;
@@ -89,7 +96,7 @@ Call CallSeries::callAt(int index)
     c.digits = "0" + QByteArray::number(100 + index % 900);
     c.dialling = (index / 2) % 2 == 0 ? Dialling::Pulse : Dialling::Tone;
     c.digitGapMs = kMessageMs;
-    c.talkMs = talkMsAt(index);
+    c.talkMs = talkMsAt(index, shortTalkDivisor);
     return c;
 }
 
@@ -117,7 +124,7 @@ void CallSeries::onDiagnosticModeChanged(bool on)
 void CallSeries::playNext(qint64 afterMs)
 {
     const int index = static_cast<int>(m_played.size());
-    const Call call = callAt(index);
+    const Call call = callAt(index, m_shortTalkDivisor);
     m_current = describe(index, call);
     // Nothing else charges this terminal before the call starts.
     m_unitsBefore = m_sim.state().units[m_current.terminal];
@@ -158,8 +165,10 @@ void CallSeries::finishCall(bool queried)
         return;
     }
     // The program's pause began when it sent the query, before this answer.
-    const qint64 untilHangUp = hangUpMs(callAt(m_current.index + 1), m_traffic.timing());
-    playNext(std::max<qint64>(0, kProgramPauseMs - untilHangUp));
+    // The scheduler's clock counts whole milliseconds, so its now() may lie
+    // up to one behind this moment: one more keeps the whole pause.
+    const qint64 untilHangUp = hangUpMs(callAt(m_current.index + 1, m_shortTalkDivisor), m_traffic.timing());
+    playNext(std::max<qint64>(0, kProgramPauseMs + kClockGrainMs - untilHangUp));
 }
 
 } // namespace pbxsim

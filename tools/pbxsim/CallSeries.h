@@ -46,6 +46,12 @@ public:
 
     CallSeries(PbxSimulator& sim, CallTraffic& traffic, QObject* parent = nullptr);
 
+    // Short talks this many times shorter (at least 1), for a series that
+    // needs only the program's pause between hang-ups; with the charge
+    // interval as much shorter, the calls still differ in units. Long talks
+    // keep their seconds. Set it before start().
+    void setShortTalkDivisor(int divisor);
+
     // Plays count calls, from when diagnostic mode is on: at once, or when
     // it comes on.
     void start(int count);
@@ -55,7 +61,7 @@ public:
     // The series' call at index: outgoing and answered incoming calls in
     // turn, each terminal and line, pulse and tone, talk of mostly a few
     // charge intervals and now and then a few seconds.
-    static Call callAt(int index);
+    static Call callAt(int index, int shortTalkDivisor = 1);
 
 signals:
     // After its charge query was answered, or given up.
@@ -78,6 +84,7 @@ private:
     int m_script = 0; // the current call's script id, 0 while none plays
     bool m_awaitingQuery = false;
     int m_remaining = 0;
+    int m_shortTalkDivisor = 1;
     bool m_waitingForDiagnosticMode = false;
 };
 

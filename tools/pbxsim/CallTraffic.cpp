@@ -70,7 +70,7 @@ void CallTraffic::startRandom(double callsPerMinute, quint32 seed)
     m_random.emplace(callsPerMinute, seed);
     ++m_arrivalGeneration;
     if (m_sim.diagnosticMode())
-        scheduleArrival(m_scheduler.now() + m_random->firstGapMs());
+        scheduleFirstArrival();
 }
 
 void CallTraffic::stopRandom()
@@ -196,7 +196,13 @@ void CallTraffic::onDiagnosticModeChanged(bool on)
     // Calls nobody watches would only fill the lines; and whoever starts
     // watching wants to see a call soon.
     if (on)
-        scheduleArrival(m_scheduler.now() + m_random->firstGapMs());
+        scheduleFirstArrival();
+}
+
+void CallTraffic::scheduleFirstArrival()
+{
+    m_firstRandomCallDelayMs = m_random->firstGapMs();
+    scheduleArrival(m_scheduler.now() + m_firstRandomCallDelayMs);
 }
 
 void CallTraffic::scheduleArrival(qint64 dueMs)

@@ -59,6 +59,9 @@ public:
     void startRandom(double callsPerMinute, quint32 seed);
     void stopRandom();
     bool isRandomRunning() const { return m_random.has_value(); }
+    // The delay drawn for the first random call after start or after
+    // diagnostic mode came on, in the simulator's milliseconds; -1 before.
+    qint64 firstRandomCallDelayMs() const { return m_firstRandomCallDelayMs; }
 
     // Starts when diagnostic mode is on: at once, or when it comes on.
     void startFlood(int count);
@@ -99,6 +102,7 @@ private:
     void runStep(const CallStep& step, qint64 dueMs, int script, const Arrival& arrival);
     void chargeTick(int terminal, qint64 connectMs, qint64 untilMs, int intervalMs, int tick, int script);
     void onDiagnosticModeChanged(bool on);
+    void scheduleFirstArrival();
     void scheduleArrival(qint64 dueMs);
 
     PbxSimulator& m_sim;
@@ -110,6 +114,7 @@ private:
     int m_lastScriptId = 0;
     int m_incomingCalls = 0;
     std::optional<RandomCalls> m_random;
+    qint64 m_firstRandomCallDelayMs = -1;
     // Bumped to void a scheduled arrival.
     quint64 m_arrivalGeneration = 0;
     int m_floodWaiting = -1; // count, until diagnostic mode comes on

@@ -39,6 +39,11 @@ void logTraffic(pbxsim::PbxSimulator& sim, pbxsim::CallTraffic& traffic)
     });
     QObject::connect(&traffic, &pbxsim::CallTraffic::scriptFinished, [] { printLine("script finished"); });
     QObject::connect(&traffic, &pbxsim::CallTraffic::floodFinished, [] { printLine("flood finished"); });
+    // Connected after the traffic's own handler, which draws the delay.
+    QObject::connect(&sim, &pbxsim::PbxSimulator::diagnosticModeChanged, &traffic, [&traffic](bool on) {
+        if (on && traffic.isRandomRunning())
+            printLine("first random call in " + QByteArray::number(traffic.firstRandomCallDelayMs()) + " ms");
+    });
 }
 
 QByteArray describe(const pbxsim::PlayedCall& call)
