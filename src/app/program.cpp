@@ -82,6 +82,9 @@ bool Program::startup(StartupUi& ui)
     // A file there that may not be read would look like one without a
     // port: say what is wrong with it instead.
     if (const QString problem = m_settingsStore.readProblem(); !problem.isEmpty()) {
+        // What is in memory is not what the file holds: saving it at the
+        // shutdown would overwrite the user's settings with defaults.
+        m_settingsUnreadable = true;
         m_prompts.message(unreadableSettingsText(m_settingsStore.location(), problem), PromptIcon::Error);
         return false;
     }
@@ -305,8 +308,9 @@ void Program::shutdown()
 
 void Program::finishShutdown()
 {
-    if (m_settingsLoaded)
-        saveSettingsReportingFailure(m_settingsStore, m_prompts, settings, m_monitor.teg(), *m_settingsLoaded);
+    if (!m_settingsUnreadable)
+        saveSettingsReportingFailure(m_settingsStore, m_prompts, settings, m_monitor.teg(),
+                                     m_settingsLoaded.value_or(SettingsLoadResult {}));
     // A registration is given back even when the option was switched off
     // since; without one there is nothing to give back.
     m_capi.stop();

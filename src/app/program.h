@@ -138,6 +138,7 @@ private:
     // What saving must leave alone; nothing before the settings were read,
     // and then saving would put defaults over them.
     std::optional<SettingsLoadResult> m_settingsLoaded;
+    bool m_settingsUnreadable = false; // the store could not be read at start-up
     const Timings m_timings;
     Link m_link;
     Receiver m_receiver;

@@ -92,7 +92,8 @@ private slots:
         QSignalSpy announced(&rig.program->monitor(), &Monitor::anrufmeldung);
         QVERIFY(rig.play(QStringLiteral("0 in 1 ring 22,23 after 2 answer 22 talk 0.3 from ") + from, 20000));
         QCOMPARE(announced.size(), 1);
-        QCOMPARE(announced.front().front().toString(), QStringLiteral("Anruf auf Amt 1 für 22, 23 von ") + shown);
+        QCOMPARE(announced.front().at(0).toString(), QStringLiteral("Anruf auf Amt 1"));
+        QCOMPARE(announced.front().at(1).toString(), QStringLiteral("Anruf auf Amt 1 für 22, 23 von ") + shown);
 
         const QRegularExpression eventLine(QStringLiteral("^\\d\\d:\\d\\d Anruf: ") + QRegularExpression::escape(shown)
                                            + QStringLiteral("$"));
@@ -132,7 +133,8 @@ private slots:
                              + meanwhile,
                          20000));
         QCOMPARE(announced.size(), 1);
-        QCOMPARE(announced.front().front().toString(), QStringLiteral("Anruf auf Amt 2 für 23, 24 von ") + caller);
+        QCOMPARE(announced.front().at(0).toString(), QStringLiteral("Anruf auf Amt 2"));
+        QCOMPARE(announced.front().at(1).toString(), QStringLiteral("Anruf auf Amt 2 für 23, 24 von ") + caller);
         QCOMPARE(rig.lineNumber(1), caller);
         QTRY_VERIFY_WITH_TIMEOUT(!rig.loggedCallOf(24).isEmpty() && !rig.loggedCallOf(otherTerminal).isEmpty(), 3000);
         QCOMPARE(directionAndNumber(rig.loggedCallOf(24)), QStringLiteral("In  ") + caller);
