@@ -32,3 +32,12 @@ tarvo_pch_anchor(tarvo_pch_widgets LIBS Qt6::Widgets HEADERS ${TARVO_PCH_WIDGETS
 function(tarvo_use_pch target family)
     target_precompile_headers(${target} REUSE_FROM tarvo_pch_${family})
 endfunction()
+
+# A test's moc output is included by its own source, so the file that
+# collects a target's moc output is empty: loading the large header image
+# for it would take longer than compiling it.
+function(tarvo_skip_pch_for_moc target)
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties(${binary_dir}/${target}_autogen/mocs_compilation.cpp
+                                TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
+endfunction()

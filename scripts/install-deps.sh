@@ -8,9 +8,9 @@
 #     package  the Debian packages and their checks
 set -euo pipefail
 
-run=(cmake g++ make pkg-config ccache qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core
+run=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core
      qt6-translations-l10n libcapi20-dev)
-test=("${run[@]}" scdoc desktop-file-utils appstream systemd dbus)
+test=("${run[@]}" mold scdoc desktop-file-utils appstream systemd dbus)
 fuzz=("${run[@]}" clang libfuzzer-14-dev)
 package=("${run[@]}" scdoc desktop-file-utils appstream dpkg-dev)
 
