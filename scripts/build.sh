@@ -17,8 +17,11 @@ if [[ "${1:-}" == "--release" ]]; then
         -DBUILD_TESTING=OFF >/dev/null
 else
     dir=build
-    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DTARVO_SANITIZE=ON -DTARVO_WERROR=ON \
-        -DTARVO_BENCH=OFF >/dev/null
+    # Line tables are all the sanitizers' reports need; full debug
+    # information makes every object and the precompiled headers several
+    # times larger (configure by hand with -g for a debugger session).
+    cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG=-g1 -DTARVO_SANITIZE=ON \
+        -DTARVO_WERROR=ON -DTARVO_BENCH=OFF >/dev/null
 fi
 targets=()
 for target in "$@"; do targets+=(--target "$target"); done
