@@ -12,33 +12,26 @@
 
 namespace tarvo {
 
-QString comDevicePath(int n, const QString& comDevice)
+ComDevice resolveComDevice(int n, const QString& comDevice)
 {
     if (n < 1 || n > 8)
-        return QString();
+        return {};
     const QByteArray fromEnv = qgetenv(QStringLiteral("TARVO_COM%1").arg(n).toLatin1().constData());
     if (!fromEnv.isEmpty())
-        return QString::fromLocal8Bit(fromEnv);
+        return {QString::fromLocal8Bit(fromEnv), true};
     if (!comDevice.trimmed().isEmpty())
-        return comDevice.trimmed();
+        return {comDevice.trimmed(), true};
 #ifdef Q_OS_WIN
-    return QStringLiteral("COM%1").arg(n);
+    return {QStringLiteral("COM%1").arg(n), false};
 #else
-    return QStringLiteral("/dev/ttyS%1").arg(n - 1);
+    return {QStringLiteral("/dev/ttyS%1").arg(n - 1), false};
 #endif
 }
 
-namespace {
-
-// The settings or the environment name this device: it may be a USB
-// adapter not plugged in yet, unlike a platform port that is missing.
-bool isNamedDevice(int n, const QString& comDevice)
+QString comDevicePath(int n, const QString& comDevice)
 {
-    const QByteArray variable = QStringLiteral("TARVO_COM%1").arg(n).toLatin1();
-    return !comDevice.trimmed().isEmpty() || !qEnvironmentVariableIsEmpty(variable.constData());
+    return resolveComDevice(n, comDevice).path;
 }
-
-} // namespace
 
 void wait_ms(int ms)
 {
@@ -84,7 +77,8 @@ PortOpening Link::port_open(std::uint8_t& com_port, const QString& comDevice,
                             const std::function<bool()>& chooseAgain, bool waitForDevice)
 {
     for (;;) {
-        const QString path = comDevicePath(com_port, comDevice);
+        const ComDevice device = resolveComDevice(com_port, comDevice);
+        const QString& path = device.path;
         int error = 0;
         QString description;
         bool worthWaiting = false;
@@ -102,7 +96,9 @@ PortOpening Link::port_open(std::uint8_t& com_port, const QString& comDevice,
             description = result.description;
             if (result.invalidPort) {
                 description = missingDeviceText(path, result.description);
-                worthWaiting = isNamedDevice(com_port, comDevice);
+                // A named device may be a USB adapter not plugged in yet,
+                // unlike a platform port that is missing.
+                worthWaiting = device.named;
             }
             if (result.permissionDenied) {
                 description = permissionDeniedText(path, result);

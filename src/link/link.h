@@ -20,6 +20,12 @@ enum SerialError { kInvalidPort = 8002, kPortInUse = 8005, kPortFailure = 8010 }
 
 // The device behind "COM n": $TARVO_COM<n>, else the configured device,
 // else the platform's name for the n-th port. Empty for n outside 1..8.
+// `named` says the environment or the settings chose it.
+struct ComDevice {
+    QString path;
+    bool named = false;
+};
+ComDevice resolveComDevice(int n, const QString& comDevice);
 QString comDevicePath(int n, const QString& comDevice);
 
 // How port_open ended.
