@@ -73,7 +73,7 @@ QLocale callLogLocale()
 
 Currency callCost(const cla_teg& t)
 {
-    return t.kfaktor * (static_cast<std::int64_t>(t.kosten) - t.kostensav);
+    return t.kfaktor * t.unitsUsed();
 }
 
 CallLogFields callLogFields(const cla_teg& t, const QLocale& locale)

@@ -66,20 +66,25 @@ private slots:
 
     void costs_data()
     {
-        QTest::addColumn<int>("units");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
         QTest::addColumn<QString>("factor");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("nothing") << 0 << ".06" << "00,00";
-        QTest::newRow("123.456 rounds") << 1 << "123.456" << "123,46";
-        QTest::newRow("counter went down") << -2 << ".06" << "-00,12";
+        QTest::newRow("nothing") << 130 << 130 << ".06" << "00,00";
+        QTest::newRow("123.456 rounds") << 130 << 131 << "123.456" << "123,46";
+        QTest::newRow("negative factor") << 130 << 132 << "-.06" << "-00,12";
+        QTest::newRow("counter wraps past 65535") << 65530 << 4 << ".06" << "00,60";
+        QTest::newRow("every unit the counter holds") << 1 << 0 << ".01" << "655,35";
     }
     void costs()
     {
-        QFETCH(int, units);
+        QFETCH(int, before);
+        QFETCH(int, after);
         QFETCH(QString, factor);
         QFETCH(QString, shown);
         cla_teg t = exampleCall();
-        t.kosten = t.kostensav + units;
+        t.kostensav = before;
+        t.kosten = after;
         t.kfaktor = Currency::fromLenientText(factor);
         t.wahl.clear();
         t.dir = false;
