@@ -393,7 +393,8 @@ private slots:
             ::close(reader);
         }
         QCOMPARE(prompts.messages.size(), 1);
-        QVERIFY2(prompts.messages[0].contains(QStringLiteral("keine gewöhnliche Datei")), qPrintable(prompts.messages[0]));
+        QVERIFY2(prompts.messages[0].contains(QStringLiteral("keine gewöhnliche Datei")),
+                 qPrintable(prompts.messages[0]));
         QCOMPARE(events.lines().size(), 1);
 
         path = dir.filePath(QStringLiteral("anrufe.log"));
