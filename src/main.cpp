@@ -60,6 +60,8 @@ int runHeadless(QCoreApplication& app, const tarvo::ProgramOptions& options)
         program.debugLog().enable();
         prompts.message(tarvo::debugLogEnabledText(program.debugLog().path()), tarvo::PromptIcon::Information);
     }
+    // Standard output is the call log the user sees: whole lines, with date, duration and cost.
+    program.monitor().callLog().setFullEventLines(true);
     tarvo::printEventLines(program.monitor().events(), out);
     tarvo::TerminationSignals termination;
     QObject::connect(&termination, &tarvo::TerminationSignals::terminationRequested, &program,

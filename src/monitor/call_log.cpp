@@ -5,8 +5,16 @@
 #include "prompts.h"
 #include "text_routines.h"
 
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringEncoder>
+
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
 
 namespace tarvo {
 
@@ -47,20 +55,48 @@ QString generalTime(const QTime& time, const QLocale& locale)
     return locale.toString(time, timeFormat.trimmed());
 }
 
+// Opens a regular file for appending, creating it when missing. Nothing
+// here may wait: a FIFO nobody reads would hold open() until someone does,
+// so it is opened without blocking and anything but a regular file is
+// refused before a byte goes to it.
+bool openForAppending(QFile& file, const QString& path)
+{
+    constexpr QIODevice::OpenMode kMode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
+#ifdef Q_OS_UNIX
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC,
+                          0666);
+    if (fd < 0)
+        return false;
+    struct stat status {};
+    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !file.open(fd, kMode, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return false;
+    }
+    return true;
+#else
+    file.setFileName(path);
+    return file.open(kMode);
+#endif
+}
+
 } // namespace
 
 bool FileAppender::append(const QString& path, const QString& line)
 {
     if (path.trimmed().isEmpty())
         return false;
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Append))
+    QFile file;
+    if (!openForAppending(file, path))
         return false;
+    const qint64 before = file.size();
     QStringEncoder encode(QStringConverter::System);
     const QByteArray bytes = encode(line + QStringLiteral("\r\n"));
-    const bool written = file.write(bytes) == bytes.size();
-    file.close();
-    return written && file.error() == QFileDevice::NoError;
+    if (file.write(bytes) == bytes.size())
+        return true;
+    // The disk filled in the middle of the line: a part left behind would
+    // have the next line glued to it.
+    file.resize(before);
+    return false;
 }
 
 QLocale callLogLocale()
@@ -73,7 +109,7 @@ QLocale callLogLocale()
 
 Currency callCost(const cla_teg& t)
 {
-    return t.kfaktor * (static_cast<std::int64_t>(t.kosten) - t.kostensav);
+    return t.kfaktor * t.unitsUsed();
 }
 
 CallLogFields callLogFields(const cla_teg& t, const QLocale& locale)
@@ -116,25 +152,58 @@ CallLog::CallLog(const bool& protokoll, const QString& protokolldatei, TextFileA
     , m_events(events)
     , m_locale(std::move(locale))
 {
+    m_retry.setInterval(kRetryMs);
+    connect(&m_retry, &QTimer::timeout, this, [this] {
+        if (m_protokoll)
+            writeUnwritten();
+        else
+            m_retry.stop(); // the next call logged starts over
+    });
 }
 
 void CallLog::log_call(const cla_teg& terminal)
 {
     const QString line = formatCallLogLine(terminal, m_locale);
     if (m_protokoll) {
-        if (m_files.append(m_protokolldatei, line)) {
-            m_failedPath.clear();
-        } else if (m_failedPath != m_protokolldatei) {
-            // Said once per path, not once per call.
-            m_failedPath = m_protokolldatei;
-            m_prompts.message(QStringLiteral("Die Protokolldatei \"%1\" kann nicht geschrieben werden. "
-                                             "Anrufe erscheinen weiter im Protokollfenster und in der Ereignisliste.")
-                                  .arg(m_protokolldatei),
-                              PromptIcon::Warning);
-        }
+        m_unwritten.push_back(line);
+        writeUnwritten();
     }
     emit callLogged(callLogFields(terminal, m_locale));
-    m_events.add(formatEventListLine(terminal));
+    m_events.add(m_fullEventLines ? line : formatEventListLine(terminal));
+}
+
+void CallLog::writeUnwritten()
+{
+    while (!m_unwritten.empty() && m_files.append(m_protokolldatei, m_unwritten.front()))
+        m_unwritten.pop_front();
+    if (m_unwritten.empty()) {
+        m_retry.stop();
+        m_failedPath.clear();
+        return;
+    }
+    while (qsizetype(m_unwritten.size()) > kMaxUnwritten)
+        m_unwritten.pop_front();
+    if (!m_retry.isActive())
+        m_retry.start();
+    reportFailure();
+}
+
+void CallLog::reportFailure()
+{
+    // Said once per path, not once per call or retry; set before the
+    // message, which may run the event loop and end further calls.
+    if (m_failedPath == m_protokolldatei)
+        return;
+    m_failedPath = m_protokolldatei;
+    const QFileInfo target(m_protokolldatei);
+    const QString problem = target.exists() && !target.isFile()
+        ? QStringLiteral("„%1“ ist keine gewöhnliche Datei; das Anrufprotokoll wird nur in eine gewöhnliche "
+                         "Datei geschrieben, nicht in einen Ordner, eine Pipe oder ein Gerät.")
+        : QStringLiteral("Die Protokolldatei „%1“ kann nicht geschrieben werden.");
+    m_prompts.message(problem.arg(QDir::toNativeSeparators(m_protokolldatei))
+                          + QStringLiteral(" Tarvo hebt die Anrufe auf und trägt sie nach, sobald die Datei "
+                                           "wieder geschrieben werden kann."),
+                      PromptIcon::Warning);
 }
 
 } // namespace tarvo

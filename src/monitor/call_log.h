@@ -5,6 +5,8 @@
 #include <QLocale>
 #include <QObject>
 #include <QString>
+#include <QTimer>
+#include <deque>
 
 namespace tarvo {
 
@@ -14,11 +16,13 @@ class Prompts;
 
 // Appends one line to a text file, opening and closing it each time so the
 // file is complete after every line. The real one writes in the system's
-// encoding with CR LF line ends.
+// encoding with CR LF line ends, a line whole or not at all, and only to a
+// regular file: it never waits on a pipe or a device.
 class TextFileAppender {
 public:
     virtual ~TextFileAppender() = default;
-    // False when the file could not be opened or written.
+    // False when the file could not be opened or written; the file is then
+    // as it was.
     virtual bool append(const QString& path, const QString& line) = 0;
 };
 
@@ -55,19 +59,39 @@ QString formatEventListLine(const cla_teg& terminal);
 
 // Where a finished call goes: the call-log file (when logging is on), the
 // log window (through callLogged) and the event list.
+//
+// Lines the file does not take (a full disk, a missing folder, no right to
+// write) wait here and go first, in order, with the next call or the next
+// retry that finds the file writable again.
 class CallLog : public QObject {
     Q_OBJECT
 public:
+    // Lines kept for a file that does not take them; beyond that the oldest go.
+    static constexpr qsizetype kMaxUnwritten = 10000;
+    static constexpr int kRetryMs = 60000;
+
     CallLog(const bool& protokoll, const QString& protokolldatei, TextFileAppender& files, Prompts& prompts,
             EventList& events, QLocale locale = callLogLocale(), QObject* parent = nullptr);
 
     // The call passed the length filter: write and announce its lines.
     void log_call(const cla_teg& terminal);
 
+    // The event list takes the whole call-log line rather than the short
+    // one: without windows it is the program's output, and nothing else
+    // shows the date, duration and cost.
+    void setFullEventLines(bool full) { m_fullEventLines = full; }
+
+    // Lines waiting for the file, oldest first.
+    const std::deque<QString>& unwritten() const { return m_unwritten; }
+    void setRetryInterval(int ms) { m_retry.setInterval(ms); }
+
 signals:
     void callLogged(const tarvo::CallLogFields& call);
 
 private:
+    void writeUnwritten();
+    void reportFailure();
+
     const bool& m_protokoll;
     const QString& m_protokolldatei;
     TextFileAppender& m_files;
@@ -75,6 +99,9 @@ private:
     EventList& m_events;
     QLocale m_locale;
     QString m_failedPath; // reported once until a write there succeeds again
+    std::deque<QString> m_unwritten;
+    QTimer m_retry;
+    bool m_fullEventLines = false;
 };
 
 } // namespace tarvo

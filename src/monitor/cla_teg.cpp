@@ -4,9 +4,21 @@
 
 namespace tarvo {
 
-QDateTime cla_teg::now() const
+namespace {
+// The PBX counts each terminal's units in 16 bits and starts over at 0.
+constexpr std::int32_t kCounterRange = 1 << 16;
+} // namespace
+
+const Clock& cla_teg::clock() const
 {
-    return m_context && m_context->clock ? m_context->clock->now() : QDateTime::currentDateTime();
+    static const SystemClock system;
+    return m_context && m_context->clock ? *m_context->clock : system;
+}
+
+void cla_teg::begin()
+{
+    beginn = clock().now();
+    m_beginMs = clock().monotonicMs();
 }
 
 void cla_teg::start()
@@ -14,15 +26,14 @@ void cla_teg::start()
     if (status == 1) {
         // A line seized within the first minute after the internal path
         // makes the seizure the call's begin; only the minute field counts.
-        const QDateTime t = now();
-        if (beginn && (beginn->secsTo(t) / 60) % 60 == 0)
-            beginn = t;
+        if (beginn && ((clock().monotonicMs() - m_beginMs) / 60000) % 60 == 0)
+            begin();
         return;
     }
     if (status == 2)
         reset();
     status = 1;
-    beginn = now();
+    begin();
     dauer.reset();
     kostensav = kosten;
 }
@@ -37,15 +48,16 @@ void cla_teg::ende()
         dauer.reset();
         return;
     }
-    dauer = beginn->secsTo(now());
+    dauer = (clock().monotonicMs() - m_beginMs) / 1000;
+    // The finished call as it stands at its release: a ring handled during
+    // the charge query's wait resets this terminal for its next call and
+    // must not take the ended one with it. Only the counter is read after
+    // the wait, since the query's answer arrives during it.
+    cla_teg call = *this;
     if (m_context && m_context->lies_kosten)
         m_context->lies_kosten();
-    // A ringing event handled during the charge query's wait may have reset
-    // this terminal; then the call is not logged.
-    if (dauer)
-        process();
-    else
-        reset();
+    call.kosten = kosten;
+    call.process();
 }
 
 void cla_teg::reset()
@@ -56,6 +68,7 @@ void cla_teg::reset()
     dir = false;
     wahl.clear();
     beginn.reset();
+    m_beginMs = 0;
     dauer.reset();
 }
 
@@ -70,6 +83,12 @@ void cla_teg::process()
         return;
     if (m_context && m_context->protokolliere)
         m_context->protokolliere(*this);
+}
+
+std::int32_t cla_teg::unitsUsed() const
+{
+    const std::int32_t step = (kosten - kostensav) % kCounterRange;
+    return step < 0 ? step + kCounterRange : step;
 }
 
 QString cla_teg::returnstatus() const

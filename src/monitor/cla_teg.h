@@ -52,10 +52,18 @@ public:
     QString returnstatus() const;
 
     bool holdsPath() const { return ivb0 || ivb1 || ivb2 || amt0 || amt1; }
+    // Units of the current or last call: how far the counter went on since
+    // the call began, also across its wrap from 65535 to 0.
+    std::int32_t unitsUsed() const;
 
 private:
-    QDateTime now() const;
+    const Clock& clock() const;
+    // Stamps the call's begin: the time shown from the wall clock, the
+    // reading its duration is measured from from the monotonic one.
+    void begin();
+
     const TerminalContext* m_context = nullptr;
+    qint64 m_beginMs = 0; // the clock's monotonic reading at beginn
 };
 
 } // namespace tarvo

@@ -75,6 +75,7 @@ void cla_tivb::start(std::uint8_t geraet)
     eg = geraet;
     wahl.clear();
     startzeit = m_clock.now();
+    m_startMs = m_clock.monotonicMs();
     endzeit = QDateTime();
     dauer = 0;
     // The blank stands where a number's sign would be.
@@ -95,8 +96,9 @@ void cla_tivb::halt()
     status = Beendet;
     endzeit = m_clock.now();
     // A path never started counts its duration from the zero time, which
-    // shows the time of day.
-    dauer = startzeit.isValid() ? startzeit.secsTo(endzeit)
+    // shows the time of day. A started one is timed on the monotonic clock,
+    // so a step of the wall clock during the call does not count.
+    dauer = startzeit.isValid() ? (m_clock.monotonicMs() - m_startMs) / 1000
                                 : QTime(0, 0).secsTo(endzeit.time());
     setText(TivbRow::Ende, gridTime(endzeit.time()));
     setText(TivbRow::Dauer, gridSpan(dauer));
@@ -115,6 +117,7 @@ void cla_tivb::transferto(int destination, const std::array<cla_tivb*, 5>& byCol
         d.richtung = 1;
     }
     d.startzeit = startzeit;
+    d.m_startMs = m_startMs;
     d.endzeit = endzeit;
     d.dauer = dauer;
     for (TivbRow row : {TivbRow::Geraet, TivbRow::Wahl, TivbRow::Datum, TivbRow::Beginn, TivbRow::Ende,

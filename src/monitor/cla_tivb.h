@@ -46,6 +46,7 @@ signals:
 
 private:
     const Clock& m_clock;
+    qint64 m_startMs = 0; // the clock's monotonic reading at startzeit
     std::array<QString, kTivbRows> m_texts;
 };
 

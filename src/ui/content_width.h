@@ -22,8 +22,8 @@ QString widestDigits(const QFontMetrics& metrics, int count);
 // `pattern` with each "0" replaced by the widest digit: "00.00.0000".
 QString widestDigitsLike(const QFontMetrics& metrics, const QString& pattern);
 
-// The amount with the most characters one call can cost (every unit of the
-// counter going down at the dearest factor), as "##0.00" or, with three
+// The amount with the most characters one call can cost (every unit the
+// counter holds at the dearest factor, negative), as "##0.00" or, with three
 // integer digits, "#00.00" would show it.
 QString widestCallCost(QChar decimalPoint, int minIntegerDigits);
 

@@ -45,9 +45,10 @@ cla_teg widestCall()
     call.beginn = QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58));
     call.dauer = 99 * 3600 + 59 * 60 + 59;
     call.dir = true;
-    // Every unit of the counter going down at the dearest factor.
-    call.kostensav = kCounterMax;
-    call.kfaktor = kMaxCostFactor;
+    // The most units a call can count, at the dearest factor, negative.
+    call.kostensav = 0;
+    call.kosten = kCounterMax;
+    call.kfaktor = Currency() - kMaxCostFactor;
     call.wahl = QString(kLongestNumber, QLatin1Char('0'));
     return call;
 }

@@ -26,6 +26,11 @@
 
 namespace {
 
+// What the monitor prints for terminal 25 (no alias) dialling 77: the whole
+// call-log line, with date, begin, duration and cost.
+const QString kPrintedCall = QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d 25: {17}"
+                                            "\\d\\d:\\d\\d:\\d\\d Out \\d\\d,\\d\\d 77$");
+
 QProcessEnvironment headlessEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -123,7 +128,7 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(tarvo.bytesAvailable() > 0, 10000);
         QTRY_VERIFY_WITH_TIMEOUT(tarvo.canReadLine(), 2000);
         const QString line = QString::fromUtf8(tarvo.readLine()).trimmed();
-        QVERIFY2(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d 25 Out 77$")).match(line).hasMatch(), qPrintable(line));
+        QVERIFY2(QRegularExpression(kPrintedCall).match(line).hasMatch(), qPrintable(line));
 
         tarvo.terminate(); // SIGTERM
         QVERIFY(tarvo.waitForFinished(10000));
@@ -147,7 +152,7 @@ private slots:
         QTest::addColumn<QString>("expectedLine");
         QTest::newRow("simulated card") << true << "0 in 1 ring 22 after 2 answer 22 talk 1 from 0301234567"
                                         << "^\\d\\d:\\d\\d Anruf: 0301234567$";
-        QTest::newRow("no card on this machine") << false << "0 out 25 dial 77 talk 0.2" << "^\\d\\d:\\d\\d 25 Out 77$";
+        QTest::newRow("no card on this machine") << false << "0 out 25 dial 77 talk 0.2" << kPrintedCall;
     }
     void isdnCard()
     {

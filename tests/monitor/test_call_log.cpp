@@ -4,10 +4,21 @@
 #include "event_list.h"
 #include "prompts.h"
 
+#include <QDir>
 #include <QFile>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <csignal>
+#include <fcntl.h>
+#include <mutex>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
 
 using namespace tarvo;
 
@@ -31,6 +42,101 @@ cla_teg exampleCall()
     t.wahl = QStringLiteral("123");
     return t;
 }
+
+// Terminal 22's example call with `wahl` as its number, so lines tell apart.
+cla_teg numberedCall(int wahl)
+{
+    cla_teg t = exampleCall();
+    t.wahl = QString::number(wahl);
+    return t;
+}
+
+QByteArray fileLines(const QList<int>& wahlen)
+{
+    QByteArray lines;
+    for (int wahl : wahlen)
+        lines += formatCallLogLine(numberedCall(wahl), kGerman).toUtf8() + "\r\n";
+    return lines;
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A file system that takes no line until told to, and records what it took.
+struct SwitchedFiles final : TextFileAppender {
+    bool works = false;
+    QStringList lines;
+    bool append(const QString&, const QString& line) override
+    {
+        if (works)
+            lines << line;
+        return works;
+    }
+};
+
+// Lets files grow to `bytes` more than `path` holds, as a disk that fills
+// up would; the limit goes with the object.
+class FileSizeLimit {
+public:
+    FileSizeLimit(const QString& path, rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN); // a write past the limit fails instead
+        rlimit limit = m_saved;
+        limit.rlim_cur = static_cast<rlim_t>(QFileInfo(path).size()) + bytes;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &m_saved);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+
+private:
+    rlimit m_saved {};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+// Opens `fifo` for reading if the test has not finished within the limit,
+// so a writer stuck in open() gets free and the test can fail instead of
+// hanging.
+class FifoWatchdog {
+public:
+    explicit FifoWatchdog(const QByteArray& fifo)
+        : m_thread([this, fifo] {
+            std::unique_lock lock(m_mutex);
+            if (m_done.wait_for(lock, std::chrono::seconds(30), [this] { return m_finished; }))
+                return;
+            unblocked = true;
+            const int fd = ::open(fifo.constData(), O_RDONLY | O_NONBLOCK);
+            m_done.wait(lock, [this] { return m_finished; });
+            if (fd >= 0)
+                ::close(fd);
+        })
+    {
+    }
+    ~FifoWatchdog() { finish(); }
+    void finish()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_finished = true;
+        }
+        m_done.notify_all();
+        if (m_thread.joinable())
+            m_thread.join();
+    }
+    std::atomic<bool> unblocked = false;
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_done;
+    bool m_finished = false;
+    std::thread m_thread;
+};
 
 } // namespace
 
@@ -66,20 +172,25 @@ private slots:
 
     void costs_data()
     {
-        QTest::addColumn<int>("units");
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
         QTest::addColumn<QString>("factor");
         QTest::addColumn<QString>("shown");
-        QTest::newRow("nothing") << 0 << ".06" << "00,00";
-        QTest::newRow("123.456 rounds") << 1 << "123.456" << "123,46";
-        QTest::newRow("counter went down") << -2 << ".06" << "-00,12";
+        QTest::newRow("nothing") << 130 << 130 << ".06" << "00,00";
+        QTest::newRow("123.456 rounds") << 130 << 131 << "123.456" << "123,46";
+        QTest::newRow("negative factor") << 130 << 132 << "-.06" << "-00,12";
+        QTest::newRow("counter wraps past 65535") << 65530 << 4 << ".06" << "00,60";
+        QTest::newRow("every unit the counter holds") << 1 << 0 << ".01" << "655,35";
     }
     void costs()
     {
-        QFETCH(int, units);
+        QFETCH(int, before);
+        QFETCH(int, after);
         QFETCH(QString, factor);
         QFETCH(QString, shown);
         cla_teg t = exampleCall();
-        t.kosten = t.kostensav + units;
+        t.kostensav = before;
+        t.kosten = after;
         t.kfaktor = Currency::fromLenientText(factor);
         t.wahl.clear();
         t.dir = false;
@@ -150,6 +261,145 @@ private slots:
         log.log_call(exampleCall());
         QVERIFY(!QFile::exists(path));
         QCOMPARE(events.lines().size(), 5);
+    }
+
+    // Lines the file did not take wait and go first, in order, as soon as
+    // the file can be written again: with the next call, or at the retry.
+    void unwrittenLinesFollowInOrder_data()
+    {
+        QTest::addColumn<bool>("byRetry");
+        QTest::newRow("with the next call") << false;
+        QTest::newRow("at the retry") << true;
+    }
+    void unwrittenLinesFollowInOrder()
+    {
+        QFETCH(bool, byRetry);
+        QTemporaryDir dir;
+        bool protokoll = true;
+        const QString path = dir.filePath(QStringLiteral("fehlt/anrufe.log"));
+        FileAppender files;
+        ScriptedPrompts prompts;
+        EventList events;
+        CallLog log(protokoll, path, files, prompts, events, kGerman);
+        log.setRetryInterval(50);
+
+        for (int wahl : {1, 2, 3})
+            log.log_call(numberedCall(wahl));
+        QCOMPARE(log.unwritten().size(), std::size_t(3));
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY2(prompts.messages[0].contains(QStringLiteral("„") + path + QStringLiteral("“")),
+                 qPrintable(prompts.messages[0]));
+        QCOMPARE(events.lines().size(), 3);
+
+        QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("fehlt")));
+        if (byRetry) {
+            QTRY_VERIFY_WITH_TIMEOUT(log.unwritten().empty(), 20000);
+            QCOMPARE(readFile(path), fileLines({1, 2, 3}));
+        }
+        log.log_call(numberedCall(4));
+        QCOMPARE(readFile(path), fileLines({1, 2, 3, 4}));
+        QVERIFY(log.unwritten().empty());
+
+        // Failing again is said again.
+        QVERIFY(QFile::remove(path));
+        QVERIFY(QDir(dir.path()).rmdir(QStringLiteral("fehlt")));
+        log.log_call(numberedCall(5));
+        QCOMPARE(prompts.messages.size(), 2);
+    }
+
+    // A file that stays away keeps the newest calls, up to the bound.
+    void unwrittenLinesAreBounded()
+    {
+        bool protokoll = true;
+        const QString path = QStringLiteral("anrufe.log");
+        SwitchedFiles files;
+        ScriptedPrompts prompts;
+        EventList events;
+        CallLog log(protokoll, path, files, prompts, events, kGerman);
+        const int calls = CallLog::kMaxUnwritten + 3;
+        for (int wahl = 1; wahl <= calls; ++wahl)
+            log.log_call(numberedCall(wahl));
+        QCOMPARE(qsizetype(log.unwritten().size()), CallLog::kMaxUnwritten);
+        QCOMPARE(prompts.messages.size(), 1);
+
+        files.works = true;
+        log.log_call(numberedCall(calls + 1));
+        QCOMPARE(files.lines.size(), CallLog::kMaxUnwritten + 1);
+        for (qsizetype i = 0; i < files.lines.size(); ++i)
+            QCOMPARE(files.lines[i], formatCallLogLine(numberedCall(int(i) + 4), kGerman));
+        QVERIFY(log.unwritten().empty());
+    }
+
+    // A disk that fills up in the middle of a line: the part written is
+    // taken back, so the next line does not start glued to it.
+    void lineIsWrittenWholeOrNotAtAll()
+    {
+        QTemporaryDir dir;
+        bool protokoll = true;
+        const QString path = dir.filePath(QStringLiteral("anrufe.log"));
+        FileAppender files;
+        ScriptedPrompts prompts;
+        EventList events;
+        CallLog log(protokoll, path, files, prompts, events, kGerman);
+        log.log_call(numberedCall(1));
+        {
+            const FileSizeLimit diskFull(path, 10);
+            log.log_call(numberedCall(2));
+        }
+        QCOMPARE(readFile(path), fileLines({1}));
+        QCOMPARE(prompts.messages.size(), 1);
+        log.log_call(numberedCall(3));
+        QCOMPARE(readFile(path), fileLines({1, 2, 3}));
+    }
+
+    // Only a regular file takes the call log. A FIFO nobody reads must not
+    // hold the program in open(); a device or a folder takes nothing. The
+    // lines wait for a file that works.
+    void onlyARegularFileIsWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::newRow("FIFO nobody reads") << "fifo";
+        QTest::newRow("FIFO with a reader") << "fifo read";
+        QTest::newRow("device") << "device";
+        QTest::newRow("folder") << "folder";
+    }
+    void onlyARegularFileIsWritten()
+    {
+        QFETCH(QString, kind);
+        QTemporaryDir dir;
+        bool protokoll = true;
+        QString path = dir.filePath(QStringLiteral("anrufe"));
+        if (kind.startsWith(QLatin1String("fifo")))
+            QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+        else if (kind == QLatin1String("device"))
+            path = QStringLiteral("/dev/null");
+        else
+            QVERIFY(QDir(dir.path()).mkdir(QStringLiteral("anrufe")));
+        const int reader = kind == QLatin1String("fifo read")
+            ? ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK)
+            : -1;
+        FileAppender files;
+        ScriptedPrompts prompts;
+        EventList events;
+        CallLog log(protokoll, path, files, prompts, events, kGerman);
+
+        FifoWatchdog watchdog(QFile::encodeName(path));
+        log.log_call(numberedCall(1));
+        watchdog.finish();
+        QVERIFY2(!watchdog.unblocked, "the call log waited in open() for a reader");
+        if (reader >= 0) {
+            char buffer[256];
+            QCOMPARE(::read(reader, buffer, sizeof buffer), ssize_t(0)); // nothing went into the pipe
+            ::close(reader);
+        }
+        QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY2(prompts.messages[0].contains(QStringLiteral("keine gewöhnliche Datei")),
+                 qPrintable(prompts.messages[0]));
+        QCOMPARE(events.lines().size(), 1);
+
+        path = dir.filePath(QStringLiteral("anrufe.log"));
+        log.log_call(numberedCall(2));
+        QCOMPARE(readFile(path), fileLines({1, 2}));
     }
 
     // The event list keeps the newest lines once full; a follower hands

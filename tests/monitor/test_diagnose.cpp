@@ -265,17 +265,27 @@ private slots:
     }
 
     // A ringing event handled inside the charge query of the call's end
-    // empties the terminal: the call is not logged.
+    // empties the terminal for the new call; the ended one is still logged.
     void ringDuringEndOfCall()
     {
         Rig r;
+        r.diagnose->msg_schleife(1, 1);
+        r.diagnose->msg_matrix(1, 2, 1);
+        r.diagnose->msg_impulswahl(1, 7);
         r.diagnose->msg_matrix(1, 0, 1);
+        r.diagnose->msg_matrix(1, 2, 0);
         r.clock.advanceSeconds(40);
+        r.diagnose->msg_schleife(1, 0);
         r.duringQuery = [&r] { r.diagnose->msg_ruf(1, 1); };
         r.diagnose->msg_matrix(1, 0, 0);
         QCOMPARE(r.chargeQueries, 1);
-        QVERIFY(r.logged.empty());
+        QCOMPARE(r.logged.size(), std::size_t(1));
+        QCOMPARE(r.logged[0].dauer, std::optional<qint64>(40));
+        QCOMPARE(r.logged[0].wahl, QStringLiteral("7"));
+        QVERIFY(r.logged[0].dir);
         QVERIFY(r.teg[1].ruf);
+        QCOMPARE(r.teg[1].status, 0);
+        QVERIFY(r.teg[1].wahl.isEmpty());
     }
 };
 

@@ -89,13 +89,27 @@ class TestMonitor : public QObject {
     Q_OBJECT
 
 private slots:
+    // The counter is 16 bits in the PBX and starts over at 0 after 65535.
+    void hangUpPricesWithCountersReadDuringTheQuery_data()
+    {
+        QTest::addColumn<int>("before");
+        QTest::addColumn<int>("after");
+        QTest::addColumn<QString>("cost");
+        QTest::newRow("three units") << 0 << 3 << " 00,36";
+        QTest::newRow("counter wraps") << 65530 << 4 << " 01,20";
+        QTest::newRow("counter wraps to 0") << 65535 << 0 << " 00,12";
+    }
     void hangUpPricesWithCountersReadDuringTheQuery()
     {
+        QFETCH(int, before);
+        QFETCH(int, after);
+        QFETCH(QString, cost);
         Fixture f;
         f.monitor.teg()[1].kfaktor = Currency::fromLenientText(QStringLiteral(".12"));
         std::array<std::int32_t, Monitor::kTerminals> counters{};
+        counters[1] = before;
         f.monitor.setUnitCounters(counters);
-        counters[1] = 3; // three units for terminal 22 arrive with the answer
+        counters[1] = after; // terminal 22's units arrive with the answer
         f.charges.answer = [&] { f.monitor.setUnitCounters(counters); };
         QStringList seenWhenEventAdded;
         QObject::connect(&f.monitor.events(), &EventList::changed,
@@ -105,7 +119,7 @@ private slots:
 
         QCOMPARE(f.charges.sent, 1);
         QCOMPARE(f.files.lines.size(), 1);
-        QVERIFY2(f.files.lines[0].contains(QStringLiteral(" 00,36")), qPrintable(f.files.lines[0]));
+        QVERIFY2(f.files.lines[0].contains(cost), qPrintable(f.files.lines[0]));
         QCOMPARE(f.monitor.events().lines(), QStringList{formatEventListLine(f.monitor.teg()[1])});
         // The file line is written before the event list hears of the call.
         QCOMPARE(seenWhenEventAdded, f.files.lines);

@@ -34,7 +34,7 @@ struct Terminal {
         kontext.clock = &c;
         kontext.mindestdauer = [this] { return mindestdauer; };
         kontext.lies_kosten = [this] { ++queries; if (duringQuery) duringQuery(); };
-        kontext.protokolliere = [this](const cla_teg& t) { logged.push_back(*t.dauer); };
+        kontext.protokolliere = [this](const cla_teg& t) { logged.push_back(t); };
         teg.bind(kontext);
         teg.Init();
     }
@@ -43,7 +43,7 @@ struct Terminal {
     std::int16_t mindestdauer = 0;
     int queries = 0;
     std::function<void()> duringQuery;
-    std::vector<qint64> logged;
+    std::vector<cla_teg> logged;
 };
 
 } // namespace
@@ -76,9 +76,12 @@ private slots:
         QTest::addColumn<qint64>("seconds");
         QTest::addColumn<int>("status");
         QTest::addColumn<QString>("dauer");
-        QTest::newRow("flash key only: discarded") << "R" << 30LL << 0 << "";
-        QTest::newRow("flash then digit: kept") << "R1" << 30LL << 2 << "00:00:30";
-        QTest::newRow("25 h 3 min 4 s shows hours beyond days") << "0301" << 90184LL << 2 << "01:03:04";
+        QTest::addColumn<qint64>("wallStep"); // the wall clock is set by this much during the call
+        QTest::newRow("flash key only: discarded") << "R" << 30LL << 0 << "" << 0LL;
+        QTest::newRow("flash then digit: kept") << "R1" << 30LL << 2 << "00:00:30" << 0LL;
+        QTest::newRow("25 h 3 min 4 s shows hours beyond days") << "0301" << 90184LL << 2 << "01:03:04" << 0LL;
+        QTest::newRow("wall clock set back 5 min") << "0301" << 30LL << 2 << "00:00:30" << -300LL;
+        QTest::newRow("wall clock set 3 days on") << "0301" << 30LL << 2 << "00:00:30" << 3 * 86400LL;
     }
     void haltShowsEndAndDuration()
     {
@@ -86,12 +89,15 @@ private slots:
         QFETCH(qint64, seconds);
         QFETCH(int, status);
         QFETCH(QString, dauer);
+        QFETCH(qint64, wallStep);
         ManualClock clock(kStart);
         Paths paths(clock);
         cla_tivb& a0 = paths.at(3);
         a0.start(0);
         a0.wahl = wahl;
-        clock.advanceSeconds(seconds);
+        clock.advanceSeconds(seconds / 2);
+        clock.set(clock.now().addSecs(wallStep));
+        clock.advanceSeconds(seconds - seconds / 2);
         a0.halt();
         QCOMPARE(a0.status, status);
         QCOMPARE(a0.text(TivbRow::Dauer), dauer);
@@ -137,6 +143,10 @@ private slots:
         QCOMPARE(a1.text(TivbRow::Richtung), richtungAfter);
         QCOMPARE(i1.status, int(cla_tivb::Frei));
         QCOMPARE(i1.text(TivbRow::Geraet), QString());
+        // The moved call is timed from its own start.
+        clock.advanceSeconds(10);
+        a1.halt();
+        QCOMPARE(a1.text(TivbRow::Dauer), QStringLiteral("00:00:30"));
         // Out of range: nothing at all, the source not even reset.
         i1.start(3);
         i1.transferto(7, paths.byColumn());
@@ -149,21 +159,26 @@ private slots:
     {
         QTest::addColumn<int>("lineAfter");
         QTest::addColumn<bool>("moved");
-        QTest::newRow("20 s") << 20 << true;
-        QTest::newRow("59 s") << 59 << true;
-        QTest::newRow("1 min 10 s") << 70 << false;
-        QTest::newRow("1 h 0 min 30 s: only the minute counts") << 3630 << true;
+        QTest::addColumn<int>("wallStep"); // the wall clock is set by this much in between
+        QTest::newRow("20 s") << 20 << true << 0;
+        QTest::newRow("59 s") << 59 << true << 0;
+        QTest::newRow("1 min 10 s") << 70 << false << 0;
+        QTest::newRow("1 h 0 min 30 s: only the minute counts") << 3630 << true << 0;
+        QTest::newRow("20 s, wall clock set back 5 min") << 20 << true << -300;
+        QTest::newRow("1 min 10 s, wall clock set back 1 min") << 70 << false << -60;
     }
     void beginMovesToTheLineWithinTheFirstMinute()
     {
         QFETCH(int, lineAfter);
         QFETCH(bool, moved);
+        QFETCH(int, wallStep);
         ManualClock clock(kStart);
         Terminal t(clock);
         t.teg.start();
         clock.advanceSeconds(lineAfter);
+        clock.set(clock.now().addSecs(wallStep));
         t.teg.start();
-        QCOMPARE(*t.teg.beginn, moved ? kStart.addSecs(lineAfter) : kStart);
+        QCOMPARE(*t.teg.beginn, moved ? kStart.addSecs(lineAfter + wallStep) : kStart);
     }
 
     void loggingFilter_data()
@@ -199,18 +214,89 @@ private slots:
         QCOMPARE(t.logged.size(), std::size_t(logged ? 1 : 0));
     }
 
+    // The call's length comes from the monotonic clock, its begin from the
+    // wall clock: a step of the wall clock during the call changes neither.
+    void wallClockStepDuringACall_data()
+    {
+        QTest::addColumn<qint64>("wallStep");
+        QTest::newRow("set back 5 min") << -300LL;
+        QTest::newRow("set back 3 days") << -3 * 86400LL;
+        QTest::newRow("set 3 days on") << 3 * 86400LL;
+    }
+    void wallClockStepDuringACall()
+    {
+        QFETCH(qint64, wallStep);
+        ManualClock clock(kStart);
+        Terminal t(clock);
+        t.mindestdauer = 10;
+        t.teg.start();
+        clock.advanceSeconds(40);
+        clock.set(clock.now().addSecs(wallStep));
+        clock.advanceSeconds(50);
+        t.teg.ende();
+        QCOMPARE(t.logged.size(), std::size_t(1));
+        QCOMPARE(t.logged[0].dauer, std::optional<qint64>(90));
+        QCOMPARE(t.logged[0].beginn, std::optional<QDateTime>(kStart));
+    }
+
     // Ringing at the same terminal, handled inside the charge query's wait,
-    // resets it: the call is neither logged nor listed.
-    void ringingDuringTheChargeQueryDropsTheCall()
+    // resets the terminal for what comes next; the ended call is logged as
+    // it was, priced with the counter that arrived during the wait.
+    void ringingDuringTheChargeQueryKeepsTheEndedCall_data()
+    {
+        QTest::addColumn<bool>("nextCallBegins");
+        QTest::newRow("ringing") << false;
+        QTest::newRow("ringing, answered at once") << true;
+    }
+    void ringingDuringTheChargeQueryKeepsTheEndedCall()
+    {
+        QFETCH(bool, nextCallBegins);
+        ManualClock clock(kStart);
+        Terminal t(clock);
+        t.teg.alias = QStringLiteral("Büro");
+        t.teg.kosten = 130;
+        t.teg.start();
+        t.teg.dir = true;
+        t.teg.wahl = QStringLiteral("0301");
+        clock.advanceSeconds(90);
+        t.duringQuery = [&t, nextCallBegins] {
+            t.teg.kosten = 136;
+            t.teg.reset();
+            if (nextCallBegins)
+                t.teg.start();
+        };
+        t.teg.ende();
+
+        QCOMPARE(t.logged.size(), std::size_t(1));
+        const cla_teg& call = t.logged[0];
+        QCOMPARE(call.beginn, std::optional<QDateTime>(kStart));
+        QCOMPARE(call.dauer, std::optional<qint64>(90));
+        QVERIFY(call.dir);
+        QCOMPARE(call.wahl, QStringLiteral("0301"));
+        QCOMPARE(call.alias, QStringLiteral("Büro"));
+        QCOMPARE(call.kostensav, 130);
+        QCOMPARE(call.kosten, 136);
+        // The terminal itself holds only what came after.
+        QCOMPARE(t.teg.status, nextCallBegins ? 1 : 0);
+        QVERIFY(!t.teg.dir);
+        QVERIFY(t.teg.wahl.isEmpty());
+        QCOMPARE(t.teg.beginn.has_value(), nextCallBegins);
+    }
+
+    // A release without a new begin logs the call again, now longer.
+    void secondReleaseLogsAgain()
     {
         ManualClock clock(kStart);
         Terminal t(clock);
         t.teg.start();
-        clock.advanceSeconds(90);
-        t.duringQuery = [&t] { t.teg.reset(); };
+        clock.advanceSeconds(30);
         t.teg.ende();
-        QVERIFY(t.logged.empty());
-        QCOMPARE(t.teg.status, 0);
+        clock.advanceSeconds(10);
+        t.teg.ende();
+        QCOMPARE(t.logged.size(), std::size_t(2));
+        QCOMPARE(t.logged[0].dauer, std::optional<qint64>(30));
+        QCOMPARE(t.logged[1].dauer, std::optional<qint64>(40));
+        QCOMPARE(t.teg.dauer, std::optional<qint64>(40));
     }
 
     void releaseWithoutBeginLogsNothing()

@@ -538,10 +538,10 @@ void TestMain::protokollColumnsHoldTheWidestCall()
     prepareEndedCall(call, QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58)), QStringLiteral("09876543210987654321"));
     call.alias = QStringLiteral("Geschäftsführung Zimmer"); // the line keeps 15 of its 23 characters
     call.dauer = 23 * 3600 + 59 * 60 + 59;
-    // The dearest call: every unit of the counter at the highest factor, down.
-    call.kfaktor = Currency::fromUnits(1000);
-    call.kostensav = 65535;
-    call.kosten = 0;
+    // The dearest call: every unit the counter holds at the highest factor, negative.
+    call.kfaktor = Currency::fromUnits(-1000);
+    call.kostensav = 0;
+    call.kosten = 65535;
     fx.child<QAction>(QStringLiteral("mnue_protokoll"))->trigger();
     auto* list = fx.child<QAbstractItemView>(QStringLiteral("lis_protokoll"));
     fx.program.monitor().callLog().log_call(call);

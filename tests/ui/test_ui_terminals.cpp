@@ -131,14 +131,14 @@ void TestTerminals::egShowsTerminal_data()
                t.kosten = 300;
            })
         << QStringList{"", "", "", "Out", "01.03.2003", "00:00:00", "12:34:56", "12,00"};
-    QTest::newRow("counter went back")
+    QTest::newRow("counter wrapped, negative factor")
         << 5 << Prepare([](cla_teg& t, const QDateTime&) {
                t.status = 2;
                t.beginn = QDateTime(QDate(2003, 3, 1), QTime(14, 0, 0));
                t.dauer = 59;
-               t.kfaktor = money(".12");
-               t.kostensav = 10;
-               t.kosten = 5;
+               t.kfaktor = money("-.12");
+               t.kostensav = 65533;
+               t.kosten = 2;
            })
         << QStringList{"", "", "", "In", "01.03.2003", "14:00:00", "00:00:59", "-0,60"};
     QTest::newRow("duration without begin")
@@ -328,12 +328,12 @@ void TestTerminals::egCellsHoldTheWidestContent()
     teg[1].wahl = QStringLiteral("01234567890");               // 11 digits, cut before
     teg[2].wahl = QStringLiteral("09876543210987654321");      // the longest number
     teg[3].ivb0 = teg[3].ivb1 = teg[3].amt0 = teg[3].amt1 = true;
-    // The dearest call: every unit of the counter at the highest factor, down.
+    // The dearest call: every unit the counter holds at the highest factor, negative.
     teg[4].beginn = QDateTime(QDate(2026, 12, 28), QTime(23, 58, 58));
     teg[4].dauer = 23 * hour + 59 * minute + 59;
-    teg[4].kfaktor = money("1000");
-    teg[4].kostensav = 65535;
-    teg[4].kosten = 0;
+    teg[4].kfaktor = money("-1000");
+    teg[4].kostensav = 0;
+    teg[4].kosten = 65535;
     frm_eg* eg = fx.open<frm_eg>("frm_eg");
     QCOMPARE(eg->findChild<QLabel*>(QStringLiteral("k_4"))->text(), QStringLiteral("-65535000,00"));
 
