@@ -2,9 +2,11 @@
 
 #include "settings_file_problems.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSettings>
 #include <QStringList>
+#include <QTemporaryDir>
 #include <QVariant>
 
 namespace tarvo {
@@ -18,6 +20,21 @@ QString settingsPath(const QString& key, const QString& name)
     if (!path.isEmpty() && !path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path + name;
+}
+
+// Whether the file holds something, but not a single setting QSettings
+// could read. A file with settings and a stray line (a "#" comment, a typo)
+// is read as ever. QSettings tells a format error only to the instance
+// that parsed the file, and later instances share what it parsed: a copy
+// under a name of its own is parsed afresh.
+bool holdsNoSettingsButSomething(const QString& path)
+{
+    const QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("probe.ini"));
+    if (!dir.isValid() || !QFile::copy(path, copy))
+        return false;
+    const QSettings probe(copy, QSettings::IniFormat);
+    return probe.allKeys().isEmpty() && probe.status() == QSettings::FormatError;
 }
 
 } // namespace
@@ -43,11 +60,26 @@ std::unique_ptr<QSettings> QSettingsBackend::open() const
     return settings;
 }
 
+// A file without a single setting (empty, or emptied by a crash of a
+// version that did not save atomically) holds nothing to keep: a first start.
 bool QSettingsBackend::rootExists()
 {
-    if (!m_file.isEmpty())
-        return QFileInfo::exists(m_file);
     return !open()->allKeys().isEmpty();
+}
+
+// The native store is the registry on Windows and a property list on macOS.
+bool QSettingsBackend::isIniFile() const
+{
+#if defined(Q_OS_WIN) || defined(Q_OS_DARWIN)
+    return !m_file.isEmpty();
+#else
+    return true;
+#endif
+}
+
+bool QSettingsBackend::holdsNothing() const
+{
+    return QFileInfo(location()).isFile() && open()->allKeys().isEmpty();
 }
 
 bool QSettingsBackend::keyExists(const QString& key)
@@ -91,15 +123,29 @@ bool QSettingsBackend::writeAll(const QList<SettingsValue>& values)
     return settings->status() == QSettings::NoError;
 }
 
+// Found without a QSettings on our own file: making one reads the file at
+// once, and a named pipe there would block the program for ever. A
+// QSettings on a made-up application shows where ours lives.
 QString QSettingsBackend::location() const
 {
-    return open()->fileName();
+    if (!m_file.isEmpty())
+        return QFileInfo(m_file).absoluteFilePath();
+    const QString probeName = QStringLiteral("Tarvo-Ort");
+    QString path = QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Holmbrek"), probeName)
+                       .fileName();
+    return path.replace(probeName, QStringLiteral("Tarvo"));
 }
 
 // The registry has no file; QFileInfo then finds none and sees no problem.
 QString QSettingsBackend::readProblem() const
 {
-    return settingsFileReadProblem(location());
+    if (const QString problem = settingsFileReadProblem(location()); !problem.isEmpty())
+        return problem;
+    // Not ours at all (a wrong --settings, a damaged file): a save would
+    // put our settings in its place.
+    if (isIniFile() && holdsNoSettingsButSomething(location()))
+        return QStringLiteral("ihr Inhalt ist nicht im Format einer Einstellungsdatei (INI)");
+    return {};
 }
 
 QString QSettingsBackend::writeProblem() const
