@@ -1,9 +1,12 @@
 #include "settings_backend.h"
 
+#include "foreign_ini_lines.h"
 #include "settings_file_problems.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QSaveFile>
+#include <QSet>
 #include <QSettings>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -35,6 +38,25 @@ bool holdsNoSettingsButSomething(const QString& path)
         return false;
     const QSettings probe(copy, QSettings::IniFormat);
     return probe.allKeys().isEmpty() && probe.status() == QSettings::FormatError;
+}
+
+QByteArray regularFileBytes(const QString& path)
+{
+    if (!QFileInfo(path).isFile())
+        return {};
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeWith(QSettings& settings, const QList<SettingsValue>& values)
+{
+    // Always as QString: QSettings then quotes and escapes it so that
+    // "True", " " or ".12" read back as the same text, never as a bool,
+    // a trimmed text or a number.
+    for (const SettingsValue& value : values)
+        settings.setValue(settingsPath(value.key, value.name), QVariant(value.text));
+    settings.sync();
+    return settings.status() == QSettings::NoError;
 }
 
 } // namespace
@@ -114,13 +136,34 @@ bool QSettingsBackend::writeAll(const QList<SettingsValue>& values)
     const auto settings = open();
     if (!settings->isWritable())
         return false;
-    // Always as QString: QSettings then quotes and escapes it so that
-    // "True", " " or ".12" read back as the same text, never as a bool,
-    // a trimmed text or a number.
+    const QList<ForeignIniLine> foreign = isIniFile() ? foreignIniLines(regularFileBytes(location())) : QList<ForeignIniLine>();
+    if (!foreign.isEmpty())
+        return writeKeeping(foreign, values);
+    return writeWith(*settings, values);
+}
+
+// QSettings writes a copy, the lines that are no UTF-8 go back into it,
+// and the result takes the file's place whole.
+bool QSettingsBackend::writeKeeping(const QList<ForeignIniLine>& foreign, const QList<SettingsValue>& values) const
+{
+    const QTemporaryDir dir;
+    const QString copy = dir.filePath(QStringLiteral("settings.ini"));
+    if (!dir.isValid() || !QFile::copy(location(), copy))
+        return false;
+    {
+        QSettings settings(copy, QSettings::IniFormat);
+        if (!writeWith(settings, values))
+            return false;
+    }
+    QFile written(copy);
+    if (!written.open(QIODevice::ReadOnly))
+        return false;
+    QSet<QString> changed;
     for (const SettingsValue& value : values)
-        settings->setValue(settingsPath(value.key, value.name), QVariant(value.text));
-    settings->sync();
-    return settings->status() == QSettings::NoError;
+        changed << settingsPath(value.key, value.name);
+    QSaveFile file(location());
+    return file.open(QIODevice::WriteOnly) && file.write(withForeignIniLines(written.readAll(), foreign, changed)) >= 0
+        && file.commit();
 }
 
 // Found without a QSettings on our own file: making one reads the file at

@@ -9,6 +9,8 @@ class QSettings;
 
 namespace tarvo {
 
+struct ForeignIniLine;
+
 // One text value to store: `key` and `name` as in SettingsBackend.
 struct SettingsValue {
     QString key;
@@ -73,6 +75,7 @@ public:
 private:
     std::unique_ptr<QSettings> open() const;
     bool isIniFile() const;
+    bool writeKeeping(const QList<ForeignIniLine>& foreign, const QList<SettingsValue>& values) const;
 
     QString m_file; // empty: native store
 };

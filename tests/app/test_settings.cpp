@@ -884,6 +884,48 @@ private slots:
         QCOMPARE(storedTexts(m_file), before);
     }
 
+    // A value typed in another encoding than UTF-8 is named; its bytes, and
+    // those of any such line, stay in the file through every save, until
+    // the program changes that value.
+    void foreignEncodingKeptUntilChanged()
+    {
+        saveCompleteForCom1();
+        QByteArray content = fileBytes(m_file);
+        const QByteArray utf8Line = "Endger%E4t%2022=B\xc3\xbcro 22";
+        const QByteArray latin1Line = "Endger%E4t%2022=K\xfc" "che";
+        const qsizetype at = content.indexOf(utf8Line, content.indexOf("[Aliasnamen]"));
+        QVERIFY(at > 0);
+        content.replace(at, utf8Line.size(), latin1Line);
+        const QByteArray note = "Notiz=Gr\xfc\xdf" "e";
+        content.replace("[General]\n", "[General]\n" + note + '\n');
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+        file.close();
+
+        QSettingsBackend backend(m_file);
+        ScriptedPrompts prompts;
+        QString alias = QStringLiteral("nicht gelesen");
+        runProgram(backend, prompts, [&](Program& program) {
+            alias = program.monitor().teg()[1].alias;
+            program.settings.protokolldatei = QStringLiteral("/var/log/tarvo-neu.log");
+        });
+        QCOMPARE(prompts.messages.first(), QStringLiteral("Einstellung „Aliasnamen\\Endgerät 22“: „K\uFFFDche“ ist "
+                                                          "kein gültiger UTF-8-Text, es gilt „“."));
+        QCOMPARE(alias, QString());
+        content = fileBytes(m_file);
+        QVERIFY2(content.contains('\n' + latin1Line + '\n'), content.constData());
+        QVERIFY2(content.contains('\n' + note + '\n'), content.constData());
+        QCOMPARE(storedValue(m_file, QStringLiteral("Protokolldatei")), QStringLiteral("/var/log/tarvo-neu.log"));
+
+        runProgram(backend, prompts,
+                   [](Program& program) { program.monitor().teg()[1].alias = QStringLiteral("Küche"); });
+        content = fileBytes(m_file);
+        QVERIFY2(!content.contains(latin1Line), content.constData());
+        QCOMPARE(storedValue(m_file, QStringLiteral("Aliasnamen/Endgerät 22")), QStringLiteral("Küche"));
+        QVERIFY2(content.contains('\n' + note + '\n'), content.constData());
+    }
+
     // Once the program has changed a value that could not be read, that
     // value is its own: every later save writes it, also when it is changed
     // back to the value that was in effect at start-up.
