@@ -82,8 +82,8 @@ std::unique_ptr<QSettings> QSettingsBackend::open() const
     return settings;
 }
 
-// A file without a single setting (empty, or emptied by a crash of a
-// version that did not save atomically) holds nothing to keep: a first start.
+// A file without a single setting (an empty one) holds nothing to keep:
+// a first start.
 bool QSettingsBackend::rootExists()
 {
     return !open()->allKeys().isEmpty();
@@ -136,9 +136,10 @@ bool QSettingsBackend::writeAll(const QList<SettingsValue>& values)
     const auto settings = open();
     if (!settings->isWritable())
         return false;
-    const QList<ForeignIniLine> foreign = isIniFile() ? foreignIniLines(regularFileBytes(location())) : QList<ForeignIniLine>();
-    if (!foreign.isEmpty())
-        return writeKeeping(foreign, values);
+    if (isIniFile()) {
+        if (const QList<ForeignIniLine> foreign = foreignIniLines(regularFileBytes(location())); !foreign.isEmpty())
+            return writeKeeping(foreign, values);
+    }
     return writeWith(*settings, values);
 }
 

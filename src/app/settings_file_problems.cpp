@@ -50,7 +50,7 @@ QString notAFile(const QString& path)
             return QStringLiteral("es ist ein Socket, keine Datei");
     }
 #else
-    Q_UNUSED(path)
+    Q_UNUSED(path);
 #endif
     return QStringLiteral("es ist keine gewöhnliche Datei");
 }

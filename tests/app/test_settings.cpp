@@ -213,7 +213,8 @@ class TestSettings : public QObject {
 
     // The whole program on `store`: start-up, `meanwhile` if it started,
     // shutdown. A start-up that needs the options ends there.
-    Run tryProgram(SettingsBackend& store, ScriptedPrompts& prompts, const std::function<void(Program&)>& meanwhile = {})
+    Run tryProgram(SettingsBackend& store, ScriptedPrompts& prompts,
+                   const std::function<void(Program&)>& meanwhile = {})
     {
         qputenv("TARVO_COM1", "/dev/fake-pbx");
         ManualClock clock;
