@@ -927,6 +927,38 @@ private slots:
         QVERIFY2(content.contains('\n' + note + '\n'), content.constData());
     }
 
+    // A save writes a new file and puts it in the old one's place: killed
+    // half-way, the program leaves the old file whole, never half a new one.
+    // A second name of the old file still shows all of the old content.
+    void saveReplacesTheFileWhole_data()
+    {
+        QTest::addColumn<bool>("foreignLine");
+        QTest::newRow("UTF-8") << false;
+        QTest::newRow("with a line that is no UTF-8") << true;
+    }
+    void saveReplacesTheFileWhole()
+    {
+        QFETCH(bool, foreignLine);
+        saveComplete();
+        if (foreignLine) {
+            QFile file(m_file);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("[Termine]\nAktion3=Nachtschaltung f\xfcr Sonntag\n");
+        }
+        const QByteArray before = fileBytes(m_file);
+        const QString oldName = m_dir->filePath(QStringLiteral("alt.ini"));
+        QCOMPARE(::link(QFile::encodeName(m_file).constData(), QFile::encodeName(oldName).constData()), 0);
+
+        Settings s;
+        Tegs teg;
+        fill(s, teg);
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        QVERIFY(settings_save(reg, s, teg));
+        QCOMPARE(fileBytes(oldName), before);
+        QCOMPARE(storedValue(m_file, QStringLiteral("ComDevice")), QStringLiteral("/dev/ttyUSB0"));
+    }
+
     // Once the program has changed a value that could not be read, that
     // value is its own: every later save writes it, also when it is changed
     // back to the value that was in effect at start-up.
