@@ -88,10 +88,14 @@ bool Program::startup(StartupUi& ui)
         m_prompts.message(unreadableSettingsText(m_settingsStore.location(), problem), PromptIcon::Error);
         return false;
     }
+    if (m_settingsStore.holdsNothing())
+        m_prompts.message(emptySettingsText(m_settingsStore.location()), PromptIcon::Warning);
     m_settingsLoaded = settings_load(registry, settings, m_monitor.teg());
     state.erster_start = m_settingsLoaded->erster_start;
     if (m_settingsLoaded->error)
         settings_error_message(m_prompts, *m_settingsLoaded->error);
+    if (!m_settingsLoaded->problems.isEmpty())
+        m_prompts.message(settingsProblemsText(m_settingsLoaded->problems), PromptIcon::Warning);
     loadAppointments();
 
     // 4
@@ -306,11 +310,18 @@ void Program::shutdown()
     m_befehle.diagnosticModeOffAndClose([this] { finishShutdown(); });
 }
 
+void Program::saveSettings()
+{
+    if (m_settingsUnreadable)
+        return;
+    if (!m_settingsLoaded)
+        m_settingsLoaded.emplace();
+    saveSettingsReportingFailure(m_settingsStore, m_prompts, settings, m_monitor.teg(), *m_settingsLoaded);
+}
+
 void Program::finishShutdown()
 {
-    if (!m_settingsUnreadable)
-        saveSettingsReportingFailure(m_settingsStore, m_prompts, settings, m_monitor.teg(),
-                                     m_settingsLoaded.value_or(SettingsLoadResult {}));
+    saveSettings();
     // A registration is given back even when the option was switched off
     // since; without one there is nothing to give back.
     m_capi.stop();

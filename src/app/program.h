@@ -96,6 +96,11 @@ public:
     // take effect; a store that refuses them gets a message.
     void storeAppointments(const AppointmentRows& rows);
 
+    // Writes all settings, whole, as they are in memory now (the options'
+    // "OK", the shutdown); a store that refuses them gets a message. A
+    // store that could not be read at start-up is never written.
+    void saveSettings();
+
     ProgramState state;
     Settings settings;
 

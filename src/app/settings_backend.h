@@ -9,6 +9,8 @@ class QSettings;
 
 namespace tarvo {
 
+struct ForeignIniLine;
+
 // One text value to store: `key` and `name` as in SettingsBackend.
 struct SettingsValue {
     QString key;
@@ -38,8 +40,11 @@ public:
     // path or a registry key).
     virtual QString location() const = 0;
     // Why the store cannot be read, in words; empty when it can, or when
-    // it does not exist yet.
+    // it does not exist yet. Asked before anything is read from it.
     virtual QString readProblem() const { return {}; }
+    // Whether the store is there but holds no setting at all (an empty
+    // file); it then counts as missing, but the user is told.
+    virtual bool holdsNothing() const { return false; }
     // Why the last writeAll failed, in words, as far as can be found out.
     virtual QString writeProblem() const { return {}; }
 
@@ -64,10 +69,13 @@ public:
     bool writeAll(const QList<SettingsValue>& values) override;
     QString location() const override;
     QString readProblem() const override;
+    bool holdsNothing() const override;
     QString writeProblem() const override;
 
 private:
     std::unique_ptr<QSettings> open() const;
+    bool isIniFile() const;
+    bool writeKeeping(const QList<ForeignIniLine>& foreign, const QList<SettingsValue>& values) const;
 
     QString m_file; // empty: native store
 };

@@ -5,6 +5,10 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
+#ifdef Q_OS_UNIX
+#include <sys/stat.h>
+#endif
+
 namespace tarvo {
 
 namespace {
@@ -32,6 +36,25 @@ QString existingAncestor(QString folder)
     return folder;
 }
 
+// What stands at `path` instead of a file (a folder is told apart before).
+QString notAFile(const QString& path)
+{
+#ifdef Q_OS_UNIX
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) == 0) {
+        if (S_ISFIFO(info.st_mode))
+            return QStringLiteral("es ist eine benannte Pipe (FIFO), keine Datei");
+        if (S_ISCHR(info.st_mode) || S_ISBLK(info.st_mode))
+            return QStringLiteral("es ist eine Gerätedatei, keine Datei");
+        if (S_ISSOCK(info.st_mode))
+            return QStringLiteral("es ist ein Socket, keine Datei");
+    }
+#else
+    Q_UNUSED(path);
+#endif
+    return QStringLiteral("es ist keine gewöhnliche Datei");
+}
+
 } // namespace
 
 QString settingsFileReadProblem(const QString& path)
@@ -41,6 +64,9 @@ QString settingsFileReadProblem(const QString& path)
         return {};
     if (file.isDir())
         return QStringLiteral("es ist ein Ordner, keine Datei");
+    // Opening a named pipe waits for a writer, for ever: never try.
+    if (!file.isFile())
+        return notAFile(path);
     QFile probe(path);
     if (probe.open(QIODevice::ReadOnly))
         return {};

@@ -13,15 +13,9 @@ namespace tarvo {
 
 namespace {
 
-// Conversion failures carry the Basic runtime numbers; neither has a text
-// of its own among the settings errors.
-constexpr std::uint32_t kTypUnvertraeglich = 13;
-constexpr std::uint32_t kUeberlauf = 6;
-// A stored cost factor no tariff has; our own number, named in the message.
-constexpr std::uint32_t kCostFactorOutOfRange = 0x80041000;
-
+// A stored text that is no value of its setting's type.
 struct ConversionFailure {
-    std::uint32_t number;
+    QString why = QStringLiteral("kein gültiger Wert");
 };
 
 // A setting that stores written before it existed do not hold: a missing
@@ -83,7 +77,7 @@ std::int64_t stored_integer(const QString& stored, std::int64_t min, std::int64_
 {
     const double value = round_half_even(leading_number(from_store_text(stored)));
     if (!(value >= static_cast<double>(min) && value <= static_cast<double>(max)))
-        throw ConversionFailure{kUeberlauf};
+        throw ConversionFailure{};
     return static_cast<std::int64_t>(value);
 }
 
@@ -101,7 +95,7 @@ bool stored_boolean(const QString& stored)
     bool ok = false;
     const double number = QLocale::c().toDouble(text, &ok);
     if (!ok || !std::isfinite(number))
-        throw ConversionFailure{kTypUnvertraeglich};
+        throw ConversionFailure{};
     return number != 0.0;
 }
 
@@ -133,49 +127,6 @@ void visit_values(S& s, Teg& teg, Visit&& visit)
     visit(QStringLiteral("Anrufmeldung"), keptWhenMissing(s.anrufmeldung));
 }
 
-struct Loader {
-    cla_Registry& reg;
-    int& loadedCount; // values stored so far, in the fixed order
-
-    QString read(const QString& path) const
-    {
-        reg.setKey(kRoot + path);
-        return reg.getValue();
-    }
-    template <class Field>
-    void operator()(const QString& path, Field& field) const
-    {
-        convert(read(path), field);
-        ++loadedCount;
-    }
-    template <class Field>
-    void operator()(const QString& path, KeptWhenMissing<Field> setting) const
-    {
-        reg.setKey(kRoot + path);
-        if (reg.keyExists())
-            convert(reg.getValue(), setting.field);
-        ++loadedCount;
-    }
-    static void convert(const QString& stored, QString& field) { field = from_store_text(stored); }
-    static void convert(const QString& stored, bool& field) { field = stored_boolean(stored); }
-    static void convert(const QString& stored, Currency& field)
-    {
-        const Currency factor = Currency::fromLenientText(stored);
-        if (!isTariffFactor(factor))
-            throw ConversionFailure{kCostFactorOutOfRange};
-        field = factor;
-    }
-    static void convert(const QString& stored, std::uint8_t& field)
-    {
-        field = static_cast<std::uint8_t>(stored_integer(stored, 0, 255));
-    }
-    static void convert(const QString& stored, std::int16_t& field)
-    {
-        field = static_cast<std::int16_t>(stored_integer(stored, std::numeric_limits<std::int16_t>::min(),
-                                                         std::numeric_limits<std::int16_t>::max()));
-    }
-};
-
 // Every value as the full path and the text it is stored as.
 struct StoredTexts {
     QList<RegistryValue> values;
@@ -203,6 +154,80 @@ QList<RegistryValue> storedTexts(const Settings& s, const std::array<cla_teg, 8>
     return texts.values;
 }
 
+// A cost factor as stored, or as a German user types it: "0,12" is 0.12.
+Currency stored_factor(const QString& stored)
+{
+    QString text = stored;
+    return Currency::fromLenientText(text.replace(QLatin1Char(','), QLatin1Char('.')));
+}
+
+struct Loader {
+    cla_Registry& reg;
+    SettingsLoadResult& result;
+    int& reached; // values read so far, in the fixed order
+
+    template <class Field>
+    void operator()(const QString& path, Field& field) const
+    {
+        reg.setKey(kRoot + path);
+        ++reached;
+        load(path, reg.getValue(), field);
+    }
+    template <class Field>
+    void operator()(const QString& path, KeptWhenMissing<Field> setting) const
+    {
+        reg.setKey(kRoot + path);
+        ++reached;
+        if (reg.keyExists())
+            load(path, reg.getValue(), setting.field);
+    }
+    // One value on its own: one that cannot be read keeps what the field
+    // holds and is reported, and the next value is read all the same.
+    template <class Field>
+    void load(const QString& path, const QString& stored, Field& field) const
+    {
+        try {
+            // The store turned bytes that were no UTF-8 into replacement
+            // characters; taken as they are, the value would be saved back
+            // without the user's text.
+            if (stored.contains(QChar::ReplacementCharacter))
+                throw ConversionFailure{QStringLiteral("kein gültiger UTF-8-Text")};
+            convert(stored, field);
+        } catch (const ConversionFailure& failure) {
+            result.problems << SettingsProblem{path, stored, shownText(field), failure.why};
+            result.unread << kRoot + path;
+        }
+    }
+    static void convert(const QString& stored, QString& field) { field = from_store_text(stored); }
+    static void convert(const QString& stored, bool& field) { field = stored_boolean(stored); }
+    static void convert(const QString& stored, Currency& field)
+    {
+        const Currency factor = stored_factor(stored);
+        if (!isTariffFactor(factor))
+            throw ConversionFailure{};
+        field = factor;
+    }
+    static void convert(const QString& stored, std::uint8_t& field)
+    {
+        field = static_cast<std::uint8_t>(stored_integer(stored, 0, 255));
+    }
+    static void convert(const QString& stored, std::int16_t& field)
+    {
+        field = static_cast<std::int16_t>(stored_integer(stored, std::numeric_limits<std::int16_t>::min(),
+                                                         std::numeric_limits<std::int16_t>::max()));
+    }
+    // The value in effect as the user would write it: texts as they are,
+    // the rest as stored.
+    static QString shownText(const QString& field) { return field; }
+    template <class Field>
+    static QString shownText(const Field& field)
+    {
+        StoredTexts texts;
+        texts(QString(), field);
+        return texts.values.front().text;
+    }
+};
+
 } // namespace
 
 QString to_store_text(const QString& text)
@@ -228,26 +253,28 @@ SettingsLoadResult settings_load(cla_Registry& reg, Settings& s, std::array<cla_
         result.erster_start = true;
         return result;
     }
-    int loadedCount = 0;
+    int reached = 0;
     try {
-        visit_values(s, teg, Loader{reg, loadedCount});
+        visit_values(s, teg, Loader{reg, result, reached});
     } catch (const RegistryError& e) {
-        result.error = e.number;
-    } catch (const ConversionFailure& e) {
         result.error = e.number;
     }
     result.asLoaded = storedTexts(s, teg);
-    result.loadedCount = result.error ? loadedCount : result.asLoaded.size();
+    // The store failed at value `reached`: that one and the rest were not read.
+    if (result.error) {
+        for (qsizetype i = reached - 1; i < result.asLoaded.size(); ++i)
+            result.unread << result.asLoaded[i].path;
+    }
     return result;
 }
 
 bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_teg, 8>& teg,
-                   const SettingsLoadResult& loaded)
+                   SettingsLoadResult& loaded)
 {
     const QList<RegistryValue> current = storedTexts(s, teg);
     QList<RegistryValue> values;
     for (qsizetype i = 0; i < current.size(); ++i) {
-        const bool unreadAndUnchanged = i >= loaded.loadedCount && i < loaded.asLoaded.size()
+        const bool unreadAndUnchanged = loaded.unread.contains(current[i].path) && i < loaded.asLoaded.size()
                                      && current[i] == loaded.asLoaded[i];
         if (!unreadAndUnchanged)
             values << current[i];
@@ -257,8 +284,20 @@ bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_te
         saved = reg.setValues(values);
     } catch (const RegistryError&) {
     }
+    if (saved) {
+        for (const RegistryValue& value : values)
+            loaded.unread.remove(value.path);
+        loaded.asLoaded = current;
+        return true;
+    }
     // A store the program may only read lost nothing if nothing changed.
-    return saved || (!loaded.asLoaded.isEmpty() && current == loaded.asLoaded);
+    return !loaded.asLoaded.isEmpty() && current == loaded.asLoaded;
+}
+
+bool settings_save(cla_Registry& reg, const Settings& s, const std::array<cla_teg, 8>& teg)
+{
+    SettingsLoadResult nothingLoaded;
+    return settings_save(reg, s, teg, nothingLoaded);
 }
 
 QString lostSettingsText(const Settings& s, const std::array<cla_teg, 8>& teg, const SettingsLoadResult& loaded)
@@ -283,7 +322,7 @@ QString lostSettingsText(const Settings& s, const std::array<cla_teg, 8>& teg, c
 }
 
 void saveSettingsReportingFailure(SettingsBackend& store, Prompts& prompts, const Settings& s,
-                                  const std::array<cla_teg, 8>& teg, const SettingsLoadResult& loaded)
+                                  const std::array<cla_teg, 8>& teg, SettingsLoadResult& loaded)
 {
     cla_Registry registry(store);
     if (!settings_save(registry, s, teg, loaded))
@@ -304,6 +343,22 @@ QString unreadableSettingsText(const QString& location, const QString& reason)
     return QStringLiteral("Die Einstellungen in \"%1\" können nicht gelesen werden: %2.").arg(location, reason);
 }
 
+QString settingsProblemsText(const QList<SettingsProblem>& problems)
+{
+    QStringList lines;
+    for (const SettingsProblem& problem : problems)
+        lines << QStringLiteral("Einstellung „%1“: „%2“ ist %3, es gilt „%4“.")
+                     .arg(problem.name, problem.stored, problem.why, problem.kept);
+    return lines.join(QLatin1Char('\n'));
+}
+
+QString emptySettingsText(const QString& location)
+{
+    return QStringLiteral("Die Einstellungsdatei „%1“ enthält keine Einstellungen. Tarvo beginnt wie beim ersten "
+                          "Start.")
+        .arg(location);
+}
+
 QString settingsErrorText(std::uint32_t number)
 {
     QString text;
@@ -315,10 +370,6 @@ QString settingsErrorText(std::uint32_t number)
     case 0x80040208: text = QStringLiteral("Fehler beim Lesen des Schlüssels"); break;
     case 0x8004020C: text = QStringLiteral("Falsche Binärdaten"); break;
     case 0x8004020F: text = QStringLiteral("Fehler beim Erstellen eines Schlüssels"); break;
-    case kCostFactorOutOfRange:
-        text = QStringLiteral("Ein gespeicherter Kostenfaktor liegt nicht zwischen -%1 und %1 je Einheit")
-                   .arg(kMaxCostFactor.toStoreText());
-        break;
     default: text = QStringLiteral("Unbekannter Fehler"); break;
     }
     return QStringLiteral("Fehler: ") + text;

@@ -224,6 +224,8 @@ void frm_optionen::store()
     if (const int port = m_ports->checkedId(); port > 0)
         m_settings.com_port = static_cast<std::uint8_t>(port);
     m_settings.com_device = m_comDevice->currentText().trimmed();
+    if (m_save)
+        m_save();
     accept();
 }
 

@@ -19,8 +19,9 @@ namespace tarvo {
 class Prompts;
 struct Settings;
 
-// "Optionen": edits the settings in memory; OK stores, Abbrechen leaves them
-// as they were (except the ISDN card switched off after the XP warning).
+// "Optionen": edits the settings in memory; OK stores them and hands them
+// on to be saved, Abbrechen leaves them as they were (except the ISDN card
+// switched off after the XP warning).
 class frm_optionen : public QDialog {
     Q_OBJECT
 public:
@@ -30,6 +31,9 @@ public:
 
     // Opens on the "COM" tab instead of the first: the port could not be opened.
     void showPortPage();
+    // Runs after OK has stored the settings in memory: saves them, so a
+    // crash or a power cut does not lose them.
+    void setSave(std::function<void()> save) { m_save = std::move(save); }
 
 private:
     QWidget* buildComPage(const SerialPortLister& listPorts);
@@ -42,6 +46,7 @@ private:
     Settings& m_settings;
     Prompts& m_prompts;
     std::function<bool()> m_isWindowsXp;
+    std::function<void()> m_save;
 
     QTabWidget* m_tabs = nullptr;
     QButtonGroup* m_ports = nullptr;

@@ -44,7 +44,9 @@ const std::array kWindows = {
               [](Program& p, QWidget* parent) -> QWidget* { return new frm_information(p.prompts(), parent); }},
     WindowRow{"frm_optionen",
               [](Program& p, QWidget* parent) -> QWidget* {
-                  return new frm_optionen(p.settings, p.prompts(), parent);
+                  auto* options = new frm_optionen(p.settings, p.prompts(), parent);
+                  options->setSave([&p] { p.saveSettings(); });
+                  return options;
               }},
     WindowRow{"frm_protokoll",
               [](Program& p, QWidget* parent) -> QWidget* { return new frm_protokoll(p.monitor().callLog(), parent); }},

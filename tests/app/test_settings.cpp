@@ -14,8 +14,14 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <atomic>
 #include <functional>
 #include <memory>
+#include <thread>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tarvo;
 
@@ -105,6 +111,52 @@ QStringList storedTexts(const QString& file)
     return out;
 }
 
+// One value of a settings file as stored on disk.
+QString storedValue(const QString& file, const QString& path)
+{
+    for (const QString& line : storedTexts(file)) {
+        if (line.startsWith(path + QLatin1Char('=')))
+            return line.mid(path.size() + 1);
+    }
+    return QStringLiteral("missing");
+}
+
+QByteArray fileBytes(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("unreadable");
+}
+
+// Notices when a named pipe is opened for reading, by offering it a writer
+// now and then; the writer also frees a reader that would wait for ever.
+class PipeReaderWatch {
+public:
+    explicit PipeReaderWatch(const QString& pipe)
+        : m_thread([this, path = QFile::encodeName(pipe)] {
+            while (!m_stop) {
+                const int fd = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+                if (fd >= 0) {
+                    m_opened = true;
+                    ::close(fd);
+                }
+                std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            }
+        })
+    {
+    }
+    ~PipeReaderWatch()
+    {
+        m_stop = true;
+        m_thread.join();
+    }
+    bool opened() const { return m_opened; }
+
+private:
+    std::atomic<bool> m_stop{false};
+    std::atomic<bool> m_opened{false};
+    std::thread m_thread;
+};
+
 // Counts the writes that reach the store; may refuse them.
 class CountingBackend final : public SettingsBackend {
 public:
@@ -154,24 +206,38 @@ class TestSettings : public QObject {
         saveComplete(full, fullTeg);
     }
 
-    // The whole program on `store`: start-up, `meanwhile`, shutdown.
-    void runProgram(SettingsBackend& store, ScriptedPrompts& prompts,
-                    const std::function<void(Program&)>& meanwhile = {})
+    struct Run {
+        bool started = false;
+        QStringList shown; // what start-up showed, as RecordingStartupUi logs it
+    };
+
+    // The whole program on `store`: start-up, `meanwhile` if it started,
+    // shutdown. A start-up that needs the options ends there.
+    Run tryProgram(SettingsBackend& store, ScriptedPrompts& prompts,
+                   const std::function<void(Program&)>& meanwhile = {})
     {
         qputenv("TARVO_COM1", "/dev/fake-pbx");
         ManualClock clock;
         test::FakeSerialDevice device;
         test::RecordingStartupUi ui{device};
-        bool started = false;
+        ui.cancelOptions = true;
+        Run run;
         {
             Program program(clock, prompts, store, device, test::fastTimings());
-            started = program.startup(ui);
-            if (started && meanwhile)
+            run.started = program.startup(ui);
+            if (run.started && meanwhile)
                 meanwhile(program);
             program.shutdown();
         }
         qunsetenv("TARVO_COM1");
-        QVERIFY(started);
+        run.shown = ui.log;
+        return run;
+    }
+
+    void runProgram(SettingsBackend& store, ScriptedPrompts& prompts,
+                    const std::function<void(Program&)>& meanwhile = {})
+    {
+        QVERIFY(tryProgram(store, prompts, meanwhile).started);
     }
 
 private slots:
@@ -588,12 +654,14 @@ private slots:
         s.mindestdauer = 77;
         const SettingsLoadResult result = settings_load(reg, s, teg);
         const int value = name == QLatin1String("ComPort") ? s.com_port : s.mindestdauer;
+        QCOMPARE(result.error, std::nullopt);
         if (outOfRange) {
-            QVERIFY(result.error.has_value());
-            QCOMPARE(settingsErrorText(*result.error), QStringLiteral("Fehler: Unbekannter Fehler"));
+            QCOMPARE(result.problems.size(), 1);
+            QCOMPARE(result.problems.front().name, name);
+            QCOMPARE(result.problems.front().stored, stored);
             QCOMPARE(value, 77);
         } else {
-            QCOMPARE(result.error, std::nullopt);
+            QCOMPARE(result.problems.size(), 0);
             QCOMPARE(value, expected);
         }
     }
@@ -603,7 +671,11 @@ private slots:
         QTest::addColumn<QString>("stored");
         QTest::addColumn<qint64>("raw");
         QTest::newRow(".12") << ".12" << qint64(1200);
-        QTest::newRow("1,5") << "1,5" << qint64(10000);
+        // German users write the decimal comma.
+        QTest::newRow("1,5") << "1,5" << qint64(15000);
+        QTest::newRow("0,12") << "0,12" << qint64(1200);
+        QTest::newRow("-0,0125") << "-0,0125" << qint64(-125);
+        QTest::newRow("0,12 Euro") << "0,12 Euro" << qint64(1200);
         QTest::newRow("x") << "x" << qint64(0);
         QTest::newRow("blank") << " " << qint64(0);
         QTest::newRow("the dearest tariff") << "1000" << qint64(10000000);
@@ -626,8 +698,8 @@ private slots:
         QCOMPARE(teg[3].kfaktor.raw(), 0);
     }
 
-    // A factor no tariff has stops loading like any value that cannot be
-    // converted, with a message that says what is wrong.
+    // A factor no tariff has is a value that cannot be read: it keeps the
+    // factor the terminal had, is named, and the next factor is read.
     void costFactorBeyondATariffIsRefused_data()
     {
         QTest::addColumn<QString>("stored");
@@ -648,14 +720,13 @@ private slots:
         for (cla_teg& t : teg)
             t.kfaktor = Currency::fromRaw(99);
         const SettingsLoadResult result = settings_load(reg, s, teg);
-        QVERIFY(result.error.has_value());
-        ScriptedPrompts prompts;
-        settings_error_message(prompts, *result.error);
-        QCOMPARE(prompts.messages,
-                 QStringList{QStringLiteral(
-                     "Fehler: Ein gespeicherter Kostenfaktor liegt nicht zwischen -1000 und 1000 je Einheit")});
+        QCOMPARE(result.error, std::nullopt);
+        QCOMPARE(settingsProblemsText(result.problems),
+                 QStringLiteral("Einstellung „Kostenfaktoren\\Endgerät 23“: „%1“ ist kein gültiger Wert, es gilt „.0099“.")
+                     .arg(stored));
         QCOMPARE(teg[1].kfaktor.raw(), 0);
         QCOMPARE(teg[2].kfaktor.raw(), 99);
+        QCOMPARE(teg[3].kfaktor.raw(), 0);
     }
 
     void textsRead_data()
@@ -689,13 +760,34 @@ private slots:
         QCOMPARE(field, expected);
     }
 
-    void loadStopsAtFaultyValue()
+    // A value that cannot be read keeps the value the setting had and is
+    // named; every other value is read all the same.
+    void loadSkipsFaultyValue_data()
     {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QString>("field"); // as describe() shows it, with the value kept
+        QTest::addColumn<QString>("message");
+        QTest::newRow("start flag") << "Start/LoadKosten" << "abc" << "start_kosten=0"
+                                    << "Einstellung „Start\\LoadKosten“: „abc“ ist kein gültiger Wert, es gilt „False“.";
+        QTest::newRow("reactivation ja") << "DiagReaktivierung" << "ja" << "diag_reaktivierung=0"
+                                         << "Einstellung „DiagReaktivierung“: „ja“ ist kein gültiger Wert, es gilt „False“.";
+        QTest::newRow("port 300") << "ComPort" << "300" << "com_port=0"
+                                  << "Einstellung „ComPort“: „300“ ist kein gültiger Wert, es gilt „0“.";
+        QTest::newRow("minimum 40000") << "Mindestgesprächsdauer" << "40000" << "mindestdauer=0"
+                                       << "Einstellung „Mindestgesprächsdauer“: „40000“ ist kein gültiger Wert, es gilt „0“.";
+    }
+    void loadSkipsFaultyValue()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, stored);
+        QFETCH(QString, field);
+        QFETCH(QString, message);
         Settings full;
         Tegs fullTeg;
         fill(full, fullTeg);
         saveComplete(full, fullTeg);
-        writeRaw(m_file, QStringLiteral("Start/LoadKosten"), QStringLiteral("abc"));
+        writeRaw(m_file, path, stored);
 
         QSettingsBackend backend(m_file);
         cla_Registry reg(backend);
@@ -703,20 +795,16 @@ private slots:
         Tegs teg;
         const SettingsLoadResult result = settings_load(reg, s, teg);
         QVERIFY(!result.erster_start);
-        QVERIFY(result.error.has_value());
-        ScriptedPrompts prompts;
-        settings_error_message(prompts, *result.error);
-        QCOMPARE(prompts.messages, QStringList{QStringLiteral("Fehler: Unbekannter Fehler")});
-        QCOMPARE(prompts.icons.front(), PromptIcon::None);
+        QCOMPARE(result.error, std::nullopt);
+        QCOMPARE(settingsProblemsText(result.problems), message);
 
-        // Read before the fault: aliases and the first two start flags.
-        Settings expected;
-        Tegs expectedTeg;
-        for (int i = 0; i < 8; ++i)
-            expectedTeg[i].alias = fullTeg[i].alias;
-        expected.start_konf_anlage = true;
-        expected.start_konf_eg = true;
-        QCOMPARE(describe(s, teg), describe(expected, expectedTeg));
+        QStringList expected = describe(full, fullTeg);
+        const QString name = field.left(field.indexOf(QLatin1Char('=')) + 1);
+        for (QString& line : expected) {
+            if (line.startsWith(name))
+                line = field;
+        }
+        QCOMPARE(describe(s, teg), expected);
     }
 
     void firstStartKeepsDefaults()
@@ -761,8 +849,8 @@ private slots:
         cla_Registry reg(backend);
         Settings s;
         Tegs teg;
-        const SettingsLoadResult loaded = settings_load(reg, s, teg);
-        QVERIFY(loaded.error.has_value());
+        SettingsLoadResult loaded = settings_load(reg, s, teg);
+        QCOMPARE(loaded.problems.size(), 1);
         // Changed while running: an alias that was loaded, a log file that
         // (in most rows) was not.
         teg[0].alias = QStringLiteral("Neu");
@@ -787,9 +875,208 @@ private slots:
 
         QSettingsBackend backend(m_file);
         ScriptedPrompts prompts;
-        runProgram(backend, prompts);
-        QCOMPARE(prompts.messages.first(), QStringLiteral("Fehler: Unbekannter Fehler"));
+        bool protokoll = false;
+        runProgram(backend, prompts, [&](Program& program) { protokoll = program.settings.protokoll; });
+        // Said through the prompts: a box with windows, standard error without.
+        QCOMPARE(prompts.messages.first(),
+                 QStringLiteral("Einstellung „DiagReaktivierung“: „vielleicht“ ist kein gültiger Wert, es gilt „False“."));
+        QCOMPARE(prompts.icons.front(), PromptIcon::Warning);
+        QVERIFY2(protokoll, "the call log, stored after the faulty value, is off");
         QCOMPARE(storedTexts(m_file), before);
+    }
+
+    // A value typed in another encoding than UTF-8 is named; its bytes, and
+    // those of any such line, stay in the file through every save, until
+    // the program changes that value.
+    void foreignEncodingKeptUntilChanged()
+    {
+        saveCompleteForCom1();
+        QByteArray content = fileBytes(m_file);
+        const QByteArray utf8Line = "Endger%E4t%2022=B\xc3\xbcro 22";
+        const QByteArray latin1Line = "Endger%E4t%2022=K\xfc" "che";
+        const qsizetype at = content.indexOf(utf8Line, content.indexOf("[Aliasnamen]"));
+        QVERIFY(at > 0);
+        content.replace(at, utf8Line.size(), latin1Line);
+        const QByteArray note = "Notiz=Gr\xfc\xdf" "e";
+        content.replace("[General]\n", "[General]\n" + note + '\n');
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+        file.close();
+
+        QSettingsBackend backend(m_file);
+        ScriptedPrompts prompts;
+        QString alias = QStringLiteral("nicht gelesen");
+        runProgram(backend, prompts, [&](Program& program) {
+            alias = program.monitor().teg()[1].alias;
+            program.settings.protokolldatei = QStringLiteral("/var/log/tarvo-neu.log");
+        });
+        QCOMPARE(prompts.messages.first(), QStringLiteral("Einstellung „Aliasnamen\\Endgerät 22“: „K\uFFFDche“ ist "
+                                                          "kein gültiger UTF-8-Text, es gilt „“."));
+        QCOMPARE(alias, QString());
+        content = fileBytes(m_file);
+        QVERIFY2(content.contains('\n' + latin1Line + '\n'), content.constData());
+        QVERIFY2(content.contains('\n' + note + '\n'), content.constData());
+        QCOMPARE(storedValue(m_file, QStringLiteral("Protokolldatei")), QStringLiteral("/var/log/tarvo-neu.log"));
+
+        runProgram(backend, prompts,
+                   [](Program& program) { program.monitor().teg()[1].alias = QStringLiteral("Küche"); });
+        content = fileBytes(m_file);
+        QVERIFY2(!content.contains(latin1Line), content.constData());
+        QCOMPARE(storedValue(m_file, QStringLiteral("Aliasnamen/Endgerät 22")), QStringLiteral("Küche"));
+        QVERIFY2(content.contains('\n' + note + '\n'), content.constData());
+    }
+
+    // A save writes a new file and puts it in the old one's place: killed
+    // half-way, the program leaves the old file whole, never half a new one.
+    // A second name of the old file still shows all of the old content.
+    void saveReplacesTheFileWhole_data()
+    {
+        QTest::addColumn<bool>("foreignLine");
+        QTest::newRow("UTF-8") << false;
+        QTest::newRow("with a line that is no UTF-8") << true;
+    }
+    void saveReplacesTheFileWhole()
+    {
+        QFETCH(bool, foreignLine);
+        saveComplete();
+        if (foreignLine) {
+            QFile file(m_file);
+            QVERIFY(file.open(QIODevice::Append));
+            file.write("[Termine]\nAktion3=Nachtschaltung f\xfcr Sonntag\n");
+        }
+        const QByteArray before = fileBytes(m_file);
+        const QString oldName = m_dir->filePath(QStringLiteral("alt.ini"));
+        QCOMPARE(::link(QFile::encodeName(m_file).constData(), QFile::encodeName(oldName).constData()), 0);
+
+        Settings s;
+        Tegs teg;
+        fill(s, teg);
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        QVERIFY(settings_save(reg, s, teg));
+        QCOMPARE(fileBytes(oldName), before);
+        QCOMPARE(storedValue(m_file, QStringLiteral("ComDevice")), QStringLiteral("/dev/ttyUSB0"));
+    }
+
+    // Once the program has changed a value that could not be read, that
+    // value is its own: every later save writes it, also when it is changed
+    // back to the value that was in effect at start-up.
+    void unreadValueOnceChangedIsSaved()
+    {
+        saveComplete();
+        writeRaw(m_file, QStringLiteral("DiagReaktivierung"), QStringLiteral("ja"));
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        Settings s;
+        Tegs teg;
+        SettingsLoadResult loaded = settings_load(reg, s, teg);
+        QVERIFY(settings_save(reg, s, teg, loaded));
+        QCOMPARE(storedValue(m_file, QStringLiteral("DiagReaktivierung")), QStringLiteral("ja"));
+        s.diag_reaktivierung = true;
+        QVERIFY(settings_save(reg, s, teg, loaded));
+        QCOMPARE(storedValue(m_file, QStringLiteral("DiagReaktivierung")), QStringLiteral("True"));
+        s.diag_reaktivierung = false;
+        QVERIFY(settings_save(reg, s, teg, loaded));
+        QCOMPARE(storedValue(m_file, QStringLiteral("DiagReaktivierung")), QStringLiteral("False"));
+    }
+
+    // A settings file that holds no setting says so instead of starting
+    // without a port; one that is no settings file at all is refused and
+    // left as it is.
+    void fileWithoutSettings_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("folder");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<bool>("firstStart");
+        const QString empty =
+            QStringLiteral("Die Einstellungsdatei „%1“ enthält keine Einstellungen. Tarvo beginnt wie beim ersten Start.");
+        const QString notIni = QStringLiteral("Die Einstellungen in \"%1\" können nicht gelesen werden: ihr Inhalt ist "
+                                              "nicht im Format einer Einstellungsdatei (INI).");
+        QTest::newRow("empty") << QByteArray() << false << empty << true;
+        QTest::newRow("blank lines") << QByteArray("\n  \n\n") << false << empty << true;
+        QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\x00\x00\x00\x03\n\xff\xfe\x00\x01", 17) << false
+                                << notIni << false;
+        QTest::newRow("prose") << QByteArray("Protokoll ja\nComPort 3\n") << false << notIni << false;
+        QTest::newRow("folder") << QByteArray() << true
+                                << QStringLiteral("Die Einstellungen in \"%1\" können nicht gelesen werden: es ist ein "
+                                                  "Ordner, keine Datei.")
+                                << false;
+    }
+    void fileWithoutSettings()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, folder);
+        QFETCH(QString, message);
+        QFETCH(bool, firstStart);
+        if (folder) {
+            QVERIFY(QDir(m_dir->path()).mkdir(QStringLiteral("tarvo.ini")));
+        } else {
+            QFile file(m_file);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            QCOMPARE(file.write(content), content.size());
+        }
+        QSettingsBackend backend(m_file);
+        ScriptedPrompts prompts;
+        const Run run = tryProgram(backend, prompts);
+        QVERIFY(!prompts.messages.isEmpty());
+        QCOMPARE(prompts.messages.front(), message.arg(m_file));
+        if (firstStart) {
+            QCOMPARE(run.shown.value(0), QStringLiteral("welcome"));
+        } else {
+            QVERIFY(!run.started);
+            QCOMPARE(run.shown, QStringList());
+            QCOMPARE(prompts.messages.size(), 1);
+            if (!folder)
+                QCOMPARE(fileBytes(m_file), content);
+        }
+    }
+
+    // Only a file without any setting is refused as not ours; one with
+    // settings and a line QSettings cannot read is read as ever.
+    void readProblemOfContent_data()
+    {
+        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<bool>("refused");
+        QTest::newRow("settings") << QByteArray("[Start]\nMinimize=True\n") << false;
+        QTest::newRow("hash comment and a setting") << QByteArray("# von Hand\nComPort=3\n") << false;
+        QTest::newRow("semicolon comment only") << QByteArray("; leer\n") << false;
+        QTest::newRow("hash comment only") << QByteArray("# leer\n") << true;
+        QTest::newRow("prose") << QByteArray("Protokoll ja\n") << true;
+    }
+    void readProblemOfContent()
+    {
+        QFETCH(QByteArray, content);
+        QFETCH(bool, refused);
+        QFile file(m_file);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        QCOMPARE(file.write(content), content.size());
+        file.close();
+        QCOMPARE(!QSettingsBackend(m_file).readProblem().isEmpty(), refused);
+    }
+
+    // A named pipe as the settings file is refused without being opened:
+    // opening it would wait for a writer that never comes.
+    void namedPipeIsRefused()
+    {
+        QCOMPARE(::mkfifo(QFile::encodeName(m_file).constData(), 0600), 0);
+        QSettingsBackend backend(m_file);
+        ScriptedPrompts prompts;
+        Run run;
+        bool opened = false;
+        {
+            PipeReaderWatch watch(m_file);
+            run = tryProgram(backend, prompts);
+            opened = watch.opened();
+        }
+        QVERIFY2(!opened, "the settings pipe was opened for reading");
+        QVERIFY(!run.started);
+        QCOMPARE(prompts.messages,
+                 QStringList{QStringLiteral("Die Einstellungen in \"%1\" können nicht gelesen werden: es ist eine "
+                                            "benannte Pipe (FIFO), keine Datei.")
+                                 .arg(m_file)});
+        QVERIFY(QFileInfo(m_file).exists() && !QFileInfo(m_file).isFile()); // still the pipe
     }
 
     // A store that cannot be written says so once, naming the file, the
@@ -830,7 +1117,8 @@ private slots:
         Settings s;
         Tegs teg;
         fill(s, teg);
-        saveSettingsReportingFailure(backend, prompts, s, teg, {});
+        SettingsLoadResult nothingLoaded;
+        saveSettingsReportingFailure(backend, prompts, s, teg, nothingLoaded);
         QCOMPARE(prompts.messages.size(), 1);
         const QString& shown = prompts.messages.front();
         QVERIFY2(shown.startsWith(QStringLiteral("Die Einstellungen konnten nicht in \"%1\" gespeichert werden: ").arg(file))
@@ -885,7 +1173,8 @@ private slots:
         QSettingsBackend file(m_file);
         CountingBackend counting(file);
         ScriptedPrompts prompts;
-        saveSettingsReportingFailure(counting, prompts, s, teg, {});
+        SettingsLoadResult nothingLoaded;
+        saveSettingsReportingFailure(counting, prompts, s, teg, nothingLoaded);
         QCOMPARE(prompts.messages, QStringList());
         QCOMPARE(counting.writes, 1);
         QCOMPARE(counting.valuesWritten, 32); // 8 aliases, 5 start flags, 8 factors, 11 more

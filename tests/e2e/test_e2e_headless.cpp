@@ -22,6 +22,7 @@
 #include <QTimer>
 
 #include <csignal>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -462,6 +463,8 @@ private slots:
         QTest::addColumn<QString>("obstacle");
         QTest::addColumn<QString>("reason");
         QTest::newRow("a folder") << "folder" << "es ist ein Ordner, keine Datei";
+        // Opening it would wait for a writer for ever.
+        QTest::newRow("a named pipe") << "pipe" << "es ist eine benannte Pipe (FIFO), keine Datei";
         QTest::newRow("mode 600, another user's") << "mode" << "keine Leseberechtigung (Eigentümer „";
     }
     void unreadableSettingsSaySo()
@@ -473,6 +476,9 @@ private slots:
         QProcess tarvo;
         if (obstacle == QLatin1String("folder")) {
             QVERIFY(QDir().mkpath(pbx.settingsFile));
+            QVERIFY(pbx.startMonitor(tarvo));
+        } else if (obstacle == QLatin1String("pipe")) {
+            QCOMPARE(::mkfifo(QFile::encodeName(pbx.settingsFile).constData(), 0600), 0);
             QVERIFY(pbx.startMonitor(tarvo));
         } else {
             pbx.writeSettings();
@@ -489,6 +495,36 @@ private slots:
                                   .arg(pbx.settingsFile, reason)),
                  qPrintable(err));
         QVERIFY2(!err.contains(QStringLiteral("8002")), qPrintable(err));
+    }
+
+    // A value the monitor cannot read is named on standard error, and the
+    // settings stored after it still hold: the call log is kept. The value
+    // stays as stored.
+    void faultyValueIsNamedAndTheRestHolds()
+    {
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbxsim::CallTraffic traffic(pbx.sim);
+        traffic.setTiming(pbxsim::CallTiming{50, 100, 150, 50});
+        const QString log = pbx.dir.filePath(QStringLiteral("anrufe.txt"));
+        pbx.writeSettings({{QStringLiteral("DiagReaktivierung"), QStringLiteral("ja")},
+                           {QStringLiteral("Protokoll"), QStringLiteral("True")},
+                           {QStringLiteral("Protokolldatei"), log}});
+
+        QProcess tarvo;
+        QVERIFY(pbx.startMonitor(tarvo));
+        QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.diagnosticMode(), 10000);
+        QVERIFY(traffic.playScript(QStringLiteral("0 out 25 via 2 dial 77 tone talk 0.2")) != 0);
+        QTRY_VERIFY_WITH_TIMEOUT(QFileInfo(log).size() > 0, 10000);
+        tarvo.terminate(); // SIGTERM
+        QVERIFY(tarvo.waitForFinished(10000));
+        QCOMPARE(tarvo.exitCode(), 0);
+        const QString err = QString::fromUtf8(tarvo.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral(
+                     "Warnung: Einstellung „DiagReaktivierung“: „ja“ ist kein gültiger Wert, es gilt „False“.")),
+                 qPrintable(err));
+        QCOMPARE(QSettings(pbx.settingsFile, QSettings::IniFormat).value(QStringLiteral("DiagReaktivierung")).toString(),
+                 QStringLiteral("ja"));
     }
 
     // A device the monitor may not open: said once with the group to join,

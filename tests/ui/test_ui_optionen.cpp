@@ -2,6 +2,7 @@
 #include "frm_optionen.h"
 #include "prompts.h"
 #include "settings.h"
+#include "ui_fixture.h"
 
 #include <QAbstractButton>
 #include <QButtonGroup>
@@ -9,6 +10,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QSettings>
 #include <QTabWidget>
 #include <QTest>
 
@@ -94,6 +96,8 @@ private slots:
     void deviceBoxOffersSystemPorts();
     void xpWarning_data();
     void xpWarning();
+    void savedOnlyAtOk_data();
+    void savedOnlyAtOk();
 };
 
 void TestOptionen::opensOnFirstTabWithSettingsShown()
@@ -344,6 +348,47 @@ void TestOptionen::xpWarning()
     }
     QCOMPARE(s.isdn_karte, storedCard);
     QCOMPARE(s.isdn_xp_warnung_done, warningDone);
+}
+
+void TestOptionen::savedOnlyAtOk_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("mindauer");
+    QTest::addColumn<bool>("saved");
+    QTest::newRow("OK") << "okbutton" << "7" << true;
+    QTest::newRow("OK refused") << "okbutton" << "sieben" << false;
+    QTest::newRow("Abbrechen") << "cancelbutton" << "7" << false;
+}
+
+// OK saves every setting at once, not at the shutdown: a crash or a power
+// cut must not lose what the user chose.
+void TestOptionen::savedOnlyAtOk()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, mindauer);
+    QFETCH(bool, saved);
+    test::Fixture fx;
+    fx.program.monitor().teg()[0].alias = QStringLiteral("Küche"); // not the dialog's, saved as well
+    auto* dlg = fx.open<frm_optionen>("frm_optionen");
+    QVERIFY(dlg);
+    child<QCheckBox>(*dlg, QStringLiteral("chb_protokoll"))->setChecked(true);
+    child<QRadioButton>(*dlg, QStringLiteral("opb_com3"))->setChecked(true);
+    child<QLineEdit>(*dlg, QStringLiteral("tbx_mindauer"))->setText(mindauer);
+    QTest::mouseClick(child<QAbstractButton>(*dlg, button), Qt::LeftButton);
+
+    const QString file = fx.store.location();
+    QCOMPARE(QFileInfo::exists(file), saved);
+    if (!saved)
+        return;
+    // Parsed afresh from the disk, as after a crash.
+    const QString copy = fx.dir.filePath(QStringLiteral("nach-absturz.ini"));
+    QVERIFY(QFile::copy(file, copy));
+    const QSettings stored(copy, QSettings::IniFormat);
+    QCOMPARE(stored.value(QStringLiteral("Protokoll")).toString(), QStringLiteral("True"));
+    QCOMPARE(stored.value(QStringLiteral("ComPort")).toString(), QStringLiteral("3"));
+    QCOMPARE(stored.value(QStringLiteral("Mindestgesprächsdauer")).toString(), QStringLiteral("7"));
+    QCOMPARE(stored.value(QStringLiteral("Aliasnamen/Endgerät 21")).toString(), QStringLiteral("Küche"));
+    QCOMPARE(fx.prompts.messages, QStringList());
 }
 
 QTEST_MAIN(TestOptionen)
