@@ -177,6 +177,8 @@ void frm_kosten::ok()
         }
         for (std::size_t k = 0; k < m_teg.size(); ++k)
             m_teg[k].kfaktor = factors.factors[k];
+        if (m_save)
+            m_save();
     }
     if (!m_prompts.ask(QStringLiteral("Daten zur Anlage übertragen?"), PromptIcon::Question)) {
         accept();

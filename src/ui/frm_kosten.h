@@ -25,6 +25,9 @@ public:
     // writer sends the counters to the PBX (the program's schreibe_kosten).
     frm_kosten(std::array<cla_teg, kCounterCount>& teg, Prompts& prompts, Writer writer, QWidget* parent = nullptr);
 
+    // Stores the settings at once, so saved factors survive a crash.
+    void setSave(std::function<void()> save) { m_save = std::move(save); }
+
 protected:
     void showEvent(QShowEvent* event) override;
 
@@ -36,6 +39,7 @@ private:
     std::array<cla_teg, kCounterCount>& m_teg;
     Prompts& m_prompts;
     Writer m_writer;
+    std::function<void()> m_save;
     QChar m_separator;
     bool m_placed = false;
 

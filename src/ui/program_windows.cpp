@@ -57,13 +57,15 @@ const std::array kWindows = {
     WindowRow{"frm_egstatus", [](Program& p, QWidget* parent) -> QWidget* { return new frm_egstatus(p.monitor().teg(), parent); }},
     WindowRow{"frm_kosten",
               [](Program& p, QWidget* parent) -> QWidget* {
-                  return new frm_kosten(p.monitor().teg(), p.prompts(),
-                                       [&p](std::array<int, kCounterCount> units) {
-                                           UnitCounters zaehler{};
-                                           std::copy(units.begin(), units.end(), zaehler.begin());
-                                           p.charges().schreibe_kosten(zaehler);
-                                       },
-                                       parent);
+                  auto* charges = new frm_kosten(p.monitor().teg(), p.prompts(),
+                                                 [&p](std::array<int, kCounterCount> units) {
+                                                     UnitCounters zaehler{};
+                                                     std::copy(units.begin(), units.end(), zaehler.begin());
+                                                     p.charges().schreibe_kosten(zaehler);
+                                                 },
+                                                 parent);
+                  charges->setSave([&p] { p.saveSettings(); });
+                  return charges;
               }},
     WindowRow{"frm_konfigeg",
               [](Program& p, QWidget* parent) -> QWidget* {

@@ -37,8 +37,13 @@ struct Rig {
     ScriptedPrompts prompts;
     std::vector<Counters> written;
     frm_kosten dlg{teg, prompts, [this](Counters c) { written.push_back(c); }};
+    std::vector<Currency> savedFactor1; // terminal 22's factor at each save
 
-    Rig() { dlg.show(); }
+    Rig()
+    {
+        dlg.setSave([this] { savedFactor1.push_back(teg[1].kfaktor); });
+        dlg.show();
+    }
 
     template <typename T> T* child(const QString& name)
     {
@@ -165,6 +170,9 @@ private slots:
         QCOMPARE(r.teg[1].kfaktor, saveFactors ? Currency::fromRaw(1200) : before);
         QCOMPARE(r.teg[2].kfaktor, saveFactors ? Currency::fromRaw(1200) : before);
         QCOMPARE(r.teg[3].kfaktor, saveFactors ? Currency() : before);
+        // Stored at once with the new factors, not only at shutdown.
+        QCOMPARE(r.savedFactor1,
+                 saveFactors ? std::vector<Currency>{Currency::fromRaw(1200)} : std::vector<Currency>{});
 
         const Counters sent = {130, 42, 2, 65535, 12, 1, 40, 300};
         QCOMPARE(r.written, transfer ? std::vector<Counters>{sent} : std::vector<Counters>{});
@@ -218,6 +226,7 @@ private slots:
         QCOMPARE(r.teg[1].kfaktor, Currency::fromRaw(600));
         QCOMPARE(r.teg[5].kfaktor, Currency::fromRaw(600));
         QVERIFY(r.written.empty());
+        QVERIFY(r.savedFactor1.empty());
         QVERIFY(r.dlg.isVisible());
     }
 
