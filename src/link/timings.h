@@ -47,6 +47,9 @@ struct Timings {
     // The same for a device the user may not open: the group or the device
     // rule changes only by an administrator's hand.
     int refusedRetryMs = 30000;
+    // While the PBX has not answered since start-up (switched off, say), how
+    // often it is asked again whether it is ready.
+    int readinessRetryMs = 3000;
     // How often the ISDN card is asked for its next message.
     int capiPollMs = 1000;
 };
