@@ -45,7 +45,8 @@ SerialDevice::OpenResult QtSerialDevice::open(const QString& device)
         return result;
     }
     if (!lockDevice(m_port.handle())) {
-        // Nothing set up yet: the other program's settings stay as they are.
+        // Let go before we set anything up; the toolkit puts back the line
+        // settings it found.
         m_port.close();
         result.busy = true;
         return result;
