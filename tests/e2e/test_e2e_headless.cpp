@@ -559,9 +559,9 @@ private slots:
 
         first.terminate();
         QVERIFY(first.waitForFinished(10000));
-        QTRY_VERIFY_WITH_TIMEOUT(!pbx.sim.diagnosticMode(), 5000);
-        QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.diagnosticMode(), 10000);
-        QCOMPARE(pbx.sim.received().count(readinessQuery), 2);
+        // The first switched diagnostic mode off before it let go of the
+        // port, so it is on again only by the second, after its query.
+        QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.received().count(readinessQuery) == 2 && pbx.sim.diagnosticMode(), 10000);
         second.terminate();
         QVERIFY(second.waitForFinished(10000));
         QCOMPARE(second.exitCode(), 0);
