@@ -68,7 +68,7 @@ int runHeadless(QCoreApplication& app, const tarvo::ProgramOptions& options)
                      &tarvo::Program::shutdown);
     QObject::connect(&program, &tarvo::Program::shutdownDone, &app, &QCoreApplication::quit,
                      Qt::QueuedConnection);
-    tarvo::HeadlessUi ui(err);
+    tarvo::HeadlessUi ui(err, serial);
     return startThenRun(app, program, ui);
 }
 

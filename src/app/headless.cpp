@@ -2,6 +2,7 @@
 
 #include "event_list.h"
 #include "program_identity.h"
+#include "serial_device.h"
 
 namespace tarvo {
 
@@ -56,7 +57,11 @@ bool HeadlessUi::showOptions(OptionsPage)
 
 void HeadlessUi::showMainWindow(bool)
 {
-    m_err << QStringLiteral("Tarvo überwacht die TK-Anlage. Beenden mit Strg+C.") << Qt::endl;
+    // Without its port the monitor says so when the port opens.
+    if (m_port.isOpen())
+        m_err << QStringLiteral("Tarvo überwacht die TK-Anlage. Beenden mit Strg+C.") << Qt::endl;
+    else
+        m_err << QStringLiteral("Tarvo wartet auf die serielle Schnittstelle. Beenden mit Strg+C.") << Qt::endl;
 }
 
 } // namespace tarvo

@@ -8,6 +8,7 @@
 namespace tarvo {
 
 class EventList;
+class SerialDevice;
 
 // Messages go to standard error; every question takes the answer that sends
 // nothing to the PBX (No), since nobody is there to answer.
@@ -35,7 +36,8 @@ void printBanner(QTextStream& err);
 // becomes a line on standard error.
 class HeadlessUi final : public StartupUi {
 public:
-    explicit HeadlessUi(QTextStream& err) : m_err(err) {}
+    // port: says whether the monitor has its port when start-up is done.
+    HeadlessUi(QTextStream& err, const SerialDevice& port) : m_err(err), m_port(port) {}
     void showInformation() override;
     void showWelcome() override;
     // There is nobody to choose a port: says what to set and declines.
@@ -47,6 +49,7 @@ public:
 
 private:
     QTextStream& m_err;
+    const SerialDevice& m_port;
 };
 
 } // namespace tarvo

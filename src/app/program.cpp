@@ -55,6 +55,8 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
     connect(&m_receiver, &Receiver::bereitschaftChanged, this, &Program::lampsChanged);
     m_reopen.setSingleShot(true);
     connect(&m_reopen, &QTimer::timeout, this, &Program::tryReopen);
+    m_askReadiness.setSingleShot(true);
+    connect(&m_askReadiness, &QTimer::timeout, this, &Program::askReadinessAgain);
     connect(&m_link, &Link::connectionLost, this, &Program::connectionLost);
     // The CAPI library's own chatter belongs in the debug log, not on stderr.
     m_capi.setBackendFactory([this] {
@@ -154,7 +156,25 @@ bool Program::startup(StartupUi& ui)
     m_timTerminCall.start();
     if (m_awaitingPort)
         m_reopen.start(m_link.retryIntervalMs());
+    else if (!ready && m_link.isOpen())
+        m_askReadiness.start(m_timings.readinessRetryMs);
     return true;
+}
+
+void Program::askReadinessAgain()
+{
+    // A line that went is the reopen's to mend; it asks again itself.
+    if (m_shutDown || !m_link.isOpen())
+        return;
+    const bool ready = askReadiness();
+    if (m_shutDown)
+        return;
+    if (!ready) {
+        m_askReadiness.start(m_timings.readinessRetryMs);
+        return;
+    }
+    m_prompts.notice(QStringLiteral("Die TK-Anlage ist jetzt bereit. Tarvo überwacht sie."), PromptIcon::Information);
+    startMonitoring();
 }
 
 void Program::startMonitoring()
@@ -182,7 +202,11 @@ bool Program::handshake()
     if (m_timings.startupDrainMs > 0)
         QThread::msleep(static_cast<unsigned long>(m_timings.startupDrainMs));
     m_link.device().clearInput();
+    return askReadiness();
+}
 
+bool Program::askReadiness()
+{
     // Each answer arrives inside its query's wait.
     state.readiness.bereit_abfrage_alt = false;
     state.readiness.bereit20 = false;
@@ -303,6 +327,7 @@ void Program::shutdown()
     m_timMinute.stop();
     m_timTerminCall.stop();
     m_reopen.stop();
+    m_askReadiness.stop();
     m_capi.tim_CAPI().stop();
     // A backlog of call ends would otherwise send their charge queries
     // first, each with its wait.

@@ -115,6 +115,11 @@ private:
     void finishShutdown();
     // Start-up's drain and readiness handshake; true when the PBX is ready.
     bool handshake();
+    // The handshake's two readiness queries; true when the PBX is ready.
+    bool askReadiness();
+    // A PBX that did not answer at start-up is asked again until it does;
+    // then it is monitored as start-up would have done it.
+    void askReadinessAgain();
     // Diagnostic mode on and the reads the start options ask for.
     void startMonitoring();
     // A vanished device: say so once, then try to open it again now and
@@ -162,6 +167,7 @@ private:
     QTimer m_timTerminCall;
     QTimer m_timMinute;
     QTimer m_reopen;
+    QTimer m_askReadiness;
     bool m_shutDown = false;
     bool m_awaitingPort = false; // the device was missing or refused at start-up and not open since
 };

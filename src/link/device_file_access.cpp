@@ -27,4 +27,21 @@ QString deviceFileGroup(const QString& path)
     return QFileInfo(path).group();
 }
 
+bool mayBeSerialDevice(const QString& path)
+{
+    if (QFileInfo(path).isDir())
+        return false;
+#ifdef Q_OS_UNIX
+    // Serial devices are terminals to the system.
+    const int fd = ::open(path.toLocal8Bit().constData(), O_RDONLY | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return true;
+    const bool terminal = ::isatty(fd) == 1;
+    ::close(fd);
+    return terminal;
+#else
+    return true;
+#endif
+}
+
 } // namespace tarvo

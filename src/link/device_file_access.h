@@ -11,4 +11,8 @@ bool deviceAccessDenied(const QString& path);
 // The name of the group that owns the file; empty if it cannot be found.
 QString deviceFileGroup(const QString& path);
 
+// False when the file is certainly no serial device: a folder, a plain
+// file, /dev/null. True for a terminal, and when it cannot be told.
+bool mayBeSerialDevice(const QString& path);
+
 } // namespace tarvo

@@ -73,47 +73,65 @@ bool Link::isOpen() const
     return m_device.isOpen();
 }
 
+namespace {
+
+// What the user is told about a device that did not open, and whether a
+// monitor without a user waits for it.
+struct OpenFailure {
+    int error = kPortFailure;
+    QString description;
+    bool worthWaiting = true;
+};
+
+OpenFailure openFailure(const ComDevice& device, const SerialDevice::OpenResult& result)
+{
+    const QString& path = device.path;
+    // A named device may be a USB adapter not plugged in yet, unlike a
+    // platform port that is missing.
+    if (result.invalidPort)
+        return {kInvalidPort, missingDeviceText(path, result.description), device.named};
+    if (result.permissionDenied)
+        return {kPortFailure, permissionDeniedText(path, result)};
+    // Another program may let go of the device; a name that is no serial
+    // device may come to be one (a link the system makes when the adapter
+    // is plugged in).
+    if (result.busy)
+        return {kPortInUse, busyDeviceText(path)};
+    if (result.notSerial)
+        return {kPortFailure, notSerialDeviceText(path)};
+    return {kPortFailure, result.description};
+}
+
+} // namespace
+
 PortOpening Link::port_open(std::uint8_t& com_port, const QString& comDevice,
                             const std::function<bool()>& chooseAgain, bool waitForDevice)
 {
     for (;;) {
         const ComDevice device = resolveComDevice(com_port, comDevice);
-        const QString& path = device.path;
-        int error = 0;
-        QString description;
-        bool worthWaiting = false;
-        if (path.isEmpty()) {
-            error = kInvalidPort;
-            description = QStringLiteral("Ungültige Portnummer (COM %1)").arg(com_port);
-        } else {
-            const auto result = m_device.open(path);
+        OpenFailure failure{kInvalidPort, QStringLiteral("Ungültige Portnummer (COM %1)").arg(com_port), false};
+        if (!device.path.isEmpty()) {
+            const auto result = m_device.open(device.path);
             opened(result);
             if (result.ok) {
-                m_openedPath = path;
+                m_openedPath = device.path;
+                m_lastFailure.clear();
                 return PortOpening::Open;
             }
-            error = result.invalidPort ? kInvalidPort : kPortFailure;
-            description = result.description;
-            if (result.invalidPort) {
-                description = missingDeviceText(path, result.description);
-                // A named device may be a USB adapter not plugged in yet,
-                // unlike a platform port that is missing.
-                worthWaiting = device.named;
-            }
-            if (result.permissionDenied) {
-                description = permissionDeniedText(path, result);
-                worthWaiting = true;
-            }
-            if (waitForDevice && worthWaiting) {
-                m_openedPath = path;
+            failure = openFailure(device, result);
+            if (waitForDevice && failure.worthWaiting) {
+                m_openedPath = device.path;
                 m_refused = result.permissionDenied;
-                m_prompts.message(QStringLiteral(" %1: %2 %3").arg(error).arg(description, retryText(retryIntervalMs())),
+                m_lastFailure = failure.description;
+                m_prompts.message(QStringLiteral(" %1: %2 %3")
+                                      .arg(failure.error)
+                                      .arg(failure.description, retryText(retryIntervalMs())),
                                   PromptIcon::Warning);
                 return PortOpening::Waiting;
             }
         }
-        m_prompts.message(QStringLiteral(" %1: %2").arg(error).arg(description), PromptIcon::Warning);
-        if (error != kInvalidPort)
+        m_prompts.message(QStringLiteral(" %1: %2").arg(failure.error).arg(failure.description), PromptIcon::Warning);
+        if (failure.error != kInvalidPort)
             return PortOpening::Closed;
         com_port = 1;
         if (!chooseAgain || !chooseAgain())
@@ -137,12 +155,17 @@ bool Link::reopen()
         return m_device.isOpen();
     const auto result = m_device.open(m_openedPath);
     opened(result);
-    if (result.permissionDenied && !m_refused)
-        m_prompts.notice(permissionDeniedText(m_openedPath, result) + QLatin1Char(' ')
-                             + retryText(m_timings.refusedRetryMs),
-                         PromptIcon::Warning);
     m_refused = result.permissionDenied;
-    return result.ok;
+    if (result.ok) {
+        m_lastFailure.clear();
+        return true;
+    }
+    // Each new reason once; a device that is still gone is no news.
+    const OpenFailure failure = openFailure({m_openedPath, true}, result);
+    if (!result.invalidPort && failure.description != m_lastFailure)
+        m_prompts.notice(failure.description + QLatin1Char(' ') + retryText(retryIntervalMs()), PromptIcon::Warning);
+    m_lastFailure = failure.description;
+    return false;
 }
 
 int Link::retryIntervalMs() const

@@ -70,9 +70,10 @@ public:
     // chooseAgain returns false (cancelled, nobody to ask), it gives up.
     // Any other failure is reported and leaves the port closed (Closed: the
     // user has seen why, and the program runs on without a link).
-    // With waitForDevice (nobody there to choose), a device the settings
-    // name that is missing, or one the user may not open, is reported once
-    // with how often it is tried, and kept for reopen() (Waiting).
+    // With waitForDevice (nobody there to choose), a device that fails to
+    // open is reported once with how often it is tried, and kept for
+    // reopen() (Waiting): missing (if the settings name it), refused, busy,
+    // or no serial device.
     PortOpening port_open(std::uint8_t& com_port, const QString& comDevice,
                           const std::function<bool()>& chooseAgain, bool waitForDevice = false);
     // Closes the port; closing one that is not open says so in a box.
@@ -80,8 +81,8 @@ public:
     bool isOpen() const;
     // Opens again the device the last port_open opened or waits for, saying
     // nothing when it fails the same way as before: for a device that
-    // vanished or has not come yet. A device that turns up but is refused
-    // is reported once.
+    // vanished or has not come yet. A device that turns up but is refused,
+    // busy or no serial device is reported once.
     bool reopen();
     // How long to wait before the next reopen(): longer for a refused
     // device, which only an administrator can mend.
@@ -133,6 +134,9 @@ private:
     std::deque<Pending> m_queue;
     bool m_closing = false;
     bool m_refused = false;
+    // Why the device last failed to open, as the user was told; empty
+    // while it opens.
+    QString m_lastFailure;
     std::function<void()> m_onClosed;
 };
 

@@ -37,6 +37,17 @@ QString missingDeviceText(const QString& path, const QString& description)
     return QStringLiteral("Ungültige Portnummer (%1: %2)").arg(path, description);
 }
 
+QString busyDeviceText(const QString& path)
+{
+    return QStringLiteral("%1 wird bereits von einem anderen Programm benutzt, vielleicht von einem zweiten Tarvo.")
+        .arg(path);
+}
+
+QString notSerialDeviceText(const QString& path)
+{
+    return QStringLiteral("%1 ist keine serielle Schnittstelle.").arg(path);
+}
+
 QString retryText(int intervalMs)
 {
     return QStringLiteral("Tarvo versucht es alle %1 Sekunden wieder.").arg((intervalMs + 999) / 1000);

@@ -17,6 +17,12 @@ QString permissionDeniedText(const QString& path, const SerialDevice::OpenResult
 // nicht. Ist der USB-Adapter eingesteckt?"), else the platform's words.
 QString missingDeviceText(const QString& path, const QString& description);
 
+// Another program has the device open: most likely a second Tarvo.
+QString busyDeviceText(const QString& path);
+
+// The file is no serial device (/dev/null, a folder, a plain file).
+QString notSerialDeviceText(const QString& path);
+
 // The sentence that says a device is tried again every `intervalMs`.
 QString retryText(int intervalMs);
 

@@ -1,6 +1,7 @@
 #include "qt_serial_device.h"
 
 #include "device_file_access.h"
+#include "device_lock.h"
 
 namespace tarvo {
 
@@ -28,14 +29,26 @@ SerialDevice::OpenResult QtSerialDevice::open(const QString& device)
     // (a symlink to a pseudo-terminal, say) must be given as it is.
     m_port.setPortName(device);
     if (!m_port.open(QIODevice::ReadWrite)) {
-        result.invalidPort = m_port.error() == QSerialPort::DeviceNotFoundError;
+        const QSerialPort::SerialPortError error = m_port.error();
+        result.invalidPort = error == QSerialPort::DeviceNotFoundError;
         result.description = m_port.errorString();
         // A busy or locked port is a PermissionError too; only a refused
         // file access is fixed by joining the device's group.
-        if (m_port.error() == QSerialPort::PermissionError && deviceAccessDenied(device)) {
+        if (error == QSerialPort::PermissionError && deviceAccessDenied(device)) {
             result.permissionDenied = true;
             result.deviceGroup = deviceFileGroup(device);
+        } else if (error == QSerialPort::PermissionError) {
+            result.busy = true;
+        } else if (!result.invalidPort) {
+            result.notSerial = !mayBeSerialDevice(device);
         }
+        return result;
+    }
+    if (!lockDevice(m_port.handle())) {
+        // Let go before we set anything up; the toolkit puts back the line
+        // settings it found.
+        m_port.close();
+        result.busy = true;
         return result;
     }
     const bool settingsOk = m_port.setBaudRate(QSerialPort::Baud9600)

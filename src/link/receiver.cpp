@@ -65,15 +65,31 @@ Receiver::Receiver(SerialDevice& device, Readiness& readiness, const Timings& ti
     // Queued, so a receive never starts inside a call into the port itself.
     connect(&m_device, &SerialDevice::readyRead, this, &Receiver::incomingserial, Qt::QueuedConnection);
     m_quietLine.setSingleShot(true);
+    // Never early: a gap that is cut short would drop a packet still coming.
+    m_quietLine.setTimerType(Qt::PreciseTimer);
     connect(&m_quietLine, &QTimer::timeout, this, &Receiver::dropStrayBytes);
 }
 
 void Receiver::dropStrayBytes()
 {
-    const qint64 waiting = m_device.bytesAvailable();
-    if (waiting <= 0 || waiting >= 4 || m_depth > 0 || !m_waitLevels.empty())
+    // Bytes the system holds but has not announced (the event loop was
+    // held up) are no gap on the line.
+    if (m_device.waitForReadyRead(0)) {
+        m_quietLine.start(m_timings.partialPacketGapMs);
         return;
-    // Without this the framing would stay shifted by these bytes for good.
+    }
+    const qint64 waiting = m_device.bytesAvailable();
+    if (waiting % 4 == 0 || m_stopped)
+        return;
+    if (waiting > 4) {
+        // Whole packets before the broken one are still to be read; look
+        // again once a receive has taken them.
+        m_quietLine.start(m_timings.partialPacketGapMs);
+        return;
+    }
+    // No packet read is under way: those never run the event loop. Without
+    // this the framing would stay shifted by these bytes until the line
+    // falls silent.
     m_device.clearInput();
     emit messageDropped();
 }
@@ -90,8 +106,8 @@ void Receiver::setHandler(DiagEvent event, DiagHandler handler)
 
 void Receiver::incomingserial()
 {
-    // Every byte that arrives starts the quiet time again.
-    m_quietLine.start(m_timings.continuationTimeoutMs);
+    // Every byte that arrives starts the gap again.
+    m_quietLine.start(m_timings.partialPacketGapMs);
     receive(true);
 }
 

@@ -102,8 +102,8 @@ private:
     int m_maxDepthSeen = 0;
     bool m_followUpPending = false;
     bool m_stopped = false;
-    // Runs out when the line has been quiet for the continuation time-out;
-    // a partial packet still waiting then is line noise, not a message start.
+    // Runs out when no byte has come for timings.partialPacketGapMs; a
+    // partial packet still waiting then is line noise, not a message start.
     QTimer m_quietLine;
 };
 

@@ -19,6 +19,8 @@ public:
         QStringList notes;        // things that worked only partly (e.g. no RTS line)
         bool permissionDenied = false; // the user may not open the device file
         QString deviceGroup;           // then the group owning it, which the user must join
+        bool busy = false;      // another program (or Tarvo) has the device open
+        bool notSerial = false; // the file is no serial device: /dev/null, a folder, a plain file
     };
 
     using QObject::QObject;

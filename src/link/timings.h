@@ -20,6 +20,13 @@ struct Timings {
     // A gap this long ends a discarded message; within one message the PBX
     // sends its packets back to back.
     int quietLineMs = 100;
+    // A packet that has begun but gets no further byte for this long is line
+    // noise, and is dropped so the framing starts afresh. A byte takes about
+    // 1 ms at 9600 baud; USB adapters hand bytes on in chunks up to their
+    // latency timer apart (16 ms on FTDI chips by default), so this leaves a
+    // threefold margin and is no longer than the wait the receiver gives a
+    // whole message anyway.
+    int partialPacketGapMs = 50;
     // After a query whose answer the caller needs before going on.
     int afterQueryMs = 500;
     // At start-up, what the PBX sent before the program listened is let
@@ -40,6 +47,9 @@ struct Timings {
     // The same for a device the user may not open: the group or the device
     // rule changes only by an administrator's hand.
     int refusedRetryMs = 30000;
+    // While the PBX has not answered since start-up (switched off, say), how
+    // often it is asked again whether it is ready.
+    int readinessRetryMs = 3000;
     // How often the ISDN card is asked for its next message.
     int capiPollMs = 1000;
 };

@@ -408,6 +408,30 @@ private slots:
         QCOMPARE(f.device.written.mid(writtenBeforeShutdown), kDiagOff);
     }
 
+    // The PBX switched on only after the program started, with diagnostic
+    // mode not renewed each minute: it is asked until it answers, then
+    // monitored as start-up would have done it.
+    void pbxSwitchedOnLaterIsMonitored()
+    {
+        Fixture f;
+        f.timings.readinessRetryMs = 30;
+        f.storeSettings({{"ComPort", "1"}, {"DiagReaktivierung", "False"}, {"Start/LoadKonf_Anlage", "True"}});
+        Program& p = f.start();
+        QCOMPARE(f.prompts.messages, QStringList{QStringLiteral("TK-Anlage nicht bereit.")});
+        QTRY_VERIFY_WITH_TIMEOUT(f.device.written.count(bytes({129, 2, 255, 255})) >= 3, 5000);
+        QVERIFY(!f.device.written.contains(kDiagOn));
+
+        f.answerReadiness();
+        QTRY_VERIFY_WITH_TIMEOUT(f.device.written.contains(kDiagOn + bytes({129, 10, 255, 255})), 5000);
+        QVERIFY(p.state.readiness.bereit20);
+        QCOMPARE(f.prompts.notices, QStringList{QStringLiteral("Die TK-Anlage ist jetzt bereit. Tarvo überwacht sie.")});
+        // Asked no more once it answered.
+        const qsizetype queries = f.device.written.count(bytes({129, 2, 255, 255}));
+        QTest::qWait(10 * f.timings.readinessRetryMs);
+        QCOMPARE(f.device.written.count(bytes({129, 2, 255, 255})), queries);
+        QCOMPARE(f.device.written.count(kDiagOn), 1);
+    }
+
     // The device comes back before the PBX answers: the port is closed again
     // and tried later, until the PBX is ready; then diagnostic mode goes on.
     void reopenWaitsForTheReadyPbx()

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 
 using namespace tarvo;
 
@@ -135,6 +136,51 @@ private slots:
             QVERIFY2(rig.events[i].contains(QStringLiteral(" 2%1 Out 01").arg(i + 1)), qPrintable(rig.events[i]));
         }
         QCOMPARE(rig.callLogLines().size(), noises.size());
+    }
+
+    // Noise on a busy line: calls a few hundred milliseconds apart, their
+    // messages 10 ms apart, and a stray byte or three just before the first.
+    // That call may be lost, but the pause after it ends the shifted
+    // framing, so every later call is logged.
+    void callsAfterNoiseOnABusyLineAreLogged_data()
+    {
+        QTest::addColumn<QByteArray>("noise");
+        QTest::newRow("one byte") << QByteArray("\x55", 1);
+        QTest::newRow("three bytes") << QByteArray("\x03\xDD\x02", 3);
+    }
+
+    void callsAfterNoiseOnABusyLineAreLogged()
+    {
+        QFETCH(QByteArray, noise);
+        constexpr int kStepMs = 10;
+        constexpr int kCalls = 4;
+        Rig rig;
+        QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
+        QVERIFY(rig.program->startup(rig.ui));
+        rig.traffic.setTiming(pbxsim::CallTiming{kStepMs, kStepMs, kStepMs, kStepMs});
+        QList<pbxsim::ScriptEntry> script;
+        for (int i = 0; i < kCalls; ++i) {
+            pbxsim::OutgoingCall call;
+            call.terminal = i;
+            call.line = 0;
+            call.digits = "0" + QByteArray::number(i + 1);
+            call.dialling = pbxsim::Dialling::Tone;
+            call.digitGapMs = kStepMs;
+            call.talkMs = 2 * kStepMs;
+            script << pbxsim::ScriptEntry{300 * i, i + 1, call};
+        }
+        QSignalSpy finished(&rig.traffic, &pbxsim::CallTraffic::scriptFinished);
+        rig.sim.sendRaw(noise);
+        QVERIFY(rig.traffic.playScript(script) != 0);
+        QVERIFY(finished.wait(10000));
+        const auto logged = [&](int i) {
+            return std::any_of(rig.events.begin(), rig.events.end(), [i](const QString& line) {
+                return line.endsWith(QStringLiteral(" 2%1 Out 0%1").arg(i + 1));
+            });
+        };
+        for (int i = 1; i < kCalls; ++i)
+            QTRY_VERIFY2_WITH_TIMEOUT(logged(i), qPrintable(rig.events.join(QLatin1Char('|'))), 3000);
+        QVERIFY(rig.callLogLines().size() >= kCalls - 1);
     }
 };
 

@@ -443,13 +443,17 @@ private slots:
         QVERIFY(pbx.startMonitor(tarvo));
         QTest::qWait(4000); // past the first attempt again
         QCOMPARE(tarvo.state(), QProcess::Running);
+        QString waiting = QString::fromUtf8(tarvo.readAllStandardError());
+        QVERIFY2(waiting.contains(QStringLiteral("Tarvo wartet auf die serielle Schnittstelle."))
+                     && !waiting.contains(QStringLiteral("Tarvo überwacht")),
+                 qPrintable(waiting));
 
         QVERIFY2(pbx.sim.start(pbx.link), qPrintable(pbx.sim.errorString()));
         QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.diagnosticMode(), 10000);
         tarvo.terminate();
         QVERIFY(tarvo.waitForFinished(10000));
         QCOMPARE(tarvo.exitCode(), 0);
-        const QString err = QString::fromUtf8(tarvo.readAllStandardError());
+        const QString err = waiting + QString::fromUtf8(tarvo.readAllStandardError());
         QCOMPARE(err.count(QStringLiteral("Die Gerätedatei %1 gibt es nicht.").arg(pbx.link)), 1);
         QVERIFY2(err.contains(QStringLiteral("Tarvo versucht es alle 3 Sekunden wieder."))
                      && err.contains(QStringLiteral("%1 ist jetzt da").arg(pbx.link)),
@@ -543,8 +547,9 @@ private slots:
         QVERIFY(tarvo.waitForStarted());
         QString err;
         QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromUtf8(tarvo.readAllStandardError()))
-                                     .contains(QStringLiteral("Tarvo überwacht")),
+                                     .contains(QStringLiteral("Tarvo wartet auf die serielle Schnittstelle.")),
                                  10000);
+        QVERIFY2(!err.contains(QStringLiteral("Tarvo überwacht")), qPrintable(err));
         QVERIFY2(err.contains(QStringLiteral(" 8010: Keine Berechtigung, %1 zu öffnen").arg(pbx.link))
                      && err.contains(QStringLiteral("Tarvo versucht es alle 30 Sekunden wieder.")),
                  qPrintable(err));
@@ -555,6 +560,104 @@ private slots:
         QCOMPARE(tarvo.exitCode(), 3);
         err += QString::fromUtf8(tarvo.readAllStandardError());
         QVERIFY2(!err.contains(QStringLiteral("Port ist bereits geschlossen")), qPrintable(err));
+    }
+
+    // A second monitor on the same PBX, one started with the link's name
+    // and one with the device behind it: the second finds the port taken,
+    // says so and waits, and takes the PBX over once the first has ended.
+    void secondMonitorOnOnePbxWaitsForTheFirst()
+    {
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbx.writeSettings();
+        QProcess first;
+        QVERIFY(pbx.startMonitor(first));
+        QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.diagnosticMode(), 10000);
+        const QByteArray readinessQuery = packet({129, 2, 255, 255});
+        QCOMPARE(pbx.sim.received().count(readinessQuery), 1);
+
+        const QString otherSettings = pbx.dir.filePath(QStringLiteral("second.conf"));
+        {
+            QSettings s(otherSettings, QSettings::IniFormat);
+            s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
+            s.setValue(QStringLiteral("ComDevice"), pbx.sim.devicePath());
+        }
+        QProcess second;
+        second.setProcessEnvironment(headlessEnvironment());
+        second.start(QStringLiteral(TARVO_PATH),
+                     {QStringLiteral("--headless"), QStringLiteral("--settings"), otherSettings});
+        QVERIFY(second.waitForStarted());
+        QString err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromUtf8(second.readAllStandardError()))
+                                     .contains(QStringLiteral("Tarvo wartet auf die serielle Schnittstelle.")),
+                                 10000);
+        QVERIFY2(err.contains(QStringLiteral(" 8005: %1 wird bereits von einem anderen Programm benutzt, vielleicht "
+                                             "von einem zweiten Tarvo. Tarvo versucht es alle 3 Sekunden wieder.")
+                                  .arg(pbx.sim.devicePath()))
+                     && !err.contains(QStringLiteral("Tarvo überwacht")),
+                 qPrintable(err));
+        QCOMPARE(pbx.sim.received().count(readinessQuery), 1);
+
+        first.terminate();
+        QVERIFY(first.waitForFinished(10000));
+        // The first switched diagnostic mode off before it let go of the
+        // port, so it is on again only by the second, after its query.
+        QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.received().count(readinessQuery) == 2 && pbx.sim.diagnosticMode(), 10000);
+        second.terminate();
+        QVERIFY(second.waitForFinished(10000));
+        QCOMPARE(second.exitCode(), 0);
+        err += QString::fromUtf8(second.readAllStandardError());
+        QVERIFY2(err.contains(QStringLiteral("%1 ist jetzt da").arg(pbx.sim.devicePath())), qPrintable(err));
+    }
+
+    // A setting that names no serial device: said in German, never claimed
+    // to be monitored, and tried again, so a name that comes to be the
+    // PBX's device (a link made when the adapter is plugged in) is taken.
+    void noSerialDeviceIsSaidAndTriedAgain_data()
+    {
+        QTest::addColumn<QString>("obstacle");
+        QTest::newRow("/dev/null") << "null";
+        QTest::newRow("a folder") << "folder";
+        QTest::newRow("a plain file, then the link to the PBX") << "file";
+    }
+    void noSerialDeviceIsSaidAndTriedAgain()
+    {
+        QFETCH(QString, obstacle);
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        QString device = pbx.link;
+        if (obstacle == QLatin1String("null")) {
+            device = QStringLiteral("/dev/null");
+        } else if (obstacle == QLatin1String("folder")) {
+            device = pbx.dir.path();
+        } else {
+            pbx.sim.stop();
+            QFile file(pbx.link);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+        pbx.writeSettings({{QStringLiteral("ComDevice"), device}});
+        QProcess tarvo;
+        QVERIFY(pbx.startMonitor(tarvo));
+        QString err;
+        QTRY_VERIFY_WITH_TIMEOUT((err += QString::fromUtf8(tarvo.readAllStandardError()))
+                                     .contains(QStringLiteral("Tarvo wartet auf die serielle Schnittstelle.")),
+                                 10000);
+        QVERIFY2(err.contains(QStringLiteral(" 8010: %1 ist keine serielle Schnittstelle. Tarvo versucht es alle 3 "
+                                             "Sekunden wieder.")
+                                  .arg(device))
+                     && !err.contains(QStringLiteral("Tarvo überwacht")) && !err.contains(QStringLiteral("ioctl")),
+                 qPrintable(err));
+        if (obstacle == QLatin1String("file")) {
+            QVERIFY(QFile::remove(pbx.link));
+            QVERIFY2(pbx.sim.start(pbx.link), qPrintable(pbx.sim.errorString()));
+            QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.diagnosticMode(), 10000);
+        }
+        QCOMPARE(tarvo.state(), QProcess::Running);
+        tarvo.terminate();
+        QVERIFY(tarvo.waitForFinished(10000));
+        QCOMPARE(tarvo.exitCode(), 0);
+        err += QString::fromUtf8(tarvo.readAllStandardError());
+        QCOMPARE(err.count(QStringLiteral("ist keine serielle Schnittstelle")), 1);
     }
 
     // The windowed program told to end where nobody clicks: the line has

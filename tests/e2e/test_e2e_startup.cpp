@@ -139,6 +139,28 @@ private slots:
         QCOMPARE(rig.sim.received(), (QList<QByteArray>{packet({129, 2, 255, 255}), packet({131, 2, 2, 0})}));
         QVERIFY(!rig.sim.diagnosticMode());
     }
+
+    // Switched on after the program started, with diagnostic mode not
+    // renewed each minute: the PBX is asked again until it answers, then
+    // diagnostic mode goes on and the start-up reads follow.
+    void pbxSwitchedOnLater()
+    {
+        Rig rig(true);
+        QVERIFY2(rig.started, qPrintable(rig.sim.errorString()));
+        QSettings(rig.settingsFile, QSettings::IniFormat).setValue(QStringLiteral("DiagReaktivierung"),
+                                                                   QStringLiteral("False"));
+        rig.timings.readinessRetryMs = 300;
+        rig.program = std::make_unique<Program>(rig.clock, rig.prompts, *rig.backend, rig.serial, rig.timings);
+        QVERIFY(rig.program->startup(rig.ui));
+        QCOMPARE(rig.prompts.messages, QStringList{QStringLiteral("TK-Anlage nicht bereit.")});
+        QVERIFY(!rig.program->settings.diag_reaktivierung);
+
+        rig.sim.setSilent(false);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.sim.diagnosticMode(), 5000);
+        QVERIFY(rig.program->state.readiness.bereit20);
+        QTRY_VERIFY_WITH_TIMEOUT(rig.program->config().terminalConfig.zeit_konf_eg.isValid(), 5000);
+        QCOMPARE(rig.program->config().firmware_text(), QStringLiteral("2.00"));
+    }
 };
 
 QTEST_GUILESS_MAIN(TestE2eStartup)

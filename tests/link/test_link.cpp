@@ -11,6 +11,24 @@ using namespace tarvo;
 Q_DECLARE_METATYPE(tarvo::PortOpening)
 using tarvo::test::bytes;
 
+namespace {
+
+// How the device answers an opening that fails: "missing", "refused",
+// "busy" or "notSerial", each with the toolkit's English words.
+SerialDevice::OpenResult openFailure(const QString& kind)
+{
+    SerialDevice::OpenResult result;
+    result.description = QStringLiteral("Permission error while locking the device");
+    result.invalidPort = kind == QLatin1String("missing");
+    result.permissionDenied = kind == QLatin1String("refused");
+    result.deviceGroup = QStringLiteral("dialout");
+    result.busy = kind == QLatin1String("busy");
+    result.notSerial = kind == QLatin1String("notSerial");
+    return result;
+}
+
+} // namespace
+
 class TestLink : public QObject {
     Q_OBJECT
 
@@ -156,30 +174,41 @@ private slots:
         QCOMPARE(prompts.messages, QStringList{QStringLiteral(" 8002: Die Gerätedatei %1 gibt es nicht.").arg(path) + hint});
     }
 
-    // Nobody to choose another port (the service): a device the settings
-    // name that is missing, or one that is refused, is waited for; a missing
-    // platform port is not, since it will not come.
+    // Nobody to choose another port (the service): a device that fails to
+    // open is waited for, whether the settings name one that is missing, it
+    // is refused or busy, or is no serial device; a missing platform port
+    // is not, since it will not come.
     void waitingForDevice_data()
     {
         QTest::addColumn<bool>("named");
-        QTest::addColumn<bool>("refused");
+        QTest::addColumn<QString>("failure");
         QTest::addColumn<PortOpening>("outcome");
         QTest::addColumn<int>("retryMs");
-        QTest::newRow("named device missing") << true << false << PortOpening::Waiting << 3000;
-        QTest::newRow("device refused") << true << true << PortOpening::Waiting << 30000;
-        QTest::newRow("platform port missing") << false << false << PortOpening::Cancelled << 3000;
+        QTest::addColumn<QString>("said");
+        QTest::newRow("named device missing") << true << "missing" << PortOpening::Waiting << 3000
+                                              << " 8002: Die Gerätedatei %1 gibt es nicht.";
+        QTest::newRow("device refused") << true << "refused" << PortOpening::Waiting << 30000
+                                        << " 8010: Keine Berechtigung, %1 zu öffnen";
+        QTest::newRow("device busy") << true << "busy" << PortOpening::Waiting << 3000
+                                     << " 8005: %1 wird bereits von einem anderen Programm benutzt, vielleicht "
+                                        "von einem zweiten Tarvo.";
+        QTest::newRow("no serial device") << true << "notSerial" << PortOpening::Waiting << 3000
+                                          << " 8010: %1 ist keine serielle Schnittstelle.";
+        QTest::newRow("platform port missing") << false << "missing" << PortOpening::Cancelled << 3000
+                                               << " 8002: ";
     }
     void waitingForDevice()
     {
         QFETCH(bool, named);
-        QFETCH(bool, refused);
+        QFETCH(QString, failure);
         QFETCH(PortOpening, outcome);
         QFETCH(int, retryMs);
+        QFETCH(QString, said);
         qunsetenv("TARVO_COM3");
         QTemporaryDir dir;
         const QString comDevice = named ? dir.filePath(QStringLiteral("ttyUSB7")) : QString();
         test::FakeSerialDevice device;
-        device.openResult = {false, !refused, QStringLiteral("nope"), {}, refused, QStringLiteral("dialout")};
+        device.openResult = openFailure(failure);
         ScriptedPrompts prompts;
         Link link(device, prompts, timings);
         std::uint8_t port = 3;
@@ -188,12 +217,13 @@ private slots:
         QCOMPARE(asked, outcome == PortOpening::Waiting ? 0 : 1);
         QCOMPARE(link.retryIntervalMs(), retryMs);
         QCOMPARE(prompts.messages.size(), 1);
+        QVERIFY2(prompts.messages[0].startsWith(said.arg(comDevice)), qPrintable(prompts.messages[0]));
         if (outcome != PortOpening::Waiting)
             return;
         QVERIFY2(prompts.messages[0].endsWith(QStringLiteral(" Tarvo versucht es alle %1 Sekunden wieder.")
                                                   .arg(retryMs / 1000)),
                  qPrintable(prompts.messages[0]));
-        QCOMPARE(link.isRefused(), refused);
+        QCOMPARE(link.isRefused(), failure == QLatin1String("refused"));
         // Tried again without another word until the device is there.
         QVERIFY(!link.reopen());
         QCOMPARE(prompts.messages.size() + prompts.notices.size(), 1);
@@ -201,6 +231,57 @@ private slots:
         QVERIFY(link.reopen());
         QCOMPARE(device.openedAs, comDevice);
         QVERIFY(!link.isRefused());
+    }
+
+    // While the monitor waits, the device may fail for another reason: an
+    // adapter plugged in that another program takes at once. Each new reason
+    // is said once.
+    void reopenSaysEachNewReasonOnce()
+    {
+        test::FakeSerialDevice device;
+        device.openResult = openFailure(QStringLiteral("missing"));
+        ScriptedPrompts prompts;
+        Link link(device, prompts, timings);
+        std::uint8_t port = 1;
+        const QString path = QStringLiteral("/dev/serial/by-id/usb-pbx");
+        QCOMPARE(link.port_open(port, path, {}, true), PortOpening::Waiting);
+        QVERIFY(!link.reopen());
+        device.openResult = openFailure(QStringLiteral("busy"));
+        QVERIFY(!link.reopen());
+        QVERIFY(!link.reopen());
+        device.openResult = openFailure(QStringLiteral("missing"));
+        QVERIFY(!link.reopen());
+        QCOMPARE(prompts.notices,
+                 QStringList{QStringLiteral("%1 wird bereits von einem anderen Programm benutzt, vielleicht von "
+                                            "einem zweiten Tarvo. Tarvo versucht es alle 3 Sekunden wieder.")
+                                 .arg(path)});
+        QCOMPARE(prompts.icons.back(), PromptIcon::Warning);
+        device.openResult = {true, false, {}, {}, false, {}};
+        QVERIFY(link.reopen());
+    }
+
+    // With a user there the program says why in words and runs on without
+    // the port, as for any other failure.
+    void unusableDeviceWithAUserIsSaidInWords_data()
+    {
+        QTest::addColumn<QString>("failure");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("busy") << "busy"
+                              << " 8005: /dev/ttyUSB0 wird bereits von einem anderen Programm benutzt, "
+                                 "vielleicht von einem zweiten Tarvo.";
+        QTest::newRow("no serial device") << "notSerial" << " 8010: /dev/ttyUSB0 ist keine serielle Schnittstelle.";
+    }
+    void unusableDeviceWithAUserIsSaidInWords()
+    {
+        QFETCH(QString, failure);
+        QFETCH(QString, said);
+        test::FakeSerialDevice device;
+        device.openResult = openFailure(failure);
+        ScriptedPrompts prompts;
+        Link link(device, prompts, timings);
+        std::uint8_t port = 1;
+        QCOMPARE(link.port_open(port, QStringLiteral("/dev/ttyUSB0"), [] { return true; }), PortOpening::Closed);
+        QCOMPARE(prompts.messages, QStringList{said});
     }
 
     // Closing at the end of the program when the line has gone or never

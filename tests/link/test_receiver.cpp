@@ -48,6 +48,9 @@ private slots:
     void partialPacketWaitsForItsLastByte()
     {
         Fixture f;
+        // A slow adapter: the last byte comes well after the others, yet
+        // within the gap that marks noise.
+        f.timings.partialPacketGapMs = 1000;
         f.device.feed(bytes({129, 18, 0}));
         QTest::qWait(120);
         QVERIFY(!f.readiness.bereit20);
@@ -57,8 +60,8 @@ private slots:
         QCOMPARE(f.device.bytesAvailable(), qint64(0));
     }
 
-    // Line noise costs at most the messages it hits: once the line has been
-    // quiet for the continuation time-out, the framing starts afresh.
+    // Line noise costs at most the messages it hits: once a partial packet
+    // has had no further byte for the gap, the framing starts afresh.
     void strayBytesCostOnlyTheMessageTheyHit_data()
     {
         QTest::addColumn<QByteArray>("noise");
@@ -71,7 +74,6 @@ private slots:
     {
         QFETCH(QByteArray, noise);
         Fixture f;
-        f.timings.continuationTimeoutMs = 150;
         QSignalSpy dropped(&f.receiver, &Receiver::messageDropped);
         f.device.feed(noise);
         f.device.feed(diagMessage(4, 1, 1)); // read shifted: lost
@@ -82,6 +84,48 @@ private slots:
         QTRY_COMPARE_WITH_TIMEOUT(f.diag.size(), std::size_t(2), 2000);
         QCOMPARE(f.diag[0], (Bytes8{16, 221, 4, 2, 129, 2, 1, 0}));
         QCOMPARE(f.diag[1], (Bytes8{16, 221, 3, 5, 129, 5, 0, 0}));
+    }
+
+    // Noise on a busy line: the messages 10 ms apart after it are read
+    // shifted, but the first pause longer than the gap ends that, though
+    // the line is never quiet for long.
+    void noiseShiftsTheFramingOnlyUntilAPause_data()
+    {
+        QTest::addColumn<QByteArray>("noise");
+        QTest::newRow("one byte") << bytes({0x55});
+        QTest::newRow("two bytes") << bytes({0x55, 0xAA});
+        QTest::newRow("three bytes") << bytes({3, 221, 2});
+    }
+
+    void noiseShiftsTheFramingOnlyUntilAPause()
+    {
+        QFETCH(QByteArray, noise);
+        Fixture f;
+        constexpr int kTickMs = 10;
+        constexpr int kMessages = 5;
+        // One entry a tick: noise with the first message of a burst, the
+        // rest of it, three gaps' worth of silence, then a second burst.
+        std::vector<QByteArray> line{noise + diagMessage(4, 1, 0)};
+        for (int i = 1; i < kMessages; ++i)
+            line.push_back(diagMessage(4, 1, i));
+        line.resize(line.size() + std::size_t(3 * f.timings.partialPacketGapMs / kTickMs));
+        std::vector<Bytes8> second;
+        for (int i = 0; i < kMessages; ++i) {
+            line.push_back(diagMessage(4, 2, i));
+            second.push_back(Bytes8{16, 221, 4, 2, 129, 2, std::uint8_t(i), 0});
+        }
+        std::size_t next = 0;
+        QTimer ticks;
+        ticks.setTimerType(Qt::PreciseTimer);
+        connect(&ticks, &QTimer::timeout, this, [&] {
+            if (next < line.size() && !line[next].isEmpty())
+                f.device.feed(line[next]);
+            ++next;
+        });
+        ticks.start(kTickMs);
+        QTRY_VERIFY_WITH_TIMEOUT(next >= line.size() && f.diag.size() >= second.size()
+                                     && std::equal(second.begin(), second.end(), f.diag.end() - kMessages),
+                                 5000);
     }
 
     void readinessAnswerLightsTheQueryItBelongsTo_data()

@@ -9,10 +9,34 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <grp.h>
 #include <unistd.h>
 
 using namespace tarvo;
+
+namespace {
+
+// The master side of a pseudo-terminal, standing in for the PBX's cable;
+// the slave side is the serial device the program opens.
+struct PseudoTerminal {
+    PseudoTerminal()
+    {
+        master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master >= 0 && ::grantpt(master) == 0 && ::unlockpt(master) == 0)
+            device = QString::fromLocal8Bit(::ptsname(master));
+    }
+    ~PseudoTerminal()
+    {
+        if (master >= 0)
+            ::close(master);
+    }
+    int master = -1;
+    QString device;
+};
+
+} // namespace
 
 class TestSerialPorts : public QObject {
     Q_OBJECT
@@ -79,6 +103,62 @@ private slots:
         QCOMPARE(stableNameFor(root.filePath(QStringLiteral("ttyUSB9")), byId), QString());
         QCOMPARE(stableNameFor(root.filePath(QStringLiteral("ttyUSB0")), root.filePath(QStringLiteral("none"))),
                  QString());
+    }
+
+    // Files that are no usable serial port say why, so the user reads it in
+    // words: taken by another program (under this name or another, such as
+    // a link in /dev/serial/by-id), or not a serial device at all.
+    void unusableDeviceSaysWhy_data()
+    {
+        QTest::addColumn<QString>("what");
+        QTest::addColumn<bool>("busy");
+        QTest::newRow("held under the same name") << "same" << true;
+        QTest::newRow("held under a link to it") << "link" << true;
+        QTest::newRow("held, opened through the device behind the link") << "device" << true;
+        QTest::newRow("/dev/null") << "null" << false;
+        QTest::newRow("a folder") << "folder" << false;
+        QTest::newRow("a plain file") << "file" << false;
+    }
+
+    void unusableDeviceSaysWhy()
+    {
+        QFETCH(QString, what);
+        QFETCH(bool, busy);
+        QTemporaryDir dir;
+        PseudoTerminal pty;
+        QVERIFY(!pty.device.isEmpty());
+        const QString link = dir.filePath(QStringLiteral("pbx"));
+        QVERIFY(QFile::link(pty.device, link));
+        QString path;
+        QtSerialDevice holder;
+        if (busy) {
+            // The other program opened one name; this one tries `path`.
+            const QString held = what == QLatin1String("device") ? link : pty.device;
+            path = what == QLatin1String("link") ? link : pty.device;
+            QVERIFY(holder.open(held).ok);
+        } else if (what == QLatin1String("null")) {
+            path = QStringLiteral("/dev/null");
+        } else if (what == QLatin1String("folder")) {
+            path = dir.path();
+        } else {
+            path = dir.filePath(QStringLiteral("ttyPlain"));
+            QFile file(path);
+            QVERIFY(file.open(QIODevice::WriteOnly));
+        }
+
+        QtSerialDevice device;
+        const SerialDevice::OpenResult result = device.open(path);
+        QVERIFY(!result.ok);
+        QVERIFY(!device.isOpen());
+        QCOMPARE(result.busy, busy);
+        QCOMPARE(result.notSerial, !busy);
+        QVERIFY(!result.invalidPort);
+        QVERIFY(!result.permissionDenied);
+        if (!busy)
+            return;
+        // Once the other program lets go, the port is ours.
+        holder.close();
+        QVERIFY(device.open(path).ok);
     }
 
     // A device file only its owner may open, tried as another user: the
