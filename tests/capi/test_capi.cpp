@@ -116,6 +116,9 @@ private slots:
         QTest::newRow("not available") << called(4) + calling(0x01, 0x40, "") << "";
         QTest::newRow("no calling party number") << called(4) + bytes({0}) << "Error";
         QTest::newRow("control characters left out") << called(4) + calling(0x21, 0x80, "5\n1\r2") << "0512";
+        QTest::newRow("C1 codes and letters left out")
+            << called(4) + calling(0x21, 0x80, bytes({'5', 0x85, '1', 0x9B, 'A', 0x80, '2', 0x9F, 0xA0, ' '})) << "0512";
+        QTest::newRow("plus, star and hash kept") << called(4) + calling(0x21, 0x80, "+49*31#") << "+49*31#";
         // Only 106 parameter bytes are kept: 6 + 100.
         QTest::newRow("longer than 114 bytes, number within")
             << called(80) + calling(0x21, 0x80, "89012345") + QByteArray(60, '9') << "089012345";
