@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             card = made.get();
             return made;
         },
-        [] { return QTime(9, 5); }, 1000);
+        [] { return QTime(9, 5); }, 1000, 3000);
     listener.start();
     while (!card->done())
         listener.msg_capi();

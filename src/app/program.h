@@ -119,6 +119,7 @@ private:
     // Start-up's ISDN card step: the Windows question, then registering.
     void startIsdnCard();
     void isdnCardLost(const QString& reason);
+    void isdnCardBack();
     void loadAppointments();
     void carryOutAppointment(TerminAktion aktion);
 
