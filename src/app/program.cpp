@@ -30,7 +30,7 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
     , m_receiver(device, state.readiness, m_timings)
     , m_befehle(m_link, m_timings, [this] { return m_config.firmware_version(); })
     , m_chargeQuery(m_befehle)
-    , m_debugLog(m_files, state.debuglog, prompts)
+    , m_debugLog(state.debuglog, prompts)
     , m_monitor(clock, m_chargeQuery,
                 MonitorSettings{settings.protokoll, settings.protokolldatei, settings.mindestdauer,
                                 settings.isdn_karte},
