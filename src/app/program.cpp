@@ -36,6 +36,7 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
                                 settings.isdn_karte},
                 m_files, prompts)
     , m_capiCalls(m_monitor)
+    // A lost card is signed on again as often as a lost port is opened again.
     , m_capi(m_capiCalls, {}, [this] { return m_clock.now().time(); }, m_timings.capiPollMs,
              m_timings.reopenIntervalMs)
     , m_isWindowsXp(isWindowsXpOrLater)
