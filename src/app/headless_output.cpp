@@ -5,8 +5,8 @@ namespace tarvo {
 HeadlessOutput::HeadlessOutput()
     : m_outDevice(1)
     , m_errDevice(2)
-    , m_out(&m_outDevice)
     , m_err(&m_errDevice)
+    , m_out(&m_outDevice)
 {
     QObject::connect(&m_outDevice, &NonBlockingOutput::linesDropped, &m_outDevice,
                      [this](qint64 lines) { sayDropped(QStringLiteral("Standardausgabe"), lines); });

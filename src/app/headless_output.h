@@ -27,8 +27,8 @@ private:
 
     NonBlockingOutput m_outDevice;
     NonBlockingOutput m_errDevice;
+    QTextStream m_err; // before m_out, which may still report to it as it goes
     QTextStream m_out;
-    QTextStream m_err;
 };
 
 } // namespace tarvo

@@ -85,7 +85,8 @@ void CapiListener::msg_capi()
     // caller behind it until later ticks, nor a card that never stops
     // sending the rest of the program.
     for (int handled = 0; handled < kMessagesPerTurn; ++handled) {
-        if (!m_registered)
+        // A handler may have run the shutdown (halt) or lost the card.
+        if (!m_registered || !m_timCapi.isActive())
             return;
         std::span<const std::uint8_t> message;
         const unsigned result = m_backend->getMessage(m_applId, message);
