@@ -531,6 +531,30 @@ private slots:
         QVERIFY2(lines[1].contains(readiness), qPrintable(lines[1]));
     }
 
+    // --debuglog where no file can be written (a device that takes
+    // nothing): said once, and the monitor runs on without a line from Qt
+    // for every message read.
+    void debugLogOnADevice()
+    {
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbx.writeSettings();
+        const QString logPath = pbx.dir.filePath(QStringLiteral("Tarvo/tarvo.deb"));
+        QVERIFY(QDir().mkpath(QFileInfo(logPath).absolutePath()));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), logPath));
+        QProcessEnvironment env = headlessEnvironment();
+        env.insert(QStringLiteral("XDG_STATE_HOME"), pbx.dir.path());
+        QProcess tarvo;
+        QVERIFY(pbx.startMonitor(tarvo, env, {QStringLiteral("--debuglog")}));
+        QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.diagnosticMode(), 10000);
+        tarvo.terminate();
+        QVERIFY(tarvo.waitForFinished(10000));
+        QCOMPARE(tarvo.exitCode(), 0);
+        const QString err = QString::fromUtf8(tarvo.readAllStandardError());
+        QVERIFY2(err.count(QStringLiteral("Die Debug-Logdatei")) == 1 && !err.contains(QStringLiteral("seek")),
+                 qPrintable(err));
+    }
+
     // The service at boot: the adapter comes after the monitor started. It
     // says once that the device is missing, waits, and monitors once it is
     // there.
