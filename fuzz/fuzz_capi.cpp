@@ -67,7 +67,7 @@ struct CheckingSink final : CapiCallSink {
     void callOffered(std::uint32_t, const QString& caller) override
     {
         for (QChar c : caller)
-            if (c.unicode() < 0x20 || c.unicode() == 0x7F)
+            if (c.unicode() < 0x20 || (c.unicode() >= 0x7F && c.unicode() <= 0x9F))
                 fail("a control character in a caller text");
     }
     void addEvent(const QString& line) override
@@ -98,7 +98,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             card = made.get();
             return made;
         },
-        [] { return QTime(9, 5); }, 1000);
+        [] { return QTime(9, 5); }, 1000, 3000);
     listener.start();
     while (!card->done())
         listener.msg_capi();

@@ -4,6 +4,7 @@
 #include "frm_main.h"
 #include "german_translations.h"
 #include "headless.h"
+#include "headless_output.h"
 #include "program_identity.h"
 #include "program.h"
 #include "program_options.h"
@@ -48,8 +49,9 @@ int startThenRun(QCoreApplication& app, tarvo::Program& program, tarvo::StartupU
 
 int runHeadless(QCoreApplication& app, const tarvo::ProgramOptions& options)
 {
-    QTextStream out(stdout);
-    QTextStream err(stderr);
+    tarvo::HeadlessOutput output;
+    QTextStream& out = output.out();
+    QTextStream& err = output.err();
     tarvo::printBanner(err);
     tarvo::SystemClock clock;
     tarvo::StreamPrompts prompts(err);
@@ -121,6 +123,7 @@ int runWindowed(int argc, char* argv[], const tarvo::ProgramOptions& options)
 
 int main(int argc, char* argv[])
 {
+    tarvo::ignoreBrokenPipes();
     tarvo::ProgramOptions options;
     {
         // The command line is read before any window system is touched: a

@@ -1,17 +1,17 @@
 #include "debug_log.h"
 
-#include "call_log.h"
 #include "debug_lines.h"
 #include "prompts.h"
+#include "regular_file.h"
 
 #include <QDir>
 #include <QFileInfo>
+#include <QStringEncoder>
 
 namespace tarvo {
 
-DebugLog::DebugLog(TextFileAppender& files, bool& enabled, Prompts& prompts, QString path)
-    : m_files(files)
-    , m_enabled(enabled)
+DebugLog::DebugLog(bool& enabled, Prompts& prompts, QString path)
+    : m_enabled(enabled)
     , m_prompts(prompts)
     , m_path(std::move(path))
 {
@@ -32,6 +32,7 @@ QString DebugLog::defaultPath()
 void DebugLog::enable()
 {
     m_enabled = true;
+    m_failed = false;
     write(QString());
 }
 
@@ -39,19 +40,25 @@ bool DebugLog::write(const QString& line)
 {
     if (!m_enabled)
         return true;
-    QDir().mkpath(QFileInfo(m_path).absolutePath());
-    if (m_files.append(m_path, line)) {
-        m_failureSaid = false;
+    // A receive writes every packet: after a failure the file is not tried
+    // again for each one.
+    if (m_failed)
+        return false;
+    const QString folder = QFileInfo(m_path).absolutePath();
+    QString problem;
+    if (!QDir().mkpath(folder)) {
+        problem = QStringLiteral("der Ordner „%1“ kann nicht angelegt werden").arg(QDir::toNativeSeparators(folder));
+    } else {
+        QStringEncoder encode(QStringConverter::System);
+        problem = appendToRegularFile(m_path, encode(line + QStringLiteral("\r\n")));
+    }
+    if (problem.isEmpty())
         return true;
-    }
-    // A receive writes every packet: one notice, not one per packet.
-    if (!m_failureSaid) {
-        m_failureSaid = true;
-        m_prompts.notice(QStringLiteral("Die Debug-Logdatei \"%1\" kann nicht geschrieben werden. "
-                                        "Tarvo arbeitet ohne sie weiter.")
-                             .arg(QDir::toNativeSeparators(m_path)),
-                         PromptIcon::Warning);
-    }
+    m_failed = true;
+    m_prompts.notice(QStringLiteral("Die Debug-Logdatei „%1“ kann nicht geschrieben werden: %2. Tarvo schreibt sie "
+                                    "nicht weiter, bis sie wieder eingeschaltet wird, und arbeitet ohne sie weiter.")
+                         .arg(QDir::toNativeSeparators(m_path), problem),
+                     PromptIcon::Warning);
     return false;
 }
 

@@ -30,13 +30,15 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
     , m_receiver(device, state.readiness, m_timings)
     , m_befehle(m_link, m_timings, [this] { return m_config.firmware_version(); })
     , m_chargeQuery(m_befehle)
-    , m_debugLog(m_files, state.debuglog, prompts)
+    , m_debugLog(state.debuglog, prompts)
     , m_monitor(clock, m_chargeQuery,
                 MonitorSettings{settings.protokoll, settings.protokolldatei, settings.mindestdauer,
                                 settings.isdn_karte},
                 m_files, prompts)
     , m_capiCalls(m_monitor)
-    , m_capi(m_capiCalls, {}, [this] { return m_clock.now().time(); }, m_timings.capiPollMs)
+    // A lost card is signed on again as often as a lost port is opened again.
+    , m_capi(m_capiCalls, {}, [this] { return m_clock.now().time(); }, m_timings.capiPollMs,
+             m_timings.reopenIntervalMs)
     , m_isWindowsXp(isWindowsXpOrLater)
     , m_config(m_link, m_befehle, m_receiver, clock, prompts, m_progress, m_timings)
     , m_charges(m_link, m_befehle, m_progress, prompts, m_timings, [this] { return m_config.firmware_version(); })
@@ -64,6 +66,7 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
     });
     connect(&m_capi, &CapiListener::listeningChanged, this, &Program::lampsChanged);
     connect(&m_capi, &CapiListener::cardLost, this, &Program::isdnCardLost);
+    connect(&m_capi, &CapiListener::cardBack, this, &Program::isdnCardBack);
     connect(&m_receiver, &Receiver::received, this,
             [this](const Bytes8& bytes) { m_debugLog.logReceived(bytes, m_clock.now()); });
     connect(&m_receiver, &Receiver::unknownMessage, this, [this] {
@@ -233,11 +236,22 @@ void Program::startIsdnCard()
 
 void Program::isdnCardLost(const QString& reason)
 {
-    const QString text = QStringLiteral("Die Verbindung zur ISDN-Karte ist unterbrochen (%1). Anrufer werden bis "
-                                        "zum nächsten Start von Tarvo nicht mehr angezeigt.")
-                             .arg(reason);
+    const int seconds = (m_timings.reopenIntervalMs + 999) / 1000;
+    const QString text = QStringLiteral("Die Verbindung zur ISDN-Karte ist unterbrochen (%1). Bis sie "
+                                        "wiederhergestellt ist, werden keine Anrufer angezeigt; Tarvo versucht es "
+                                        "alle %2 Sekunden.")
+                             .arg(reason)
+                             .arg(seconds);
     m_debugLog.write(text);
     m_prompts.notice(text, PromptIcon::Warning);
+}
+
+void Program::isdnCardBack()
+{
+    const QString text = QStringLiteral("Die Verbindung zur ISDN-Karte ist wiederhergestellt, Anrufer werden wieder "
+                                        "angezeigt.");
+    m_debugLog.write(text);
+    m_prompts.notice(text, PromptIcon::Information);
 }
 
 void Program::loadAppointments()
@@ -328,7 +342,7 @@ void Program::shutdown()
     m_timTerminCall.stop();
     m_reopen.stop();
     m_askReadiness.stop();
-    m_capi.tim_CAPI().stop();
+    m_capi.halt();
     // A backlog of call ends would otherwise send their charge queries
     // first, each with its wait.
     m_receiver.stop();

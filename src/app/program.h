@@ -129,6 +129,7 @@ private:
     // Start-up's ISDN card step: the Windows question, then registering.
     void startIsdnCard();
     void isdnCardLost(const QString& reason);
+    void isdnCardBack();
     void loadAppointments();
     void carryOutAppointment(TerminAktion aktion);
 

@@ -14,13 +14,32 @@ namespace tarvo {
 namespace {
 int g_signalFds[2] = {-1, -1}; // written only from the signal handler's side
 
+// A closed terminal (SIGHUP) ends the program as a kill does: through the
+// shutdown.
+constexpr int kTerminating[] = {SIGTERM, SIGINT, SIGHUP};
+
 void onSignal(int)
 {
     const char one = 1;
     [[maybe_unused]] const auto written = ::write(g_signalFds[0], &one, 1);
 }
+
+void onBrokenPipe(int) {}
 } // namespace
 #endif
+
+void ignoreBrokenPipes()
+{
+#ifdef Q_OS_UNIX
+    // A handler rather than SIG_IGN: an ignored signal stays ignored in the
+    // programs this one starts.
+    struct sigaction action = {};
+    action.sa_handler = onBrokenPipe;
+    sigemptyset(&action.sa_mask);
+    action.sa_flags = SA_RESTART;
+    sigaction(SIGPIPE, &action, nullptr);
+#endif
+}
 
 TerminationSignals::TerminationSignals(QObject* parent)
     : QObject(parent)
@@ -38,16 +57,16 @@ TerminationSignals::TerminationSignals(QObject* parent)
     action.sa_handler = onSignal;
     sigemptyset(&action.sa_mask);
     action.sa_flags = SA_RESTART;
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGINT, &action, nullptr);
+    for (const int terminating : kTerminating)
+        sigaction(terminating, &action, nullptr);
 #endif
 }
 
 TerminationSignals::~TerminationSignals()
 {
 #ifdef Q_OS_UNIX
-    signal(SIGTERM, SIG_DFL);
-    signal(SIGINT, SIG_DFL);
+    for (const int terminating : kTerminating)
+        signal(terminating, SIG_DFL);
     delete m_notifier;
     m_notifier = nullptr;
     for (int& fd : g_signalFds) {

@@ -5,7 +5,7 @@
 namespace tarvo {
 
 CapiListener::CapiListener(CapiCallSink& calls, BackendFactory makeBackend, std::function<QTime()> now,
-                           int pollIntervalMs, QObject* parent)
+                           int pollIntervalMs, int retryIntervalMs, QObject* parent)
     : QObject(parent)
     , m_calls(calls)
     , m_makeBackend(std::move(makeBackend))
@@ -14,6 +14,12 @@ CapiListener::CapiListener(CapiCallSink& calls, BackendFactory makeBackend, std:
     m_timCapi.setObjectName(QStringLiteral("tim_CAPI"));
     m_timCapi.setInterval(pollIntervalMs);
     connect(&m_timCapi, &QTimer::timeout, this, &CapiListener::msg_capi);
+    m_more.setSingleShot(true);
+    m_more.setInterval(0);
+    connect(&m_more, &QTimer::timeout, this, &CapiListener::msg_capi);
+    m_retry.setSingleShot(true);
+    m_retry.setInterval(retryIntervalMs);
+    connect(&m_retry, &QTimer::timeout, this, &CapiListener::retry);
 }
 
 CapiListener::~CapiListener() = default;
@@ -22,6 +28,20 @@ bool CapiListener::start()
 {
     if (m_registered)
         return true;
+    m_retry.stop();
+    if (signOn()) {
+        startListening();
+        return true;
+    }
+    // A card that is not there at all stays silent; one that registered and
+    // was lost at once is said and tried again.
+    if (m_registered)
+        loseCard(m_backend->lostReason());
+    return false;
+}
+
+bool CapiListener::signOn()
+{
     // The backend is made only now: with the card off, nothing of CAPI is
     // touched, not even the simulated card's socket.
     if (!m_backend)
@@ -30,20 +50,29 @@ bool CapiListener::start()
     if (m_fehler != capi::kOk)
         return false;
     m_registered = true;
-    setListening(true);
-    m_timCapi.start();
     // The LISTEN_CONF that follows is not looked at.
     const QByteArray listen = capi::listenReq(applId16());
     m_fehler = m_backend->putMessage(m_applId, {reinterpret_cast<const std::uint8_t*>(listen.constData()),
                                                 static_cast<std::size_t>(listen.size())});
-    if (!m_backend->lostReason().isEmpty())
-        loseCard(m_backend->lostReason());
-    return m_listening;
+    return m_backend->lostReason().isEmpty();
+}
+
+void CapiListener::startListening()
+{
+    setListening(true);
+    m_timCapi.start();
+}
+
+void CapiListener::halt()
+{
+    m_timCapi.stop();
+    m_more.stop();
+    m_retry.stop();
 }
 
 void CapiListener::stop()
 {
-    m_timCapi.stop();
+    halt();
     if (m_registered)
         m_fehler = m_backend->release(m_applId);
     m_registered = false;
@@ -52,15 +81,32 @@ void CapiListener::stop()
 
 void CapiListener::msg_capi()
 {
-    if (!m_registered)
-        return;
-    std::span<const std::uint8_t> message;
-    const unsigned result = m_backend->getMessage(m_applId, message);
-    if (result != capi::kOk) {
+    // A burst (charging information can come often) must not hold up the
+    // caller behind it until later ticks, nor a card that never stops
+    // sending the rest of the program.
+    for (int handled = 0; handled < kMessagesPerTurn; ++handled) {
+        // A handler may have run the shutdown (halt) or lost the card.
+        if (!m_registered || !m_timCapi.isActive())
+            return;
+        std::span<const std::uint8_t> message;
+        const unsigned result = m_backend->getMessage(m_applId, message);
+        if (result == capi::kOk) {
+            handle(message);
+            continue;
+        }
         if (!m_backend->lostReason().isEmpty())
             loseCard(m_backend->lostReason());
+        else if (result == capi::kIllegalApplication)
+            // The CAPI no longer knows the registration (its driver was
+            // restarted): fetching again would never bring a message.
+            loseCard(QStringLiteral("CAPI-Fehler 0x%1").arg(result, 4, 16, QLatin1Char('0')));
         return;
     }
+    m_more.start();
+}
+
+void CapiListener::handle(std::span<const std::uint8_t> message)
+{
     // The message is the card's until the next fetch; the header is read
     // out first, and a message that does not hold what its header claims is
     // dropped.
@@ -127,9 +173,26 @@ void CapiListener::loseCard(const QString& reason)
 {
     // The registration died with the card: nothing to give back.
     m_timCapi.stop();
+    m_more.stop();
     m_registered = false;
     setListening(false);
     emit cardLost(reason);
+    m_retry.start();
+}
+
+void CapiListener::retry()
+{
+    // A fresh backend, as at start-up: the old one holds the dead link.
+    m_backend.reset();
+    if (signOn()) {
+        startListening();
+        emit cardBack();
+        return;
+    }
+    // Quietly, until it is back; a registration lost at once has nothing
+    // to give back.
+    m_registered = false;
+    m_retry.start();
 }
 
 } // namespace tarvo

@@ -111,6 +111,11 @@ namespace {
 
 constexpr int kPlciAndCip = 6;
 
+bool isNumberCharacter(std::uint8_t c)
+{
+    return (c >= '0' && c <= '9') || c == '+' || c == '*' || c == '#';
+}
+
 } // namespace
 
 std::optional<std::uint8_t> AnrufInfo::p(int position) const
@@ -147,10 +152,10 @@ QString callerText(const AnrufInfo& info)
         text = QStringLiteral("Error");
     } else if (l2 >= 3) {
         for (int position = l1 + 5; position < l1 + 3 + l2; ++position) {
-            const auto digit = info.p(position);
-            // Control characters would break the event list's and the call
-            // log's lines.
-            if (digit && *digit >= 0x20 && *digit != 0x7F)
+            // A number holds nothing else; any other byte (control
+            // characters, C1 codes that Unicode readers take for line ends)
+            // would reach the event list, standard output and the call log.
+            if (const auto digit = info.p(position); digit && isNumberCharacter(*digit))
                 text += QChar::fromLatin1(static_cast<char>(*digit));
         }
     } else {

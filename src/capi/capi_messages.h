@@ -74,8 +74,9 @@ struct AnrufInfo {
     static std::optional<AnrufInfo> fromConnectInd(std::span<const std::uint8_t> message);
 };
 
-// What the event list and the call monitor show for the caller: the digits
-// (with the trunk prefix "0" the network leaves off), or why there are none.
+// What the event list and the call monitor show for the caller: the number's
+// digits, "+", "*" and "#" (with the trunk prefix "0" the network leaves
+// off), or why there are none.
 QString callerText(const AnrufInfo& info);
 
 } // namespace tarvo

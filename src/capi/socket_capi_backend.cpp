@@ -105,7 +105,7 @@ void SocketCapiBackend::readAvailable()
         const ssize_t got = ::recv(m_socket, buffer, sizeof buffer, MSG_DONTWAIT);
         if (got > 0) {
             m_input.append(buffer, got);
-            // A peer flooding the socket is read a buffer at a time per tick.
+            // A peer flooding the socket is read a buffer at a time per fetch.
             if (m_input.size() >= kMaxMessage)
                 return;
             continue;

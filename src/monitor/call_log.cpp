@@ -3,6 +3,7 @@
 #include "cla_teg.h"
 #include "event_list.h"
 #include "prompts.h"
+#include "regular_file.h"
 #include "text_routines.h"
 
 #include <QDir>
@@ -10,11 +11,6 @@
 #include <QFileInfo>
 #include <QStringEncoder>
 
-#ifdef Q_OS_UNIX
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-#endif
 
 namespace tarvo {
 
@@ -55,48 +51,14 @@ QString generalTime(const QTime& time, const QLocale& locale)
     return locale.toString(time, timeFormat.trimmed());
 }
 
-// Opens a regular file for appending, creating it when missing. Nothing
-// here may wait: a FIFO nobody reads would hold open() until someone does,
-// so it is opened without blocking and anything but a regular file is
-// refused before a byte goes to it.
-bool openForAppending(QFile& file, const QString& path)
-{
-    constexpr QIODevice::OpenMode kMode = QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered;
-#ifdef Q_OS_UNIX
-    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_APPEND | O_CREAT | O_NONBLOCK | O_CLOEXEC,
-                          0666);
-    if (fd < 0)
-        return false;
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode) || !file.open(fd, kMode, QFileDevice::AutoCloseHandle)) {
-        ::close(fd);
-        return false;
-    }
-    return true;
-#else
-    file.setFileName(path);
-    return file.open(kMode);
-#endif
-}
-
 } // namespace
 
 bool FileAppender::append(const QString& path, const QString& line)
 {
     if (path.trimmed().isEmpty())
         return false;
-    QFile file;
-    if (!openForAppending(file, path))
-        return false;
-    const qint64 before = file.size();
     QStringEncoder encode(QStringConverter::System);
-    const QByteArray bytes = encode(line + QStringLiteral("\r\n"));
-    if (file.write(bytes) == bytes.size())
-        return true;
-    // The disk filled in the middle of the line: a part left behind would
-    // have the next line glued to it.
-    file.resize(before);
-    return false;
+    return appendToRegularFile(path, encode(line + QStringLiteral("\r\n"))).isEmpty();
 }
 
 QLocale callLogLocale()

@@ -1,5 +1,4 @@
 // The command line: which texts are commands, what each one does and says.
-#include "call_log.h"
 #include "command_line.h"
 #include "debug_log.h"
 #include "prompts.h"
@@ -20,10 +19,9 @@ const QString kLogEnabled = QStringLiteral("Debug-Logdatei %1 aktiviert.");
 struct Rig {
     QTemporaryDir dir;
     QString logPath = dir.filePath(QStringLiteral("tarvo.deb"));
-    FileAppender files;
     bool debuglog = false;
     ScriptedPrompts prompts;
-    DebugLog log{files, debuglog, prompts, logPath};
+    DebugLog log{debuglog, prompts, logPath};
     int serviceEnabled = 0;
     int statusShown = 0;
     CommandLine cli{log, prompts,

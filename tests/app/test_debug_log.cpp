@@ -1,5 +1,6 @@
 // The debug log as the program writes it: one line per receive while it is
-// on, and a file that cannot be written costs one notice, never a message.
+// on, and a file that cannot be written, or is no file, costs one notice,
+// never a message, and is not tried again until the log is switched on again.
 #include "clock.h"
 #include "debug_lines.h"
 #include "fake_serial_device.h"
@@ -10,8 +11,14 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QTest>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace tarvo;
 using tarvo::test::bytes;
@@ -112,9 +119,9 @@ private slots:
         QVERIFY(rig.program->debugLog().isEnabled());
     }
 
-    // A failure after lines got through again is a new one and is said again,
-    // once.
-    void failureSaidAgainAfterALineGotThrough()
+    // A failure ends the writing, said once; switched on again, the log
+    // tries the file again, and a new failure is said again, once.
+    void failureStopsTheLogUntilSwitchedOnAgain()
     {
         QTemporaryDir dir;
         const QString stateHome = dir.filePath(QStringLiteral("state"));
@@ -138,13 +145,66 @@ private slots:
 
         QVERIFY(QFile::remove(stateHome));
         QVERIFY(feedAndTake(rig, 1));
-        QTRY_COMPARE(rig.logLines().size(), 1);
+        QCOMPARE(rig.logLines().size(), 0);
+        QVERIFY(rig.program->debugLog().isEnabled());
+
+        rig.program->debugLog().enable();
+        QVERIFY(feedAndTake(rig, 1));
+        QTRY_COMPARE(rig.logLines().size(), 2);
         QCOMPARE(rig.prompts.notices.size(), 1);
 
         QVERIFY(block());
         QVERIFY(feedAndTake(rig, 2));
         QCOMPARE(rig.prompts.notices.size(), 2);
         QVERIFY(rig.program->debugLog().isEnabled());
+    }
+
+    // Something other than a file where the log goes: refused before it is
+    // opened, so no reader or device holds the receiver and no seek is
+    // tried on it; said once, and the receives go on.
+    void onlyARegularFileIsWritten_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("said");
+        QTest::newRow("FIFO nobody reads") << "fifo" << "eine Pipe (FIFO)";
+        QTest::newRow("FIFO someone reads") << "read fifo" << "eine Pipe (FIFO)";
+        QTest::newRow("device that takes nothing") << "/dev/full" << "eine Gerätedatei";
+        QTest::newRow("device that takes everything") << "/dev/null" << "eine Gerätedatei";
+        QTest::newRow("folder") << "folder" << "ein Ordner";
+    }
+    void onlyARegularFileIsWritten()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, said);
+        QTest::failOnWarning(QRegularExpression(QStringLiteral(".")));
+        QTemporaryDir state;
+        const QString logPath = state.filePath(QStringLiteral("Tarvo/tarvo.deb"));
+        QVERIFY(QDir().mkpath(QFileInfo(logPath).absolutePath()));
+        int reader = -1;
+        if (kind.startsWith(u'/'))
+            QVERIFY(QFile::link(kind, logPath));
+        else if (kind == QLatin1String("folder"))
+            QVERIFY(QDir().mkpath(logPath));
+        else
+            QCOMPARE(::mkfifo(QFile::encodeName(logPath).constData(), 0600), 0);
+        if (kind == QLatin1String("read fifo"))
+            QVERIFY((reader = ::open(QFile::encodeName(logPath).constData(), O_RDONLY | O_NONBLOCK)) >= 0);
+        Rig rig(state.path());
+        QCOMPARE(rig.program->debugLog().path(), logPath);
+
+        rig.program->debugLog().enable();
+        const int unknown = 3;
+        for (int i = 0; i < unknown; ++i)
+            rig.device.feed(bytes({129, 99, 0, 0}));
+        QTRY_COMPARE(rig.program->state.unbekannt.total, std::uint64_t(unknown));
+        QCOMPARE(rig.prompts.notices.size(), 1);
+        QVERIFY2(rig.prompts.notices.front().contains(QStringLiteral("keine gewöhnliche Datei, sondern ") + said),
+                 qPrintable(rig.prompts.notices.front()));
+        if (reader >= 0) {
+            char buffer[64];
+            QVERIFY(::read(reader, buffer, sizeof buffer) <= 0); // nothing was written to it
+            ::close(reader);
+        }
     }
 };
 

@@ -38,6 +38,7 @@ QByteArray message(int command, int subcommand, int number, const QByteArray& pa
 }
 
 constexpr quint32 kPlci = 0x00010201;
+constexpr int kRetryMs = 50;
 
 QByteArray connectInd(const QByteArray& structs, int number = 0x8001)
 {
@@ -72,7 +73,7 @@ struct Rig {
     Rig() { listener.start(); }
     FakeCapiCard card;
     RecordingSink sink;
-    CapiListener listener{sink, test::fakeCapiFactory(card), [] { return QTime(9, 5, 42); }, 1000};
+    CapiListener listener{sink, test::fakeCapiFactory(card), [] { return QTime(9, 5, 42); }, 1000, kRetryMs};
 };
 
 } // namespace
@@ -116,6 +117,9 @@ private slots:
         QTest::newRow("not available") << called(4) + calling(0x01, 0x40, "") << "";
         QTest::newRow("no calling party number") << called(4) + bytes({0}) << "Error";
         QTest::newRow("control characters left out") << called(4) + calling(0x21, 0x80, "5\n1\r2") << "0512";
+        QTest::newRow("C1 codes and letters left out")
+            << called(4) + calling(0x21, 0x80, bytes({'5', 0x85, '1', 0x9B, 'A', 0x80, '2', 0x9F, 0xA0, ' '})) << "0512";
+        QTest::newRow("plus, star and hash kept") << called(4) + calling(0x21, 0x80, "+49*31#") << "+49*31#";
         // Only 106 parameter bytes are kept: 6 + 100.
         QTest::newRow("longer than 114 bytes, number within")
             << called(80) + calling(0x21, 0x80, "89012345") + QByteArray(60, '9') << "089012345";
@@ -137,37 +141,47 @@ private slots:
         QCOMPARE(rig.card.put.last().toHex(' '), capi::alertReq(7, kPlci).toHex(' '));
     }
 
-    // One message a tick; confirmations are dropped; the responses carry the
-    // indication's number and PLCI.
-    void worksOffOneMessageATick()
+    // A tick works off every message waiting; confirmations are dropped; the
+    // responses carry the indication's number and PLCI.
+    void worksOffEveryWaitingMessageInOneTick()
     {
         Rig rig;
         QCOMPARE(rig.card.put, QList<QByteArray>({capi::listenReq(7)}));
+        rig.card.put.clear();
         rig.card.incoming << message(0x05, 0x81, 1, le32(1) + le16(0)) // LISTEN_CONF
                           << connectInd(called(4) + calling(0x21, 0x80, "301234")) //
                           << message(0x01, 0x81, 0, le32(kPlci) + le16(0)) // ALERT_CONF
                           << message(0x02, 0x81, 3, le32(kPlci) + le16(0)) // CONNECT_CONF
                           << message(0x04, 0x82, 0x8002, le32(kPlci) + le16(0x3490)) // DISCONNECT_IND
                           << message(0x08, 0x82, 0x8003, le32(0x00000201) + le16(0x18) + bytes({0})); // INFO_IND
-        const QList<QStringList> sinkAfterTick = {
-            {},
-            {"alert_start", "anrufer 10201 0301234", "event 09:05 Anruf: 0301234"},
-            {},
-            {},
-            {"alert_stop", "ende 10201"},
-            {},
-        };
-        const QList<QByteArray> putAfterTick = {
-            {}, capi::alertReq(7, kPlci), {}, {}, capi::disconnectResp(7, 0x8002, kPlci), capi::infoResp(7, 0x8003, 0x201),
-        };
-        for (int tick = 0; tick < sinkAfterTick.size(); ++tick) {
-            rig.sink.log.clear();
-            rig.card.put.clear();
-            rig.listener.msg_capi();
-            QCOMPARE(rig.sink.log, sinkAfterTick[tick]);
-            QCOMPARE(rig.card.put, putAfterTick[tick].isEmpty() ? QList<QByteArray>() : QList{putAfterTick[tick]});
-        }
+        rig.listener.msg_capi();
+        QCOMPARE(rig.sink.log, QStringList({"alert_start", "anrufer 10201 0301234", "event 09:05 Anruf: 0301234",
+                                            "alert_stop", "ende 10201"}));
+        QCOMPARE(rig.card.put, QList<QByteArray>({capi::alertReq(7, kPlci), capi::disconnectResp(7, 0x8002, kPlci),
+                                                  capi::infoResp(7, 0x8003, 0x201)}));
         QCOMPARE(rig.card.incoming.size(), 0);
+        QCOMPARE(rig.card.calls.count(QStringLiteral("get")), 7); // the last found the queue empty
+    }
+
+    // A burst of charging information ahead of a call: the caller is shown
+    // long before the next tick, and the burst is worked off in portions
+    // that leave the event loop its turns.
+    void burstDoesNotHoldUpTheCallerBehindIt()
+    {
+        constexpr int kBurst = 3 * CapiListener::kMessagesPerTurn + 17;
+        Rig rig;
+        rig.listener.tim_CAPI().setInterval(3600 * 1000);
+        rig.card.put.clear();
+        for (int i = 0; i < kBurst; ++i)
+            rig.card.incoming << message(0x08, 0x82, i & 0xFFFF, le32(0x201) + le16(0x18) + bytes({0}));
+        rig.card.incoming << connectInd(called(4) + calling(0x21, 0x80, "301234"));
+        rig.listener.msg_capi();
+        QCOMPARE(rig.card.put.size(), CapiListener::kMessagesPerTurn);
+        QVERIFY(rig.sink.log.isEmpty());
+        QTRY_VERIFY_WITH_TIMEOUT(rig.sink.log.contains(QStringLiteral("event 09:05 Anruf: 0301234")), 20000);
+        QCOMPARE(rig.card.incoming.size(), 0);
+        QCOMPARE(rig.card.put.size(), kBurst + 1); // every INFO_RESP and the ALERT_REQ
+        QCOMPARE(rig.card.put.last(), capi::alertReq(7, kPlci));
     }
 
     void malformedMessagesAreDropped_data()
@@ -223,7 +237,7 @@ private slots:
     {
         FakeCapiCard card;
         RecordingSink sink;
-        CapiListener listener(sink, test::fakeCapiFactory(card), [] { return QTime(); }, 1000);
+        CapiListener listener(sink, test::fakeCapiFactory(card), [] { return QTime(); }, 1000, kRetryMs);
         QSignalSpy lamp(&listener, &CapiListener::listeningChanged);
         QCOMPARE(card.made, 0); // nothing until start
         QVERIFY(listener.start());
@@ -242,7 +256,7 @@ private slots:
         FakeCapiCard card;
         card.registerResult = capi::kNotInstalled;
         RecordingSink sink;
-        CapiListener listener(sink, test::fakeCapiFactory(card), [] { return QTime(); }, 1000);
+        CapiListener listener(sink, test::fakeCapiFactory(card), [] { return QTime(); }, 1000, kRetryMs);
         QVERIFY(!listener.start());
         QCOMPARE(listener.capi_fehler(), capi::kNotInstalled);
         QVERIFY(!listener.isListening());
@@ -250,6 +264,51 @@ private slots:
         listener.msg_capi();
         listener.stop();
         QCOMPARE(card.calls, QStringList({"register"}));
+    }
+
+    // A card that went away is signed on again, quietly while it stays
+    // away; its coming back is said once and its callers are shown again.
+    void aVanishedCardIsSignedOnAgain_data()
+    {
+        QTest::addColumn<bool>("peerGone"); // else the CAPI no longer knows the registration
+        QTest::newRow("peer gone") << true;
+        QTest::newRow("registration unknown") << false;
+    }
+    void aVanishedCardIsSignedOnAgain()
+    {
+        QFETCH(bool, peerGone);
+        Rig rig;
+        QSignalSpy lost(&rig.listener, &CapiListener::cardLost);
+        QSignalSpy back(&rig.listener, &CapiListener::cardBack);
+        if (peerGone)
+            rig.card.lost = QStringLiteral("weg");
+        else
+            rig.card.emptyResult = capi::kIllegalApplication;
+        rig.card.registerResult = capi::kNotInstalled;
+        rig.listener.msg_capi();
+        QCOMPARE(lost.count(), 1);
+        QVERIFY2(lost.at(0).at(0).toString().contains(peerGone ? QStringLiteral("weg") : QStringLiteral("1101")),
+                 qPrintable(lost.at(0).at(0).toString()));
+        QVERIFY(!rig.listener.isListening());
+
+        QTRY_VERIFY_WITH_TIMEOUT(rig.card.calls.count(QStringLiteral("register")) >= 4, 20000);
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(back.count(), 0);
+        QVERIFY(!rig.listener.isListening());
+
+        rig.card.lost.clear();
+        rig.card.emptyResult = capi::kQueueEmpty;
+        rig.card.registerResult = capi::kOk;
+        rig.card.put.clear();
+        QVERIFY(back.wait(20000));
+        QVERIFY(rig.listener.isListening());
+        QVERIFY(rig.listener.tim_CAPI().isActive());
+        QCOMPARE(rig.card.put, QList<QByteArray>({capi::listenReq(7)}));
+        rig.card.incoming << connectInd(called(4) + calling(0x21, 0x80, "301234"));
+        rig.listener.msg_capi();
+        QVERIFY(rig.sink.log.contains(QStringLiteral("event 09:05 Anruf: 0301234")));
+        QCOMPARE(lost.count(), 1);
+        QCOMPARE(back.count(), 1);
     }
 
     void aCardThatIsGoneIsSaidOnceAndNoLongerAsked()

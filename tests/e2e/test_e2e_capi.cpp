@@ -160,8 +160,9 @@ private slots:
     }
 
     // The card going away is said once; the lamp turns red and calls go on
-    // being followed through the PBX.
-    void aVanishedCardIsSaidOnce()
+    // being followed through the PBX. When it is back it is said once, and
+    // its callers are shown again.
+    void aVanishedCardIsSaidOnceAndSignedOnAgain()
     {
         Rig rig(true);
         QVERIFY(rig.started);
@@ -169,11 +170,20 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(rig.program->capi().isListening(), 2000);
         rig.card.close();
         QTRY_VERIFY_WITH_TIMEOUT(!rig.program->capi().isListening(), 3000);
-        QTest::qWait(300);
-        QCOMPARE(rig.prompts.notices.size(), 1);
-        QVERIFY(rig.prompts.notices.first().contains(QStringLiteral("ISDN-Karte")));
         QVERIFY(rig.play(QStringLiteral("0 out 22 dial 123 talk 0.3"), 20000));
         QTRY_VERIFY_WITH_TIMEOUT(rig.callLogText().contains(QStringLiteral("123")), 3000);
+        QCOMPARE(rig.prompts.notices.size(), 1);
+        QVERIFY(rig.prompts.notices.first().contains(QStringLiteral("ISDN-Karte")));
+
+        QVERIFY(rig.card.listen(rig.cardPath));
+        QTRY_VERIFY_WITH_TIMEOUT(rig.program->capi().isListening(), 15000);
+        QCOMPARE(rig.prompts.notices.size(), 2);
+        QVERIFY2(rig.prompts.notices.last().contains(QStringLiteral("ISDN-Karte ist wiederhergestellt")),
+                 qPrintable(rig.prompts.notices.last()));
+        QVERIFY(rig.play(QStringLiteral("0 in 1 ring 22 after 1 answer 22 talk 0.3 from 0301234567"), 20000));
+        QVERIFY2(rig.events.indexOf(QRegularExpression(QStringLiteral("^\\d\\d:\\d\\d Anruf: 0301234567$"))) >= 0,
+                 qPrintable(rig.events.join(QLatin1Char('\n'))));
+        QCOMPARE(rig.prompts.notices.size(), 2);
         rig.program->shutdown();
     }
 };

@@ -1,7 +1,7 @@
 // The headless monitor as a user runs it: a process without windows, calls
-// on standard output, and a clean shutdown on SIGTERM, also while start-up
-// still waits (there for the windowed program too); help and version without
-// a display.
+// on standard output, and a clean shutdown on SIGTERM or SIGHUP, also while
+// start-up still waits (there for the windowed program too), and while
+// nobody reads standard output; help and version without a display.
 #include "pbxsim/CallSeries.h"
 #include "pbxsim/CallTraffic.h"
 #include "pbxsim/CapiCard.h"
@@ -22,6 +22,8 @@
 #include <QTimer>
 
 #include <csignal>
+#include <fcntl.h>
+#include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -190,6 +192,111 @@ private slots:
         QCOMPARE(tarvo.exitCode(), 0);
         const QString err = QString::fromUtf8(tarvo.readAllStandardError());
         QVERIFY2(!err.contains(QStringLiteral("capi"), Qt::CaseInsensitive), qPrintable(err));
+    }
+
+    // Standard output is a pipe that nobody drains: the monitor drops lines
+    // instead of waiting for the reader, goes on logging calls, ends
+    // promptly on SIGTERM, and says on standard error that lines were lost.
+    void unreadStandardOutputHoldsNothingUp()
+    {
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbxsim::CallTraffic traffic(pbx.sim);
+        traffic.setTiming(pbxsim::CallTiming{50, 100, 150, 50});
+        pbxsim::CapiCard card;
+        const QString cardPath = pbx.dir.filePath(QStringLiteral("capi"));
+        QVERIFY(card.listen(cardPath));
+        const QString callLog = pbx.dir.filePath(QStringLiteral("anrufe.log"));
+        pbx.writeSettings({{QStringLiteral("ISDN-Karte"), QStringLiteral("True")},
+                           {QStringLiteral("Protokoll"), QStringLiteral("True")},
+                           {QStringLiteral("Protokolldatei"), callLog}});
+        const QString output = pbx.dir.filePath(QStringLiteral("stdout"));
+        QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+        // Holds the pipe open and never reads; the pipe as small as it goes.
+        const int reader = ::open(QFile::encodeName(output).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        const int capacity = ::fcntl(reader, F_SETPIPE_SZ, 4096);
+        QVERIFY(capacity > 0);
+        QProcess tarvo;
+        tarvo.setStandardOutputFile(output);
+        QProcessEnvironment env = headlessEnvironment();
+        env.insert(QStringLiteral("TARVO_CAPI_SOCKET"), cardPath);
+        QVERIFY(pbx.startMonitor(tarvo, env));
+        QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.diagnosticMode() && card.connectionsAccepted() == 1, 10000);
+
+        // Each caller is an event line; together many times what the pipe holds.
+        const pbxsim::Caller caller = pbxsim::Caller::withNumber("0" + QByteArray(60, '5'));
+        for (int call = 1; call <= 8 * capacity / 60; ++call)
+            card.callOffered(call, caller);
+        int unread = 0;
+        QTRY_VERIFY_WITH_TIMEOUT(::ioctl(reader, FIONREAD, &unread) == 0 && unread > capacity - 100, 15000);
+        QVERIFY(traffic.playScript(QStringLiteral("0 out 25 dial 77 talk 0.2")) != 0);
+        QTRY_COMPARE_WITH_TIMEOUT(tarvo::test::readCallLog(callLog).size(), qsizetype(1), 15000);
+
+        tarvo.terminate();
+        QVERIFY2(tarvo.waitForFinished(10000), "the monitor waits for its reader");
+        ::close(reader);
+        QCOMPARE(tarvo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tarvo.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!pbx.sim.diagnosticMode(), 2000);
+        const QString err = QString::fromUtf8(tarvo.readAllStandardError());
+        QVERIFY2(err.contains(QRegularExpression(
+                     QStringLiteral("Die Standardausgabe wurde nicht gelesen: \\d+ Zeilen verworfen\\."))),
+                 qPrintable(err));
+    }
+
+    // `tarvo --headless | head -1`, then the terminal closes: the reader
+    // going away ends only the printing, the monitor goes on logging calls,
+    // and SIGHUP runs the normal shutdown.
+    void readerGoneThenHangup()
+    {
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbxsim::CallTraffic traffic(pbx.sim);
+        traffic.setTiming(pbxsim::CallTiming{50, 100, 150, 50});
+        const QString callLog = pbx.dir.filePath(QStringLiteral("anrufe.log"));
+        pbx.writeSettings({{QStringLiteral("Protokoll"), QStringLiteral("True")},
+                           {QStringLiteral("Protokolldatei"), callLog}});
+        const QString output = pbx.dir.filePath(QStringLiteral("stdout"));
+        QCOMPARE(::mkfifo(QFile::encodeName(output).constData(), 0600), 0);
+        int reader = ::open(QFile::encodeName(output).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        QVERIFY(reader >= 0);
+        QProcess tarvo;
+        tarvo.setStandardOutputFile(output);
+        QVERIFY(pbx.startMonitor(tarvo));
+        QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.diagnosticMode(), 10000);
+
+        const QStringList calls{QStringLiteral("0 out 25 dial 77 talk 0.2"), QStringLiteral("0 out 26 dial 78 talk 0.2"),
+                                QStringLiteral("0 out 27 dial 79 talk 0.2")};
+        QVERIFY(traffic.playScript(calls[0]) != 0);
+        QByteArray firstLine;
+        QTRY_VERIFY_WITH_TIMEOUT(
+            [&] {
+                char buffer[256];
+                const ssize_t got = ::read(reader, buffer, sizeof buffer);
+                if (got > 0)
+                    firstLine.append(buffer, got);
+                return firstLine.contains('\n');
+            }(),
+            15000);
+        QVERIFY2(firstLine.contains(" 25 Out 77"), firstLine.constData());
+        ::close(reader);
+        for (int call = 1; call < calls.size(); ++call) {
+            QVERIFY(traffic.playScript(calls[call]) != 0);
+            QTRY_COMPARE_WITH_TIMEOUT(tarvo::test::readCallLog(callLog).size(), qsizetype(call + 1), 15000);
+        }
+        QCOMPARE(tarvo.state(), QProcess::Running);
+        QVERIFY(pbx.sim.diagnosticMode());
+
+        ::kill(static_cast<pid_t>(tarvo.processId()), SIGHUP);
+        QVERIFY(tarvo.waitForFinished(10000));
+        QCOMPARE(tarvo.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(tarvo.exitCode(), 0);
+        QTRY_VERIFY_WITH_TIMEOUT(!pbx.sim.diagnosticMode(), 2000);
+        QSettings saved(pbx.settingsFile, QSettings::IniFormat);
+        QVERIFY(saved.contains(QStringLiteral("Mindestgesprächsdauer")));
+        const QString err = QString::fromUtf8(tarvo.readAllStandardError());
+        QCOMPARE(err.count(QStringLiteral("Die Standardausgabe wird nicht mehr gelesen.")), 1);
     }
 
     // A night appointment an earlier run stored, a few seconds from now on
@@ -427,6 +534,30 @@ private slots:
         QCOMPARE(lines.front(), QString()); // where this run's lines begin
         const QRegularExpression readiness(QStringLiteral("^.+:\\d\\d 81 12 00 00 {14}Quittung Bereitschaft$"));
         QVERIFY2(lines[1].contains(readiness), qPrintable(lines[1]));
+    }
+
+    // --debuglog where no file can be written (a device that takes
+    // nothing): said once, and the monitor runs on without a line from Qt
+    // for every message read.
+    void debugLogOnADevice()
+    {
+        SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbx.writeSettings();
+        const QString logPath = pbx.dir.filePath(QStringLiteral("Tarvo/tarvo.deb"));
+        QVERIFY(QDir().mkpath(QFileInfo(logPath).absolutePath()));
+        QVERIFY(QFile::link(QStringLiteral("/dev/full"), logPath));
+        QProcessEnvironment env = headlessEnvironment();
+        env.insert(QStringLiteral("XDG_STATE_HOME"), pbx.dir.path());
+        QProcess tarvo;
+        QVERIFY(pbx.startMonitor(tarvo, env, {QStringLiteral("--debuglog")}));
+        QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.diagnosticMode(), 10000);
+        tarvo.terminate();
+        QVERIFY(tarvo.waitForFinished(10000));
+        QCOMPARE(tarvo.exitCode(), 0);
+        const QString err = QString::fromUtf8(tarvo.readAllStandardError());
+        QVERIFY2(err.count(QStringLiteral("Die Debug-Logdatei")) == 1 && !err.contains(QStringLiteral("seek")),
+                 qPrintable(err));
     }
 
     // The service at boot: the adapter comes after the monitor started. It
@@ -670,6 +801,7 @@ private slots:
         QTest::addColumn<int>("signal");
         QTest::newRow("line gone, SIGINT") << false << SIGINT;
         QTest::newRow("line gone, SIGTERM") << false << SIGTERM;
+        QTest::newRow("line gone, SIGHUP") << false << SIGHUP;
         QTest::newRow("adapter missing, SIGTERM") << true << SIGTERM;
     }
     void windowedEndsAtSignalWithoutPort()

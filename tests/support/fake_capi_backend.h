@@ -12,9 +12,11 @@
 namespace tarvo::test {
 
 // A CAPI card in memory: hands out queued messages one per fetch and records
-// every call made to it.
+// every call made to it. Every backend made for it shares its state, so a
+// card signed on again finds what the test set.
 struct FakeCapiCard {
     unsigned registerResult = capi::kOk;
+    unsigned emptyResult = capi::kQueueEmpty; // what a fetch from an empty queue gives
     unsigned applId = 7;
     QList<QByteArray> incoming;
     QList<QByteArray> put;
@@ -52,7 +54,7 @@ public:
         m_card.record(QStringLiteral("get"));
         message = {};
         if (m_card.incoming.isEmpty())
-            return capi::kQueueEmpty;
+            return m_card.emptyResult;
         m_current = m_card.incoming.takeFirst();
         message = {reinterpret_cast<const std::uint8_t*>(m_current.constData()), std::size_t(m_current.size())};
         return capi::kOk;
