@@ -279,7 +279,8 @@ private slots:
                 return firstLine.contains('\n');
             }(),
             15000);
-        QVERIFY2(firstLine.contains(" 25 Out 77"), firstLine.constData());
+        const QString printed = QString::fromLocal8Bit(firstLine).section(QLatin1Char('\n'), 0, 0);
+        QVERIFY2(QRegularExpression(kPrintedCall).match(printed).hasMatch(), firstLine.constData());
         ::close(reader);
         for (int call = 1; call < calls.size(); ++call) {
             QVERIFY(traffic.playScript(calls[call]) != 0);
