@@ -101,7 +101,8 @@ std::unique_ptr<fuzz::MemorySettingsBackend> makeSettings()
     settings.com_port = 1;
     settings.com_device = QStringLiteral("/dev/fuzz-pbx");
     ScriptedPrompts prompts;
-    saveSettingsReportingFailure(*store, prompts, settings, std::array<cla_teg, 8>{}, {});
+    SettingsLoadResult nothingLoaded;
+    saveSettingsReportingFailure(*store, prompts, settings, std::array<cla_teg, 8>{}, nothingLoaded);
     if (!prompts.messages.isEmpty())
         fail("the settings store refused the settings");
     return store;
