@@ -5,8 +5,6 @@
 #include <QLocale>
 #include <QRegularExpression>
 
-#include <algorithm>
-
 namespace tarvo {
 
 namespace {
@@ -35,14 +33,10 @@ BeginForm beginForm(const QLocale& locale)
 const QList<BeginForm>& beginForms()
 {
     static const QList<BeginForm> forms = [] {
-        QList<BeginForm> list{beginForm(QLocale(QLocale::German, QLocale::Germany)), beginForm(QLocale::c())};
-        const BeginForm system = beginForm(QLocale::system());
-        const bool known = std::any_of(list.cbegin(), list.cend(), [&](const BeginForm& f) {
-            return f.dateFormat == system.dateFormat && f.timeFormat == system.timeFormat
-                && f.locale.monthName(1, QLocale::ShortFormat) == system.locale.monthName(1, QLocale::ShortFormat);
-        });
-        if (!known)
-            list << system;
+        const QLocale german(QLocale::German, QLocale::Germany);
+        QList<BeginForm> list{beginForm(german), beginForm(QLocale::c())};
+        if (const QLocale system = QLocale::system(); system != german && system != QLocale::c())
+            list << beginForm(system);
         return list;
     }();
     return forms;
@@ -117,6 +111,13 @@ QString withoutFill(QString alias)
     return alias;
 }
 
+// Enough of a text to recognise it in a message.
+QString shortened(const QString& text)
+{
+    constexpr qsizetype kShown = 40;
+    return text.size() <= kShown ? text : text.first(kShown) + QStringLiteral("…");
+}
+
 std::optional<CallRecord> fail(QString* problem, const QString& reason)
 {
     if (problem)
@@ -136,7 +137,7 @@ std::optional<CallRecord> readCallLogLine(const QString& line, const QString& si
     const QString beginText = line.first(colon - 3);
     const std::optional<QDateTime> begin = readBegin(beginText);
     if (!begin)
-        return fail(problem, QStringLiteral("„%1“ ist kein Datum mit Uhrzeit").arg(beginText));
+        return fail(problem, QStringLiteral("„%1“ ist kein Datum mit Uhrzeit").arg(shortened(beginText)));
     const int terminal = line.sliced(colon - 2, 2).toInt();
     if (terminal < kFirstTerminal || terminal > kLastTerminal)
         return fail(problem, QStringLiteral("ein Endgerät %1 gibt es nicht").arg(terminal));
