@@ -70,12 +70,12 @@ private:
 
     void take(const QString& path, const CallLogFile::Line& line)
     {
-        QString reason = QStringLiteral("länger als %1 Bytes").arg(CallLogFile::kMaxLineBytes);
-        if (!line.tooLong) {
-            if (std::optional<CallRecord> record = readCallLogLine(line.text, m_site, &reason)) {
-                m_batch << std::move(*record);
-                return;
-            }
+        QString reason;
+        if (line.tooLong) {
+            reason = QStringLiteral("länger als %1 Bytes").arg(CallLogFile::kMaxLineBytes);
+        } else if (std::optional<CallRecord> record = readCallLogLine(line.text, m_site, &reason)) {
+            m_batch << std::move(*record);
+            return;
         }
         ++m_summary.unreadable;
         if (m_summary.firstUnreadable.size() < ImportSummary::kKeptUnreadable)
