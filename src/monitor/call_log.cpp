@@ -2,6 +2,7 @@
 
 #include "cla_teg.h"
 #include "event_list.h"
+#include "general_date_time.h"
 #include "prompts.h"
 #include "regular_file.h"
 #include "text_routines.h"
@@ -32,10 +33,7 @@ QString direction(const cla_teg& t)
 // The short date with the year in full.
 QString generalDate(const QDate& date, const QLocale& locale)
 {
-    QString dateFormat = locale.dateFormat(QLocale::ShortFormat);
-    if (!dateFormat.contains(QLatin1String("yyyy")))
-        dateFormat.replace(QLatin1String("yy"), QLatin1String("yyyy"));
-    return locale.toString(date, dateFormat);
+    return locale.toString(date, generalDateFormat(locale));
 }
 
 // The long time; empty for exactly midnight, as the general date format
@@ -45,10 +43,7 @@ QString generalTime(const QTime& time, const QLocale& locale)
     // Only whole seconds show, so the clock's milliseconds must not count.
     if (QTime(time.hour(), time.minute(), time.second()) == QTime(0, 0))
         return QString();
-    // The long format may name the time zone; a log line has no use for it.
-    QString timeFormat = locale.timeFormat(QLocale::LongFormat);
-    timeFormat.remove(QLatin1Char('t')).replace(QLatin1String("()"), QString());
-    return locale.toString(time, timeFormat.trimmed());
+    return locale.toString(time, generalTimeFormat(locale));
 }
 
 } // namespace
