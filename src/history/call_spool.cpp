@@ -103,6 +103,10 @@ CallSpool::Contents CallSpool::start()
         contents.problems << QStringLiteral("Die Datei %1 ist nicht lesbar; alle Anrufe des Zwischenspeichers "
                                             "werden noch einmal an die Anrufdatenbank gegeben.")
                                  .arg(QDir::toNativeSeparators(m_markerPath));
+        // Said once: the next start finds a marker that says as much.
+        QString ignored;
+        if (readable)
+            writeMarker(0, &ignored);
     }
 
     const QByteArray spool = readAll(m_spoolPath, &readable);

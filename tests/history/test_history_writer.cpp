@@ -9,6 +9,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QSet>
 #include <QSignalSpy>
@@ -304,7 +305,7 @@ void TestHistoryWriter::spoolLeftBehind_data()
     QTest::addColumn<QList<qint64>>("handedOver");
     QTest::addColumn<QByteArray>("setAside");
     QTest::addColumn<int>("problems");
-    QTest::addColumn<qint64>("newSerial");
+    QTest::addColumn<qint64>("newSerial");  // the serial the next call added gets
 
     const QByteArray lines = spoolLine(1) + spoolLine(2) + spoolLine(3);
     const QByteArray half = spoolLine(3).left(40);
@@ -338,19 +339,31 @@ void TestHistoryWriter::spoolLeftBehind()
     if (marker != "-")
         writeFile(files.markerPath(), marker);
 
+    // A run whose store is down adds one call to what it found ...
+    {
+        auto down = std::make_shared<StoreControl>();
+        down->set(&StoreControl::refuses, true);
+        auto writer = std::make_unique<HistoryWriter>(dir.path(), ControlledStore::factory(down), kQuickRetries);
+        QSignalSpy problemSpy(writer.get(), &HistoryWriter::spoolProblem);
+        QSignalSpy failed(writer.get(), &HistoryWriter::storeFailed);
+        writer->start();
+        writer->add(numberedCall(1000));
+        QVERIFY(failed.wait(kLongWaitMs));
+        QCOMPARE(problemSpy.size(), problems);
+        QCOMPARE(readFile(files.unreadablePath()), setAside);
+    }
+
+    // ... and the next finds that call whole, after every earlier one.
     auto control = std::make_shared<StoreControl>();
     auto writer = std::make_unique<HistoryWriter>(dir.path(), ControlledStore::factory(control), kQuickRetries);
     QSignalSpy problemSpy(writer.get(), &HistoryWriter::spoolProblem);
     writer->start();
-    writer->add(numberedCall(1000));
-    QVERIFY(storedAtLeast(*control, handedOver.size() + 1));
+    writer->add(numberedCall(1001));
+    QVERIFY(storedAtLeast(*control, handedOver.size() + 2));
     writer.reset();
-
-    QCOMPARE(callNumbers(control->storedRecords()), handedOver + QList<qint64>{1000});
-    QCOMPARE(problemSpy.size(), problems);
-    QCOMPARE(readFile(files.unreadablePath()), setAside);
-    // The new call came after every serial of the old spool, on a line of its own.
-    QCOMPARE(readFile(files.markerPath()).trimmed(), QByteArray::number(newSerial));
+    QCOMPARE(callNumbers(control->storedRecords()), handedOver + QList<qint64>({1000, 1001}));
+    QCOMPARE(problemSpy.size(), 0);
+    QCOMPARE(readFile(files.markerPath()).trimmed(), QByteArray::number(newSerial + 1));
     QCOMPARE(readFile(files.spoolPath()), QByteArray());
 }
 
@@ -373,6 +386,19 @@ void TestHistoryWriter::addDoesNotWaitForASlowStore()
     QVERIFY(control->storedRecords().isEmpty());
     // Every call is in the spool already.
     QCOMPARE(readFile(CallSpool(dir.path()).spoolPath()).count('\n'), 21);
+
+    // The first call stored, the store is stuck with the other twenty: a
+    // kill now must find them in the spool.
+    control->gate.release();
+    QVERIFY(control->entered.tryAcquire(1, kLongWaitMs));
+    QTemporaryDir killed;
+    CallSpool spool(dir.path());
+    for (const QString& path : {spool.spoolPath(), spool.markerPath()})
+        QVERIFY(QFile::copy(path, QDir(killed.path()).filePath(QFileInfo(path).fileName())));
+    QList<qint64> left;
+    for (const SpoolEntry& e : CallSpool(killed.path()).start().pending)
+        left << callNumber(e.record);
+    QCOMPARE(left, range(1, 20));
 
     control->set(&StoreControl::blocks, false);
     control->gate.release();
