@@ -131,6 +131,7 @@ private slots:
     void spoolOfAnEarlierRunGoesFirst();
     void spoolLeftBehind_data();
     void spoolLeftBehind();
+    void spoolThatCannotBeWrittenStillStores();
     void addDoesNotWaitForASlowStore();
     void shutdownDoesNotWaitForAHangingStore();
     void killedWhileTheStoreHangs();
@@ -365,6 +366,25 @@ void TestHistoryWriter::spoolLeftBehind()
     QCOMPARE(problemSpy.size(), 0);
     QCOMPARE(readFile(files.markerPath()).trimmed(), QByteArray::number(newSerial + 1));
     QCOMPARE(readFile(files.spoolPath()), QByteArray());
+}
+
+void TestHistoryWriter::spoolThatCannotBeWrittenStillStores()
+{
+    QTemporaryDir dir;
+    // A folder where the spool should be: nothing can be appended to it.
+    QVERIFY(QDir(dir.path()).mkdir(QFileInfo(CallSpool(dir.path()).spoolPath()).fileName()));
+    auto control = std::make_shared<StoreControl>();
+    auto writer = startedWriter(dir.path(), ControlledStore::factory(control));
+    QSignalSpy problems(writer.get(), &HistoryWriter::spoolProblem);
+    writer->add(numberedCall(0));
+    QCOMPARE(problems.size(), 1);
+    QVERIFY(problems.at(0).at(0).toString().contains(QStringLiteral("keine gewöhnliche Datei")));
+    for (qint64 n = 1; n < 5; ++n)
+        writer->add(numberedCall(n));
+    QVERIFY(storedAtLeast(*control, 5));
+    writer.reset();
+    QCOMPARE(callNumbers(control->storedRecords()), range(0, 4));
+    QCOMPARE(problems.size(), 1);
 }
 
 void TestHistoryWriter::addDoesNotWaitForASlowStore()
