@@ -125,9 +125,9 @@ CallSpool::Contents CallSpool::start()
         if (line.isEmpty())
             continue;
         const std::optional<SpoolEntry> entry = finished ? fromSpoolLine(line) : std::nullopt;
-        if (!entry || entry->serial <= last) {
-            if (entry) // already stored
-                continue;
+        if (entry && entry->serial <= last) // stored already
+            continue;
+        if (!entry) {
             unreadable += line + '\n';
             contents.problems
                 << QStringLiteral("Zeile %1 des Zwischenspeichers %2 ist %3 und wurde übersprungen; sie steht nun in %4.")
@@ -164,6 +164,12 @@ qint64 CallSpool::add(const CallRecord& record, QString* problem)
         return 0;
     m_lastAdded = entry.serial;
     return entry.serial;
+}
+
+QString CallSpool::writeProblem(const QString& reason) const
+{
+    return QStringLiteral("Der Zwischenspeicher %1 kann nicht geschrieben werden: %2")
+        .arg(QDir::toNativeSeparators(m_spoolPath), reason);
 }
 
 bool CallSpool::sync(QString* problem)

@@ -54,6 +54,9 @@ public:
     // handed over again after a restart.
     bool markStored(qint64 serial, QString* problem);
 
+    // German: the spool could not be written, for the reason given.
+    QString writeProblem(const QString& reason) const;
+
     QString spoolPath() const { return m_spoolPath; }
     QString markerPath() const { return m_markerPath; }
     QString unreadablePath() const { return m_unreadablePath; }

@@ -61,8 +61,7 @@ void HistoryWriter::add(const CallRecord& record)
     // Without the spool the record still goes to the store; only a crash
     // before it gets there would lose it.
     if (serial == 0 && !m_spoolFailing)
-        emit spoolProblem(QStringLiteral("Der Zwischenspeicher %1 kann nicht geschrieben werden: %2")
-                              .arg(m_spool->spoolPath(), problem));
+        emit spoolProblem(m_spool->writeProblem(problem));
     m_spoolFailing = serial == 0;
     handOver({SpoolEntry{serial, record}});
 }

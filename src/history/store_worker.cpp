@@ -108,8 +108,7 @@ void StoreWorker::failed(const QString& reason)
 void StoreWorker::spoolResult(bool ok, const QString& problem)
 {
     if (!ok && !m_spoolFailing)
-        emit spoolProblem(QStringLiteral("Der Zwischenspeicher %1 kann nicht geschrieben werden: %2")
-                              .arg(m_spool->spoolPath(), problem));
+        emit spoolProblem(m_spool->writeProblem(problem));
     m_spoolFailing = !ok;
 }
 
