@@ -129,12 +129,12 @@ CallSpool::Contents CallSpool::start()
             continue;
         if (!entry) {
             unreadable += line + '\n';
-            contents.problems
-                << QStringLiteral("Zeile %1 des Zwischenspeichers %2 ist %3 und wurde übersprungen; sie steht nun in %4.")
-                       .arg(i + 1)
-                       .arg(QDir::toNativeSeparators(m_spoolPath),
-                            finished ? QStringLiteral("unlesbar") : QStringLiteral("unvollständig"),
-                            QDir::toNativeSeparators(m_unreadablePath));
+            contents.problems << QStringLiteral("Zeile %1 des Zwischenspeichers %2 ist %3 und wurde "
+                                                "übersprungen; sie steht nun in %4.")
+                                     .arg(i + 1)
+                                     .arg(QDir::toNativeSeparators(m_spoolPath),
+                                          finished ? QStringLiteral("unlesbar") : QStringLiteral("unvollständig"),
+                                          QDir::toNativeSeparators(m_unreadablePath));
             continue;
         }
         last = entry->serial;

@@ -55,7 +55,9 @@ void HistoryWriter::start()
 
 void HistoryWriter::add(const CallRecord& record)
 {
-    Q_ASSERT(m_started);
+    // Reading the spool after this record went into it would hand it over twice.
+    if (!m_started)
+        start();
     QString problem;
     const qint64 serial = m_spool->add(record, &problem);
     // Without the spool the record still goes to the store; only a crash

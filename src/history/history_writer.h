@@ -29,7 +29,8 @@ public:
     ~HistoryWriter() override;
 
     // Reads the spool, reporting what it cannot read through spoolProblem,
-    // and starts the thread. Connect the signals first.
+    // and starts the thread. Connect the signals first; the first add()
+    // starts the writer if this was not called.
     void start();
 
     // Appends the record to the spool and hands it on. Never waits for the store.
