@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """Relays a serial line between the PBX simulator and Tarvo and spoils it
-now and then: a burst of 1 to 3 stray bytes just before a message, the way
-a noisy cable does.
+now and then with a burst of 1 to 3 stray bytes, the way a noisy cable does:
+by default where the line is quiet between messages; with --before-message
+just in front of the next message, which costs that message.
 
-    noise_relay.py SIM_DEVICE LINK [--every SECONDS] [--seed N]
+    noise_relay.py SIM_DEVICE LINK [--every SECONDS] [--seed N] [--before-message]
 
 SIM_DEVICE is the simulator's published device; LINK becomes a symlink to a
 new pseudo-terminal for the program. Prints one line per burst on stderr.
@@ -30,6 +31,7 @@ def main():
     parser.add_argument("link")
     parser.add_argument("--every", type=float, default=60.0)
     parser.add_argument("--seed", type=int, default=1)
+    parser.add_argument("--before-message", action="store_true")
     args = parser.parse_args()
     rng = random.Random(args.seed)
 
@@ -47,10 +49,24 @@ def main():
     in_packet = 0
     last_packet_ended_message = True
     next_burst = time.monotonic() + args.every
+    last_byte = time.monotonic()
     bursts = 0
+
+    def burst():
+        nonlocal bursts, next_burst
+        noise = bytes(rng.randrange(256) for _ in range(rng.randint(1, 3)))
+        os.write(master, noise)
+        bursts += 1
+        print(f"burst {bursts}: {noise.hex(' ')}", file=sys.stderr, flush=True)
+        next_burst = time.monotonic() + args.every
+
     try:
         while True:
-            ready, _, _ = select.select([sim, master], [], [], 0.5)
+            ready, _, _ = select.select([sim, master], [], [], 0.005)
+            quiet = time.monotonic() - last_byte >= 0.02
+            if (not args.before_message and not ready and quiet and in_packet == 0
+                    and last_packet_ended_message and time.monotonic() >= next_burst):
+                burst()
             if master in ready:
                 try:
                     data = os.read(master, 4096)
@@ -62,13 +78,10 @@ def main():
                 data = os.read(sim, 4096)
                 if not data:
                     break
+                last_byte = time.monotonic()
                 at_message_start = in_packet == 0 and last_packet_ended_message
-                if at_message_start and time.monotonic() >= next_burst:
-                    noise = bytes(rng.randrange(256) for _ in range(rng.randint(1, 3)))
-                    os.write(master, noise)
-                    bursts += 1
-                    print(f"burst {bursts}: {noise.hex(' ')}", file=sys.stderr, flush=True)
-                    next_burst = time.monotonic() + args.every
+                if args.before_message and at_message_start and time.monotonic() >= next_burst:
+                    burst()
                 for byte in data:
                     if in_packet == 0:
                         last_packet_ended_message = byte >= 128

@@ -4,7 +4,9 @@
 #   tools/soak/noisy-soak.sh [MINUTES] [BUILD_DIR]
 # Prints the calls played (terminals released from their last path, as the
 # simulator sent them), the call-log lines written and the program's memory.
-# Environment: CALLS_PER_MINUTE (12), NOISE_EVERY seconds (60), SEED (7).
+# Environment: CALLS_PER_MINUTE (12), NOISE_EVERY seconds (60), SEED (7),
+# NOISE_BEFORE_MESSAGE=1 to put the noise just before a message (the worst
+# case: that message is lost) instead of into a quiet line.
 set -euo pipefail
 minutes=${1:-30}
 bin=$(cd "${2:-build-release}" && pwd)
@@ -17,6 +19,7 @@ trap 'kill $(jobs -p) 2>/dev/null || true; wait 2>/dev/null || true' EXIT
     >"$work/sim.log" 2>"$work/sim.err" &
 for _ in $(seq 100); do [[ -e "$work/sim" ]] && break; sleep 0.1; done
 python3 "$here/noise_relay.py" "$work/sim" "$work/line" --every "${NOISE_EVERY:-60}" --seed "${SEED:-7}" \
+    ${NOISE_BEFORE_MESSAGE:+--before-message} \
     2>"$work/relay.err" &
 for _ in $(seq 100); do [[ -e "$work/line" ]] && break; sleep 0.1; done
 cat >"$work/tarvo.conf" <<CONF
