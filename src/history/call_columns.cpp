@@ -6,6 +6,15 @@
 
 namespace tarvo {
 
+namespace {
+// The text columns are NOT NULL; an empty QString may be a null one, which
+// Qt SQL binds as NULL.
+QString text(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+} // namespace
+
 const QString kCallColumns = QStringLiteral(
     "site, terminal, begin_utc, begin_local, local_month, local_hour, local_weekday, end_local,"
     " duration, alias, kind, line, number, units, cost, in_call_log, rang");
@@ -27,7 +36,7 @@ void bindCall(QSqlQuery& query, const CallRecord& record)
     QStringList rang;
     for (int terminal : record.rang)
         rang << QString::number(terminal);
-    query.addBindValue(record.site);
+    query.addBindValue(text(record.site));
     query.addBindValue(record.terminal);
     query.addBindValue(record.begin.toSecsSinceEpoch());
     query.addBindValue(localTimeText(record.begin));
@@ -36,14 +45,14 @@ void bindCall(QSqlQuery& query, const CallRecord& record)
     query.addBindValue(day.dayOfWeek());
     query.addBindValue(localTimeText(record.end));
     query.addBindValue(record.durationSeconds);
-    query.addBindValue(record.alias);
+    query.addBindValue(text(record.alias));
     query.addBindValue(callKindName(record.kind));
     query.addBindValue(record.line);
-    query.addBindValue(record.number);
+    query.addBindValue(text(record.number));
     query.addBindValue(record.units);
     query.addBindValue(static_cast<qlonglong>(record.cost.raw()));
     query.addBindValue(record.inCallLog ? 1 : 0);
-    query.addBindValue(rang.join(QLatin1Char(',')));
+    query.addBindValue(text(rang.join(QLatin1Char(','))));
 }
 
 CallRecord callFromRow(const QSqlQuery& query, int first)
