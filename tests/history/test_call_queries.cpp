@@ -2,6 +2,7 @@
 // worked out by hand (history_fixture.h), against each store there is.
 #include "call_queries.h"
 #include "history_fixture.h"
+#include "postgres_cluster.h"
 #include "sql_call_store.h"
 
 #include <QSqlQuery>
@@ -45,13 +46,34 @@ class TestCallQueries : public QObject {
 
 public:
     explicit TestCallQueries(HistoryAddress address) : m_address(std::move(address)) {}
+    // Against a server of the test's own, started in initTestCase.
+    explicit TestCallQueries(PostgresCluster* cluster) : m_cluster(cluster) {}
 
 private:
+    PostgresCluster* m_cluster = nullptr;
     HistoryAddress m_address;
     std::unique_ptr<CallQueries> m_queries;
     QString m_problem;
 
 private slots:
+    void initTestCase()
+    {
+        if (!m_cluster)
+            return;
+        if (!PostgresCluster::available())
+            QSKIP("The PostgreSQL server is not installed (scripts/install-deps.sh test installs it).");
+        QString problem;
+        QVERIFY2(m_cluster->start(&problem), qPrintable(problem));
+        const auto address = parseHistoryAddress(m_cluster->address(), &problem);
+        QVERIFY2(address, qPrintable(problem));
+        m_address = *address;
+    }
+    void cleanupTestCase()
+    {
+        if (m_cluster)
+            m_cluster->stop();
+    }
+
     void init()
     {
         auto database = openOrFail(m_address);
@@ -215,7 +237,10 @@ int main(int argc, char* argv[])
     QCoreApplication app(argc, argv);
     QTemporaryDir dir;
     TestCallQueries sqlite(HistoryAddress::sqliteFile(dir.filePath(QStringLiteral("anrufe.sqlite"))));
-    return QTest::qExec(&sqlite, argc, argv);
+    PostgresCluster cluster;
+    TestCallQueries postgres(&cluster);
+    const int sqliteFailures = QTest::qExec(&sqlite, argc, argv);
+    return sqliteFailures + QTest::qExec(&postgres, argc, argv);
 }
 
 #include "test_call_queries.moc"
