@@ -219,21 +219,7 @@ private slots:
 
     void everyFieldRoundTrips()
     {
-        CallRecord umlauts = call("Zweigstelle Köln-Süd", 28, "2026-01-31T23:59:59+01:00", 3725, CallKind::Incoming,
-                                  "004930123456789012345678901234", 17, -12345, "Größe Büro \"Ä\"; Öl");
-        umlauts.line = 2;
-        umlauts.inCallLog = false;
-        CallRecord summer = call("Zentrale", 21, "2026-07-15T08:00:00+02:00", 0, CallKind::Outgoing, "0", 0,
-                                 Currency::max().raw(), "");
-        CallRecord missed = call("Zentrale", 23, "2026-07-15T08:00:01+02:00", 14, CallKind::Missed, "01761234567",
-                                 0, 0, "Flur");
-        missed.rang = {23, 25, 28};
-        missed.line = 1;
-        // Across the switch to summer time: the end carries the other offset.
-        CallRecord acrossSwitch = call("Zentrale", 22, "2026-03-29T01:59:00+01:00", 120, CallKind::Internal, "24",
-                                       0, 0, "Lager");
-        acrossSwitch.end = at("2026-03-29T03:01:00+02:00");
-        const QList<CallRecord> calls = {umlauts, summer, missed, acrossSwitch};
+        const QList<CallRecord> calls = unusualCalls();
         {
             SqlCallStore store(openOrFail(address()));
             QString problem;
@@ -243,17 +229,7 @@ private slots:
         const auto stored = everything(openOrFail(address()), &problem);
         QVERIFY2(stored, qPrintable(problem));
         QCOMPARE(stored->size(), calls.size());
-        for (const StoredCall& s : *stored) {
-            const auto original = std::find_if(calls.begin(), calls.end(), [&](const CallRecord& c) {
-                return c.terminal == s.record.terminal;
-            });
-            QVERIFY(original != calls.end());
-            QCOMPARE(s.record, *original);
-            // Equal instants are not enough: the site's clock is kept too.
-            QCOMPARE(s.record.begin.offsetFromUtc(), original->begin.offsetFromUtc());
-            QCOMPARE(s.record.end.offsetFromUtc(), original->end.offsetFromUtc());
-            QCOMPARE(s.record.begin.toString(Qt::ISODate), original->begin.toString(Qt::ISODate));
-        }
+        compareUnusualCalls(*stored);
     }
 
     void callWithoutBeginIsRefusedWithTheBatch()
