@@ -53,12 +53,14 @@ std::optional<QList<StoredCall>> CallQueries::page(const CallFilter& filter, std
 std::optional<CallTotals> CallQueries::totals(const CallFilter& filter, QString* problem)
 {
     const SqlCondition condition = filterCondition(filter, m_database->dialect());
+    QVariantList values{callKindName(CallKind::Missed)};
+    values += condition.values;
     QSqlQuery query(m_database->connection());
     if (!run(query,
              QStringLiteral("SELECT COUNT(*), %1, %2, %3 FROM calls WHERE %4")
-                 .arg(integerSum("CASE WHEN kind = 'verpasst' THEN 0 ELSE duration END"), integerSum("units"),
+                 .arg(integerSum("CASE WHEN kind = ? THEN 0 ELSE duration END"), integerSum("units"),
                       integerSum("cost"), condition.sql),
-             condition.values, problem))
+             values, problem))
         return std::nullopt;
     if (!query.next()) {
         m_database->readAll(query, problem);

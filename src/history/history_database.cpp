@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QLocale>
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -150,31 +151,34 @@ HistoryDatabase::Opening HistoryDatabase::open(const HistoryAddress& address, in
         result.message = newerMessage(where);
         return result;
     }
-    QSqlQuery setup(db);
-    if (sqlite) {
-        // Readers (the call list) and the writer do not block each other.
-        if (!setup.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-            return fail(setup.lastError().text());
-        if (!database.installTimeLimit())
-            return fail(QStringLiteral("Die Zeitgrenze für Abfragen lässt sich nicht setzen."));
-    } else if (!setup.exec(QStringLiteral("SET statement_timeout = %1").arg(queryLimitMs))) {
-        return fail(setup.lastError().text());
-    }
-    setup = QSqlQuery();
+    // Readers (the call list) and the writer do not block each other.
+    if (sqlite && !QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+        return fail(db.lastError().text());
 
+    // Without the time limit: a step that builds an index over years of
+    // calls may take longer than any query should.
     switch (migrateSchema(db, database.m_dialect, callSchema(), &problem)) {
     case MigrationOutcome::Current:
     case MigrationOutcome::Upgraded:
-        return result;
+        break;
     case MigrationOutcome::Newer:
         result.database.reset();
         result.status = Status::Newer;
         result.message = newerMessage(where);
         return result;
     case MigrationOutcome::Failed:
-        break;
+        return fail(problem);
     }
-    return fail(problem);
+
+    if (sqlite) {
+        if (!database.installTimeLimit())
+            return fail(QStringLiteral("Die Zeitgrenze für Abfragen lässt sich nicht setzen."));
+    } else {
+        QSqlQuery limit(db);
+        if (!limit.exec(QStringLiteral("SET statement_timeout = %1").arg(queryLimitMs)))
+            return fail(limit.lastError().text());
+    }
+    return result;
 }
 
 int HistoryDatabase::onSqliteProgress(void* self)
@@ -220,7 +224,7 @@ bool HistoryDatabase::explain(const QSqlQuery& query, QString* problem) const
     if (isGivenUp(error, m_dialect))
         *problem = QStringLiteral("Die Abfrage der Anrufdatenbank dauerte länger als %1 Sekunden "
                                   "und wurde abgebrochen.")
-                       .arg(m_queryLimitMs / 1000.0, 0, 'g', 3);
+                       .arg(QLocale(QLocale::German).toString(m_queryLimitMs / 1000.0, 'g', 3));
     else
         *problem = QStringLiteral("Die Anrufdatenbank meldet einen Fehler: %1").arg(error.text());
     return false;

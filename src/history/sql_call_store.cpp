@@ -51,12 +51,24 @@ std::optional<qint64> SqlCallStore::deleteOlderThan(int months, const QDateTime&
 {
     if (months <= 0)
         return 0;
+    // In slices, each within the time limit, so that the first clean-up of
+    // years of calls finishes too; what one slice deleted stays deleted.
+    constexpr int kSlice = 5000;
+    const qint64 cutoff = now.addMonths(-months).toSecsSinceEpoch();
     QSqlQuery remove(m_database->connection());
-    remove.prepare(QStringLiteral("DELETE FROM calls WHERE begin_utc < ?"));
-    remove.addBindValue(now.addMonths(-months).toSecsSinceEpoch());
-    if (!m_database->exec(remove, problem))
-        return std::nullopt;
-    return remove.numRowsAffected();
+    remove.prepare(QStringLiteral("DELETE FROM calls WHERE id IN"
+                                  " (SELECT id FROM calls WHERE begin_utc < ? ORDER BY begin_utc LIMIT ?)"));
+    qint64 deleted = 0;
+    for (;;) {
+        remove.addBindValue(cutoff);
+        remove.addBindValue(kSlice);
+        if (!m_database->exec(remove, problem))
+            return std::nullopt;
+        const int slice = remove.numRowsAffected();
+        deleted += slice;
+        if (slice < kSlice)
+            return deleted;
+    }
 }
 
 } // namespace tarvo

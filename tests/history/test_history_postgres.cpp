@@ -138,7 +138,7 @@ private slots:
         QSqlQuery query(database->connection());
         QString problem;
         QVERIFY(!database->exec(query, QStringLiteral("SELECT pg_sleep(60)"), &problem));
-        QVERIFY2(problem.contains(QStringLiteral("länger als 0.3 Sekunden")), qPrintable(problem));
+        QVERIFY2(problem.contains(QStringLiteral("länger als 0,3 Sekunden")), qPrintable(problem));
         QVERIFY2(database->exec(query, QStringLiteral("SELECT count(*) FROM calls"), &problem), qPrintable(problem));
     }
 

@@ -276,6 +276,29 @@ private slots:
         QTEST(days, "kept");
     }
 
+    void retentionDeletesMoreThanOneSlice()
+    {
+        // More old calls than one slice of the clean-up deletes.
+        QList<CallRecord> old;
+        const QDateTime first = at("2020-01-01T00:00:00+01:00");
+        for (int i = 0; i < 12000; ++i) {
+            CallRecord c = sampleCalls().first();
+            c.begin = first.addSecs(60 * i);
+            c.end = c.begin.addSecs(c.durationSeconds);
+            old << c;
+        }
+        SqlCallStore store(openOrFail(address()));
+        QString problem;
+        QVERIFY2(store.store(old + sampleCalls(), &problem), qPrintable(problem));
+        const auto deleted = store.deleteOlderThan(12, at("2026-08-01T12:00:00+02:00"), &problem);
+        QVERIFY2(deleted, qPrintable(problem));
+        QCOMPARE(*deleted, qint64(12000));
+        CallQueries queries(openOrFail(address()));
+        const auto totals = queries.totals(CallFilter(), &problem);
+        QVERIFY2(totals, qPrintable(problem));
+        QCOMPARE(totals->calls, qint64(sampleCalls().size()));
+    }
+
     void slowQueryIsGivenUp()
     {
         auto database = openOrFail(address(), 300);
@@ -286,7 +309,7 @@ private slots:
                                 QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n"
                                                " WHERE x < 4000000000000) SELECT count(*) FROM n"),
                                 &problem));
-        QVERIFY2(problem.contains(QStringLiteral("länger als 0.3 Sekunden")), qPrintable(problem));
+        QVERIFY2(problem.contains(QStringLiteral("länger als 0,3 Sekunden")), qPrintable(problem));
         // The next query gets its own time again.
         QVERIFY2(database->exec(query, QStringLiteral("SELECT count(*) FROM calls"), &problem), qPrintable(problem));
         QVERIFY(query.next());
