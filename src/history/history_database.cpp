@@ -145,15 +145,20 @@ HistoryDatabase::Opening HistoryDatabase::open(const HistoryAddress& address, in
     const int version = readSchemaVersion(db, &problem);
     if (version < 0)
         return fail(problem);
-    if (version > callSchema().last().version) {
+    const auto refuseNewer = [&] {
         result.database.reset();
         result.status = Status::Newer;
         result.message = newerMessage(where);
-        return result;
-    }
+        return std::move(result);
+    };
+    if (version > callSchema().last().version)
+        return refuseNewer();
     // Readers (the call list) and the writer do not block each other.
-    if (sqlite && !QSqlQuery(db).exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-        return fail(db.lastError().text());
+    if (sqlite) {
+        QSqlQuery wal(db);
+        if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            return fail(wal.lastError().text());
+    }
 
     // Without the time limit: a step that builds an index over years of
     // calls may take longer than any query should.
@@ -162,10 +167,7 @@ HistoryDatabase::Opening HistoryDatabase::open(const HistoryAddress& address, in
     case MigrationOutcome::Upgraded:
         break;
     case MigrationOutcome::Newer:
-        result.database.reset();
-        result.status = Status::Newer;
-        result.message = newerMessage(where);
-        return result;
+        return refuseNewer();
     case MigrationOutcome::Failed:
         return fail(problem);
     }
