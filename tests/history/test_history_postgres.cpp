@@ -6,10 +6,12 @@
 #include "postgres_cluster.h"
 #include "sql_call_store.h"
 
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
 
 #include <atomic>
+#include <latch>
 #include <thread>
 
 using namespace tarvo;
@@ -84,6 +86,42 @@ private slots:
                                           " WHERE table_name = 'calls' AND column_name = 'cost'")));
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toString(), QStringLiteral("bigint"));
+    }
+
+    void twoProgramsCreateTheSchemaAtOnce()
+    {
+        {
+            auto database = openOrFail(m_address);
+            QVERIFY(database);
+            QSqlQuery create(database->connection());
+            QVERIFY2(create.exec(QStringLiteral("CREATE DATABASE frisch")), qPrintable(create.lastError().text()));
+        }
+        HistoryAddress fresh = m_address;
+        fresh.databaseName = QStringLiteral("frisch");
+        // Both find no schema; the second must wait for the first's and
+        // find it done, not create the tables again.
+        HistoryDatabase::Status statuses[2] = {HistoryDatabase::Status::Failed, HistoryDatabase::Status::Failed};
+        QString messages[2];
+        std::latch ready(2);
+        auto program = [&](int n) {
+            ready.arrive_and_wait();
+            const auto opening = HistoryDatabase::open(fresh);
+            statuses[n] = opening.status;
+            messages[n] = opening.message;
+        };
+        std::thread first(program, 0);
+        std::thread second(program, 1);
+        first.join();
+        second.join();
+        QVERIFY2(statuses[0] == HistoryDatabase::Status::Opened, qPrintable(messages[0]));
+        QVERIFY2(statuses[1] == HistoryDatabase::Status::Opened, qPrintable(messages[1]));
+        auto database = openOrFail(fresh);
+        QVERIFY(database);
+        QSqlQuery versions(database->connection());
+        QVERIFY(versions.exec(QStringLiteral("SELECT count(*), max(version) FROM schema_version")));
+        QVERIFY(versions.next());
+        QCOMPARE(versions.value(0).toInt(), 1);
+        QCOMPARE(versions.value(1).toInt(), 2);
     }
 
     void everyFieldRoundTrips()

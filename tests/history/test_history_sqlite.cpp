@@ -10,6 +10,9 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <latch>
+#include <thread>
+
 using namespace tarvo;
 using namespace tarvo::test;
 
@@ -109,6 +112,31 @@ private slots:
         database.reset();
         // Opened again, it is taken as it is.
         QVERIFY(openOrFail(address()));
+    }
+
+    void twoProgramsCreateTheFileAtOnce()
+    {
+        // Both find no schema; the second must wait for the first's and
+        // find it done, not create the tables again.
+        HistoryDatabase::Status statuses[2] = {HistoryDatabase::Status::Failed, HistoryDatabase::Status::Failed};
+        QString messages[2];
+        std::latch ready(2);
+        auto program = [&](int n) {
+            ready.arrive_and_wait();
+            const auto opening = HistoryDatabase::open(address());
+            statuses[n] = opening.status;
+            messages[n] = opening.message;
+        };
+        std::thread first(program, 0);
+        std::thread second(program, 1);
+        first.join();
+        second.join();
+        QVERIFY2(statuses[0] == HistoryDatabase::Status::Opened, qPrintable(messages[0]));
+        QVERIFY2(statuses[1] == HistoryDatabase::Status::Opened, qPrintable(messages[1]));
+        auto database = openOrFail(address());
+        QVERIFY(database);
+        QCOMPARE(column(database->connection(), QStringLiteral("SELECT version FROM schema_version")),
+                 QStringList{"2"});
     }
 
     void version1FileIsUpgradedWithItsCalls()
