@@ -83,15 +83,20 @@ bool measure(const QString& name, const HistoryAddress& address, qint64 total)
         }
         SqlCallStore store(std::move(opening.database));
         QRandomGenerator random(19);
-        QElapsedTimer timer;
-        timer.start();
-        for (qint64 first = 0; first < total; first += kBatch)
-            if (!store.store(batch(random, first, std::min<qint64>(kBatch, total - first), total), &problem)) {
+        // Only the storing is timed, not making up the calls.
+        qint64 storingMs = 0;
+        for (qint64 first = 0; first < total; first += kBatch) {
+            const QList<CallRecord> calls = batch(random, first, std::min<qint64>(kBatch, total - first), total);
+            QElapsedTimer timer;
+            timer.start();
+            if (!store.store(calls, &problem)) {
                 std::fprintf(stderr, "%s\n", qPrintable(problem));
                 return false;
             }
-        std::printf("storing in batches of %d: %.1f s (%.0f calls/s)\n", kBatch, timer.elapsed() / 1000.0,
-                    total * 1000.0 / std::max<qint64>(1, timer.elapsed()));
+            storingMs += timer.elapsed();
+        }
+        std::printf("storing in batches of %d: %.1f s (%.0f calls/s)\n", kBatch, storingMs / 1000.0,
+                    total * 1000.0 / std::max<qint64>(1, storingMs));
     }
     CallQueries queries(HistoryDatabase::open(address).database);
     const auto report = [&](const char* what, const std::function<bool()>& query) {
