@@ -63,7 +63,8 @@ std::optional<CallTotals> CallQueries::totals(const CallFilter& filter, QString*
              values, problem))
         return std::nullopt;
     if (!query.next()) {
-        m_database->readAll(query, problem);
+        if (m_database->readAll(query, problem))
+            *problem = QStringLiteral("Die Anrufdatenbank gab keine Summen zurück.");
         return std::nullopt;
     }
     return CallTotals{query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong(),
