@@ -1,0 +1,161 @@
+// Prints how fast the call history answers the call list with many calls
+// stored: a SQLite file, and beside it a PostgreSQL server of its own when
+// the server is installed.
+//   bench_history [CALLS]          (default 1000000)
+#include "call_queries.h"
+#include "postgres_cluster.h"
+#include "sql_call_store.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+using namespace tarvo;
+
+namespace {
+
+constexpr int kBatch = 1000;
+constexpr int kRuns = 5;
+
+// About three years of traffic ending in December 2026, eight terminals,
+// numbers drawn from a few thousand, cost by the unit.
+QList<CallRecord> batch(QRandomGenerator& random, qint64 first, qint64 count, qint64 total)
+{
+    static const QStringList aliases = {"Büro", "Lager", "Chef", "Empfang", "Werkstatt", "Küche", "Flur", "Kasse"};
+    const QDateTime start = QDateTime::fromString(QStringLiteral("2024-01-01T00:00:00+01:00"), Qt::ISODate);
+    const qint64 span = 3LL * 365 * 24 * 3600;
+    QList<CallRecord> calls;
+    for (qint64 i = first; i < first + count; ++i) {
+        CallRecord c;
+        c.site = QStringLiteral("Zentrale");
+        c.terminal = 21 + static_cast<int>(random.bounded(8));
+        // Spread evenly, about 95 s apart at a million: never two in one second.
+        c.begin = start.addSecs(span * i / total).toLocalTime();
+        c.durationSeconds = random.bounded(1, 1800);
+        c.end = c.begin.addSecs(c.durationSeconds);
+        c.alias = aliases[c.terminal - 21];
+        const int what = static_cast<int>(random.bounded(10));
+        c.kind = what < 5 ? CallKind::Outgoing : what < 8 ? CallKind::Incoming : what < 9 ? CallKind::Internal : CallKind::Missed;
+        c.line = c.kind == CallKind::Internal ? 0 : 1 + static_cast<int>(random.bounded(2));
+        c.number = c.kind == CallKind::Internal ? QString::number(21 + random.bounded(8))
+                                                : QStringLiteral("0%1").arg(30000000 + random.bounded(5000));
+        c.units = c.kind == CallKind::Outgoing ? static_cast<int>(c.durationSeconds / 90 + 1) : 0;
+        c.cost = Currency::fromRaw(1200LL * c.units);
+        if (c.kind == CallKind::Missed)
+            c.rang = {c.terminal, 21 + static_cast<int>(random.bounded(8))};
+        c.inCallLog = true;
+        calls << c;
+    }
+    return calls;
+}
+
+// Best and first of a few runs, in milliseconds.
+QString timed(const std::function<bool()>& query)
+{
+    std::vector<double> ms;
+    for (int run = 0; run < kRuns; ++run) {
+        QElapsedTimer timer;
+        timer.start();
+        if (!query())
+            return QStringLiteral("failed");
+        ms.push_back(timer.nsecsElapsed() / 1e6);
+    }
+    const double first = ms.front();
+    std::sort(ms.begin(), ms.end());
+    return QStringLiteral("%1 ms (first %2 ms)").arg(ms.front(), 0, 'f', 1).arg(first, 0, 'f', 1);
+}
+
+bool measure(const QString& name, const HistoryAddress& address, qint64 total)
+{
+    std::printf("== %s, %lld calls\n", qPrintable(name), static_cast<long long>(total));
+    QString problem;
+    {
+        auto opening = HistoryDatabase::open(address, 60000);
+        if (!opening.database) {
+            std::fprintf(stderr, "%s\n", qPrintable(opening.message));
+            return false;
+        }
+        SqlCallStore store(std::move(opening.database));
+        QRandomGenerator random(19);
+        // Only the storing is timed, not making up the calls.
+        qint64 storingMs = 0;
+        for (qint64 first = 0; first < total; first += kBatch) {
+            const QList<CallRecord> calls = batch(random, first, std::min<qint64>(kBatch, total - first), total);
+            QElapsedTimer timer;
+            timer.start();
+            if (!store.store(calls, &problem)) {
+                std::fprintf(stderr, "%s\n", qPrintable(problem));
+                return false;
+            }
+            storingMs += timer.elapsed();
+        }
+        std::printf("storing in batches of %d: %.1f s (%.0f calls/s)\n", kBatch, storingMs / 1000.0,
+                    total * 1000.0 / std::max<qint64>(1, storingMs));
+    }
+    CallQueries queries(HistoryDatabase::open(address).database);
+    const auto report = [&](const char* what, const std::function<bool()>& query) {
+        std::printf("%-44s %s\n", what, qPrintable(timed(query)));
+        if (!problem.isEmpty())
+            std::printf("   %s\n", qPrintable(problem));
+    };
+    constexpr int kPage = 50;
+    report("first page of 50, newest first", [&] { return bool(queries.page(CallFilter(), std::nullopt, kPage, &problem)); });
+
+    // Page 500: the key of page 499's last call, then the page after it.
+    std::optional<PageKey> key;
+    for (int page = 1; page < 500; ++page) {
+        const auto calls = queries.page(CallFilter(), key, kPage, &problem);
+        if (!calls || calls->isEmpty())
+            break;
+        key = calls->last().key();
+    }
+    report("page 500 of 50", [&] { return bool(queries.page(CallFilter(), key, kPage, &problem)); });
+
+    CallFilter narrow;
+    narrow.terminal = 23;
+    narrow.from = QDateTime::fromString(QStringLiteral("2026-03-01T00:00:00+01:00"), Qt::ISODate);
+    narrow.until = QDateTime::fromString(QStringLiteral("2026-04-01T00:00:00+02:00"), Qt::ISODate);
+    narrow.text = QStringLiteral("3000");
+    report("terminal + month + text, first page", [&] { return bool(queries.page(narrow, std::nullopt, kPage, &problem)); });
+    report("terminal + month + text, totals", [&] { return bool(queries.totals(narrow, &problem)); });
+    report("totals of everything", [&] { return bool(queries.totals(CallFilter(), &problem)); });
+    report("cost by terminal and month, everything", [&] { return bool(queries.byTerminalAndMonth(CallFilter(), &problem)); });
+    report("calls by hour of day, everything", [&] { return bool(queries.byHourOfDay(CallFilter(), &problem)); });
+    report("calls by weekday, everything", [&] { return bool(queries.byWeekday(CallFilter(), &problem)); });
+    report("20 most frequent numbers, everything", [&] { return bool(queries.frequentNumbers(CallFilter(), 20, &problem)); });
+    return true;
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QCoreApplication app(argc, argv);
+    const qint64 total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1000000;
+    if (total <= 0) {
+        std::fprintf(stderr, "usage: bench_history [CALLS]\n");
+        return 2;
+    }
+    QTemporaryDir dir;
+    bool ok = measure(QStringLiteral("SQLite"), HistoryAddress::sqliteFile(dir.filePath(QStringLiteral("anrufe.sqlite"))), total);
+
+    if (!tarvo::test::PostgresCluster::available()) {
+        std::printf("== PostgreSQL: not installed, left out\n");
+        return ok ? 0 : 1;
+    }
+    tarvo::test::PostgresCluster cluster;
+    QString problem;
+    if (!cluster.start(&problem)) {
+        std::fprintf(stderr, "PostgreSQL: %s\n", qPrintable(problem));
+        return 1;
+    }
+    QString ignored;
+    ok = measure(QStringLiteral("PostgreSQL"), *parseHistoryAddress(cluster.address(), &ignored), total) && ok;
+    return ok ? 0 : 1;
+}

@@ -1,0 +1,147 @@
+#include "call_queries.h"
+
+#include "call_columns.h"
+
+#include <QSqlQuery>
+
+namespace tarvo {
+
+namespace {
+// The sums come back as integers from both servers (PostgreSQL's sum of
+// bigint would be numeric) and as 0 over no rows.
+QString integerSum(const char* expression)
+{
+    return QStringLiteral("COALESCE(CAST(SUM(%1) AS BIGINT), 0)").arg(QLatin1String(expression));
+}
+} // namespace
+
+CallQueries::CallQueries(std::unique_ptr<HistoryDatabase> database) : m_database(std::move(database)) {}
+
+bool CallQueries::run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* problem)
+{
+    query.setForwardOnly(true);
+    if (!query.prepare(sql))
+        return m_database->readAll(query, problem);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    return m_database->exec(query, problem);
+}
+
+std::optional<QList<StoredCall>> CallQueries::page(const CallFilter& filter, std::optional<PageKey> after, int size,
+                                                   QString* problem)
+{
+    SqlCondition condition = filterCondition(filter, m_database->dialect());
+    if (after) {
+        condition.sql += QStringLiteral(" AND (begin_utc, id) < (?, ?)");
+        condition.values << after->beginUtc << after->id;
+    }
+    condition.values << size;
+    QSqlQuery query(m_database->connection());
+    if (!run(query,
+             QStringLiteral("SELECT id, %1 FROM calls WHERE %2 ORDER BY begin_utc DESC, id DESC LIMIT ?")
+                 .arg(kCallColumns, condition.sql),
+             condition.values, problem))
+        return std::nullopt;
+    QList<StoredCall> calls;
+    while (query.next())
+        calls.append({query.value(0).toLongLong(), callFromRow(query, 1)});
+    if (!m_database->readAll(query, problem))
+        return std::nullopt;
+    return calls;
+}
+
+std::optional<CallTotals> CallQueries::totals(const CallFilter& filter, QString* problem)
+{
+    const SqlCondition condition = filterCondition(filter, m_database->dialect());
+    QVariantList values{callKindName(CallKind::Missed)};
+    values += condition.values;
+    QSqlQuery query(m_database->connection());
+    if (!run(query,
+             QStringLiteral("SELECT COUNT(*), %1, %2, %3 FROM calls WHERE %4")
+                 .arg(integerSum("CASE WHEN kind = ? THEN 0 ELSE duration END"), integerSum("units"),
+                      integerSum("cost"), condition.sql),
+             values, problem))
+        return std::nullopt;
+    if (!query.next()) {
+        if (m_database->readAll(query, problem))
+            *problem = QStringLiteral("Die Anrufdatenbank gab keine Summen zurück.");
+        return std::nullopt;
+    }
+    return CallTotals{query.value(0).toLongLong(), query.value(1).toLongLong(), query.value(2).toLongLong(),
+                      Currency::fromRaw(query.value(3).toLongLong())};
+}
+
+std::optional<QList<TerminalMonth>> CallQueries::byTerminalAndMonth(const CallFilter& filter, QString* problem)
+{
+    const SqlCondition condition = filterCondition(filter, m_database->dialect());
+    QSqlQuery query(m_database->connection());
+    if (!run(query,
+             QStringLiteral("SELECT local_month, terminal, COUNT(*), %1 FROM calls WHERE %2"
+                            " GROUP BY local_month, terminal ORDER BY local_month, terminal")
+                 .arg(integerSum("cost"), condition.sql),
+             condition.values, problem))
+        return std::nullopt;
+    QList<TerminalMonth> rows;
+    while (query.next()) {
+        const int month = query.value(0).toInt();
+        rows.append({month / 100, month % 100, query.value(1).toInt(), query.value(2).toLongLong(),
+                     Currency::fromRaw(query.value(3).toLongLong())});
+    }
+    if (!m_database->readAll(query, problem))
+        return std::nullopt;
+    return rows;
+}
+
+template <std::size_t N>
+std::optional<std::array<qint64, N>> CallQueries::countBy(const char* column, int first, const CallFilter& filter,
+                                                          QString* problem)
+{
+    const SqlCondition condition = filterCondition(filter, m_database->dialect());
+    QSqlQuery query(m_database->connection());
+    if (!run(query,
+             QStringLiteral("SELECT %1, COUNT(*) FROM calls WHERE %2 GROUP BY %1")
+                 .arg(QLatin1String(column), condition.sql),
+             condition.values, problem))
+        return std::nullopt;
+    std::array<qint64, N> counts{};
+    while (query.next()) {
+        const int slot = query.value(0).toInt() - first;
+        if (slot >= 0 && slot < static_cast<int>(N))
+            counts[static_cast<std::size_t>(slot)] = query.value(1).toLongLong();
+    }
+    if (!m_database->readAll(query, problem))
+        return std::nullopt;
+    return counts;
+}
+
+std::optional<std::array<qint64, 24>> CallQueries::byHourOfDay(const CallFilter& filter, QString* problem)
+{
+    return countBy<24>("local_hour", 0, filter, problem);
+}
+
+std::optional<std::array<qint64, 7>> CallQueries::byWeekday(const CallFilter& filter, QString* problem)
+{
+    return countBy<7>("local_weekday", 1, filter, problem);
+}
+
+std::optional<QList<NumberCount>> CallQueries::frequentNumbers(const CallFilter& filter, int count,
+                                                               QString* problem)
+{
+    SqlCondition condition = filterCondition(filter, m_database->dialect());
+    condition.values << count;
+    QSqlQuery query(m_database->connection());
+    if (!run(query,
+             QStringLiteral("SELECT number, COUNT(*) AS n FROM calls WHERE %1 AND number <> ''"
+                            " GROUP BY number ORDER BY n DESC, number LIMIT ?")
+                 .arg(condition.sql),
+             condition.values, problem))
+        return std::nullopt;
+    QList<NumberCount> numbers;
+    while (query.next())
+        numbers.append({query.value(0).toString(), query.value(1).toLongLong()});
+    if (!m_database->readAll(query, problem))
+        return std::nullopt;
+    return numbers;
+}
+
+} // namespace tarvo

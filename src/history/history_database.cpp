@@ -1,0 +1,235 @@
+#include "history_database.h"
+
+#include "call_schema.h"
+
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+#include <QSqlDriver>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <atomic>
+#include <sqlite3.h>
+
+namespace tarvo {
+
+namespace {
+
+// SQLite's primary result codes for a file that is no database (any more).
+bool isDamagedFile(const QSqlError& error)
+{
+    bool ok = false;
+    const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
+    return ok && (code == SQLITE_NOTADB || code == SQLITE_CORRUPT);
+}
+
+bool isGivenUp(const QSqlError& error, const SqlDialect& dialect)
+{
+    if (dialect.postgres)
+        return error.nativeErrorCode() == QLatin1String("57014"); // query_canceled
+    bool ok = false;
+    return (error.nativeErrorCode().toInt(&ok) & 0xff) == SQLITE_INTERRUPT && ok;
+}
+
+// anrufe.sqlite.defekt-20261214-113005, and its journal files beside it, so
+// the old data stays for whoever wants to rescue it.
+bool moveAside(const QString& path, QString* movedTo)
+{
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+    QString target = path + QStringLiteral(".defekt-") + stamp;
+    for (int n = 2; QFileInfo::exists(target); ++n)
+        target = path + QStringLiteral(".defekt-%1-%2").arg(stamp).arg(n);
+    if (!QFile::rename(path, target))
+        return false;
+    for (const char* suffix : {"-wal", "-shm"})
+        if (QFileInfo::exists(path + QLatin1String(suffix)))
+            QFile::rename(path + QLatin1String(suffix), target + QLatin1String(suffix));
+    *movedTo = target;
+    return true;
+}
+
+QString newerMessage(const QString& where)
+{
+    return QStringLiteral("Die Anrufdatenbank %1 wurde von einer neueren Tarvo-Version angelegt. "
+                          "Diese Version kann sie nicht lesen und lässt sie unverändert; "
+                          "bitte die neuere Tarvo-Version verwenden.")
+        .arg(where);
+}
+
+QString describe(const HistoryAddress& address)
+{
+    if (address.kind == HistoryAddress::Kind::Sqlite)
+        return address.filePath;
+    return QStringLiteral("%1 auf %2").arg(address.databaseName, address.host.isEmpty() ? QStringLiteral("localhost") : address.host);
+}
+
+} // namespace
+
+HistoryDatabase::HistoryDatabase(const SqlDialect& dialect, int queryLimitMs)
+    : m_dialect(dialect), m_queryLimitMs(queryLimitMs)
+{
+    static std::atomic<int> counter{0};
+    m_connectionName = QStringLiteral("tarvo-history-%1").arg(++counter);
+    m_db = QSqlDatabase::addDatabase(QLatin1String(dialect.driver), m_connectionName);
+}
+
+HistoryDatabase::~HistoryDatabase()
+{
+    m_db.close();
+    m_db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(m_connectionName);
+}
+
+HistoryDatabase::Opening HistoryDatabase::open(const HistoryAddress& address, int queryLimitMs)
+{
+    Opening result;
+    const QString where = describe(address);
+    const auto fail = [&](const QString& reason) {
+        result.database.reset();
+        result.status = Status::Failed;
+        result.message = QStringLiteral("Die Anrufdatenbank %1 lässt sich nicht öffnen: %2").arg(where, reason);
+        return std::move(result);
+    };
+    const bool sqlite = address.kind == HistoryAddress::Kind::Sqlite;
+    result.status = Status::Opened;
+
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        result.database.reset(new HistoryDatabase(sqlite ? SqlDialect::sqlite() : SqlDialect::postgresql(),
+                                                  queryLimitMs));
+        QSqlDatabase& db = result.database->m_db;
+        if (!db.isValid())
+            return fail(QStringLiteral("Der Qt-SQL-Treiber %1 fehlt.").arg(QLatin1String(result.database->m_dialect.driver)));
+        if (sqlite) {
+            if (!QDir().mkpath(QFileInfo(address.filePath).absolutePath()))
+                return fail(QStringLiteral("Der Ordner lässt sich nicht anlegen."));
+            db.setDatabaseName(address.filePath);
+            db.setConnectOptions(QStringLiteral("QSQLITE_BUSY_TIMEOUT=%1").arg(kQueryLimitMs));
+        } else {
+            db.setHostName(address.host);
+            db.setPort(address.port);
+            db.setUserName(address.user);
+            db.setDatabaseName(address.databaseName);
+            db.setConnectOptions(address.connectOptions);
+        }
+        if (!db.open())
+            return fail(db.lastError().text());
+
+        // Reading the header is the first access to the file; a file that is
+        // no SQLite database (any more) is moved aside, never written over.
+        QSqlQuery probe(db);
+        if (sqlite && !probe.exec(QStringLiteral("SELECT count(*) FROM sqlite_master"))) {
+            const QSqlError error = probe.lastError();
+            probe = QSqlQuery();
+            if (!isDamagedFile(error) || attempt > 0)
+                return fail(error.text());
+            result.database.reset();
+            QString movedTo;
+            if (!moveAside(address.filePath, &movedTo))
+                return fail(QStringLiteral("Die Datei ist beschädigt und lässt sich nicht beiseite legen."));
+            result.status = Status::MovedAside;
+            result.message = QStringLiteral("Die Anrufdatenbank %1 war nicht lesbar. Sie wurde nach %2 "
+                                            "verschoben, und eine neue wurde angelegt.")
+                                 .arg(where, movedTo);
+            continue;
+        }
+        break;
+    }
+
+    HistoryDatabase& database = *result.database;
+    QSqlDatabase& db = database.m_db;
+    QString problem;
+    // Checked before anything is written, the journal mode included.
+    const int version = readSchemaVersion(db, &problem);
+    if (version < 0)
+        return fail(problem);
+    const auto refuseNewer = [&] {
+        result.database.reset();
+        result.status = Status::Newer;
+        result.message = newerMessage(where);
+        return std::move(result);
+    };
+    if (version > callSchema().last().version)
+        return refuseNewer();
+    // Readers (the call list) and the writer do not block each other.
+    if (sqlite) {
+        QSqlQuery wal(db);
+        if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
+            return fail(wal.lastError().text());
+    }
+
+    // Without the time limit: a step that builds an index over years of
+    // calls may take longer than any query should.
+    switch (migrateSchema(db, database.m_dialect, callSchema(), &problem)) {
+    case MigrationOutcome::Current:
+    case MigrationOutcome::Upgraded:
+        break;
+    case MigrationOutcome::Newer:
+        return refuseNewer();
+    case MigrationOutcome::Failed:
+        return fail(problem);
+    }
+
+    if (sqlite) {
+        if (!database.installTimeLimit())
+            return fail(QStringLiteral("Die Zeitgrenze für Abfragen lässt sich nicht setzen."));
+    } else {
+        QSqlQuery limit(db);
+        if (!limit.exec(QStringLiteral("SET statement_timeout = %1").arg(queryLimitMs)))
+            return fail(limit.lastError().text());
+    }
+    return result;
+}
+
+int HistoryDatabase::onSqliteProgress(void* self)
+{
+    return static_cast<HistoryDatabase*>(self)->m_deadline.hasExpired() ? 1 : 0;
+}
+
+bool HistoryDatabase::installTimeLimit()
+{
+    const QVariant handle = m_db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+    if (!connection)
+        return false;
+    // Every few thousand virtual machine steps: a few microseconds apart.
+    sqlite3_progress_handler(connection, 4000, &HistoryDatabase::onSqliteProgress, this);
+    return true;
+}
+
+bool HistoryDatabase::exec(QSqlQuery& query, QString* problem)
+{
+    // The limit holds until the next query starts, so it covers reading
+    // the rows too.
+    m_deadline.setRemainingTime(m_queryLimitMs);
+    return query.exec() || explain(query, problem);
+}
+
+bool HistoryDatabase::exec(QSqlQuery& query, const QString& sql, QString* problem)
+{
+    m_deadline.setRemainingTime(m_queryLimitMs);
+    return query.exec(sql) || explain(query, problem);
+}
+
+bool HistoryDatabase::readAll(const QSqlQuery& query, QString* problem) const
+{
+    return !query.lastError().isValid() || explain(query, problem);
+}
+
+bool HistoryDatabase::explain(const QSqlQuery& query, QString* problem) const
+{
+    const QSqlError error = query.lastError();
+    if (isGivenUp(error, m_dialect))
+        *problem = QStringLiteral("Die Abfrage der Anrufdatenbank dauerte länger als %1 Sekunden "
+                                  "und wurde abgebrochen.")
+                       .arg(QLocale(QLocale::German).toString(m_queryLimitMs / 1000.0, 'g', 3));
+    else
+        *problem = QStringLiteral("Die Anrufdatenbank meldet einen Fehler: %1").arg(error.text());
+    return false;
+}
+
+} // namespace tarvo

@@ -1,0 +1,65 @@
+#pragma once
+
+#include "history_address.h"
+#include "sql_dialect.h"
+
+#include <QDeadlineTimer>
+#include <QSqlDatabase>
+#include <QString>
+#include <memory>
+
+class QSqlQuery;
+
+namespace tarvo {
+
+// One connection to the call history, opened, checked and brought to the
+// current schema. Qt SQL connections belong to the thread that opened them:
+// the writer opens its own in its worker thread, the call list another in
+// the window's. Queries run under a time limit so that a slow server or a
+// huge filter cannot hold the caller for long.
+class HistoryDatabase {
+public:
+    enum class Status {
+        Opened,
+        MovedAside, // opened as a new file; the old one was unreadable and lies beside it
+        Newer,      // a later program's schema: left untouched
+        Failed,
+    };
+    struct Opening {
+        std::unique_ptr<HistoryDatabase> database; // set for Opened and MovedAside
+        Status status = Status::Failed;
+        QString message; // German; for MovedAside where the old file went
+    };
+
+    static constexpr int kQueryLimitMs = 5000;
+
+    static Opening open(const HistoryAddress& address, int queryLimitMs = kQueryLimitMs);
+    ~HistoryDatabase();
+    HistoryDatabase(const HistoryDatabase&) = delete;
+    HistoryDatabase& operator=(const HistoryDatabase&) = delete;
+
+    QSqlDatabase& connection() { return m_db; }
+    const SqlDialect& dialect() const { return m_dialect; }
+
+    // Runs a prepared query under the time limit. False with a German
+    // reason in problem; a query given up for taking too long says so.
+    bool exec(QSqlQuery& query, QString* problem);
+    bool exec(QSqlQuery& query, const QString& sql, QString* problem);
+    // After the last next(): false, with the reason, when reading the rows
+    // stopped on an error or at the time limit rather than at the end.
+    bool readAll(const QSqlQuery& query, QString* problem) const;
+
+private:
+    HistoryDatabase(const SqlDialect& dialect, int queryLimitMs);
+    static int onSqliteProgress(void* self);
+    bool installTimeLimit();
+    bool explain(const QSqlQuery& query, QString* problem) const;
+
+    const SqlDialect& m_dialect;
+    const int m_queryLimitMs;
+    QString m_connectionName;
+    QSqlDatabase m_db;
+    QDeadlineTimer m_deadline{QDeadlineTimer::Forever};
+};
+
+} // namespace tarvo

@@ -1,0 +1,209 @@
+// The call history on a PostgreSQL server of the test's own: the schema,
+// several sites writing at once, a call sent twice kept once, the time limit,
+// a newer schema and a server that is not there.
+#include "call_queries.h"
+#include "history_fixture.h"
+#include "postgres_cluster.h"
+#include "sql_call_store.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+#include <atomic>
+#include <latch>
+#include <thread>
+
+using namespace tarvo;
+using namespace tarvo::test;
+
+namespace {
+
+// Calls of one site, a minute apart on terminals 21..28.
+QList<CallRecord> siteCalls(const char* site, int count)
+{
+    QList<CallRecord> calls;
+    const QDateTime first = at("2026-03-02T08:00:00+01:00");
+    for (int i = 0; i < count; ++i) {
+        CallRecord c = call(site, 21 + i % 8, "2026-03-02T08:00:00+01:00", 30 + i, CallKind::Outgoing, "0301234567",
+                            1, 1200, "Büro");
+        c.begin = first.addSecs(60 * i);
+        c.end = c.begin.addSecs(c.durationSeconds);
+        calls << c;
+    }
+    return calls;
+}
+
+} // namespace
+
+class TestHistoryPostgres : public QObject {
+    Q_OBJECT
+
+    PostgresCluster m_cluster;
+    HistoryAddress m_address;
+
+    qint64 count(const CallFilter& filter)
+    {
+        CallQueries queries(openOrFail(m_address));
+        QString problem;
+        const auto totals = queries.totals(filter, &problem);
+        if (!totals)
+            qWarning("%s", qPrintable(problem));
+        return totals ? totals->calls : -1;
+    }
+
+private slots:
+    void initTestCase()
+    {
+        if (!PostgresCluster::available())
+            QSKIP("The PostgreSQL server is not installed (scripts/install-deps.sh test installs it).");
+        QString problem;
+        QVERIFY2(m_cluster.start(&problem), qPrintable(problem));
+        const auto address = parseHistoryAddress(m_cluster.address(), &problem);
+        QVERIFY2(address, qPrintable(problem));
+        m_address = *address;
+    }
+    void cleanupTestCase() { m_cluster.stop(); }
+
+    void init()
+    {
+        auto database = openOrFail(m_address);
+        QVERIFY(database);
+        QSqlQuery clear(database->connection());
+        QString problem;
+        QVERIFY2(database->exec(clear, QStringLiteral("DELETE FROM calls"), &problem), qPrintable(problem));
+    }
+
+    void schemaIsCreatedWithIntegerMoney()
+    {
+        auto database = openOrFail(m_address);
+        QVERIFY(database);
+        QSqlQuery query(database->connection());
+        QVERIFY(query.exec(QStringLiteral("SELECT version FROM schema_version")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 2);
+        QVERIFY(query.exec(QStringLiteral("SELECT data_type FROM information_schema.columns"
+                                          " WHERE table_name = 'calls' AND column_name = 'cost'")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("bigint"));
+    }
+
+    void twoProgramsCreateTheSchemaAtOnce()
+    {
+        {
+            auto database = openOrFail(m_address);
+            QVERIFY(database);
+            QSqlQuery create(database->connection());
+            QVERIFY2(create.exec(QStringLiteral("CREATE DATABASE frisch")), qPrintable(create.lastError().text()));
+        }
+        HistoryAddress fresh = m_address;
+        fresh.databaseName = QStringLiteral("frisch");
+        // Both find no schema; the second must wait for the first's and
+        // find it done, not create the tables again.
+        HistoryDatabase::Status statuses[2] = {HistoryDatabase::Status::Failed, HistoryDatabase::Status::Failed};
+        QString messages[2];
+        std::latch ready(2);
+        auto program = [&](int n) {
+            ready.arrive_and_wait();
+            const auto opening = HistoryDatabase::open(fresh);
+            statuses[n] = opening.status;
+            messages[n] = opening.message;
+        };
+        std::thread first(program, 0);
+        std::thread second(program, 1);
+        first.join();
+        second.join();
+        QVERIFY2(statuses[0] == HistoryDatabase::Status::Opened, qPrintable(messages[0]));
+        QVERIFY2(statuses[1] == HistoryDatabase::Status::Opened, qPrintable(messages[1]));
+        auto database = openOrFail(fresh);
+        QVERIFY(database);
+        QSqlQuery versions(database->connection());
+        QVERIFY(versions.exec(QStringLiteral("SELECT count(*), max(version) FROM schema_version")));
+        QVERIFY(versions.next());
+        QCOMPARE(versions.value(0).toInt(), 1);
+        QCOMPARE(versions.value(1).toInt(), 2);
+    }
+
+    void everyFieldRoundTrips()
+    {
+        SqlCallStore store(openOrFail(m_address));
+        QString problem;
+        QVERIFY2(store.store(unusualCalls(), &problem), qPrintable(problem));
+        CallQueries queries(openOrFail(m_address));
+        const auto stored = queries.page(CallFilter(), std::nullopt, 100, &problem);
+        QVERIFY2(stored, qPrintable(problem));
+        compareUnusualCalls(*stored);
+    }
+
+    void twoSitesWriteAtOnceAndSharedCallsAreKeptOnce()
+    {
+        // Each site writes its own calls one by one, and both send the same
+        // 40 calls (a re-import on two machines) at the same time.
+        const QList<CallRecord> shared = siteCalls("Gemeinsam", 40);
+        QString problems[2];
+        auto site = [&](const char* name, QString* problem) {
+            SqlCallStore store(openOrFail(m_address));
+            for (const CallRecord& c : siteCalls(name, 150))
+                if (!store.store({c}, problem))
+                    return;
+            for (const CallRecord& c : shared)
+                if (!store.store({c, c}, problem))
+                    return;
+        };
+        std::thread first(site, "Zentrale", &problems[0]);
+        std::thread second(site, "Filiale", &problems[1]);
+        first.join();
+        second.join();
+        QVERIFY2(problems[0].isEmpty(), qPrintable(problems[0]));
+        QVERIFY2(problems[1].isEmpty(), qPrintable(problems[1]));
+
+        CallFilter zentrale;
+        zentrale.site = QStringLiteral("Zentrale");
+        CallFilter filiale;
+        filiale.site = QStringLiteral("Filiale");
+        CallFilter gemeinsam;
+        gemeinsam.site = QStringLiteral("Gemeinsam");
+        QCOMPARE(count(zentrale), 150);
+        QCOMPARE(count(filiale), 150);
+        QCOMPARE(count(gemeinsam), 40);
+        QCOMPARE(count(CallFilter()), 340);
+    }
+
+    void slowQueryIsGivenUp()
+    {
+        auto database = openOrFail(m_address, 300);
+        QVERIFY(database);
+        QSqlQuery query(database->connection());
+        QString problem;
+        QVERIFY(!database->exec(query, QStringLiteral("SELECT pg_sleep(60)"), &problem));
+        QVERIFY2(problem.contains(QStringLiteral("länger als 0,3 Sekunden")), qPrintable(problem));
+        QVERIFY2(database->exec(query, QStringLiteral("SELECT count(*) FROM calls"), &problem), qPrintable(problem));
+    }
+
+    void serverThatIsNotThereIsNamed()
+    {
+        HistoryAddress nowhere = m_address;
+        nowhere.host = QDir::tempPath() + QStringLiteral("/tarvo-kein-server");
+        const auto opening = HistoryDatabase::open(nowhere);
+        QCOMPARE(opening.status, HistoryDatabase::Status::Failed);
+        QVERIFY(!opening.database);
+        QVERIFY2(opening.message.contains(QStringLiteral("lässt sich nicht öffnen")), qPrintable(opening.message));
+    }
+
+    // Last: it leaves the schema at a version this program does not know.
+    void newerSchemaIsLeftUntouched()
+    {
+        {
+            auto database = openOrFail(m_address);
+            QVERIFY(database);
+            QSqlQuery query(database->connection());
+            QVERIFY(query.exec(QStringLiteral("UPDATE schema_version SET version = 99")));
+        }
+        const auto opening = HistoryDatabase::open(m_address);
+        QCOMPARE(opening.status, HistoryDatabase::Status::Newer);
+        QVERIFY2(opening.message.contains(QStringLiteral("neueren Tarvo-Version")), qPrintable(opening.message));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestHistoryPostgres)
+#include "test_history_postgres.moc"
