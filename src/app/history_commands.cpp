@@ -1,0 +1,157 @@
+#include "history_commands.h"
+
+#include "call_queries.h"
+#include "csv_export.h"
+#include "history_address.h"
+#include "history_database.h"
+#include "import_report.h"
+#include "log_import.h"
+#include "sql_call_store.h"
+
+#include <QFile>
+#include <QLocale>
+#include <memory>
+
+namespace tarvo {
+
+namespace {
+
+constexpr int kExportPageSize = 2000;
+
+// Opens the store the place names; empty, with the reason said on err.
+std::unique_ptr<HistoryDatabase> openHistory(const HistoryPlace& place, QTextStream& err)
+{
+    QString problem;
+    const std::optional<HistoryAddress> address = parseHistoryAddress(place.address, &problem);
+    if (!address) {
+        err << QStringLiteral("Fehler: ") << problem << Qt::endl;
+        return nullptr;
+    }
+    HistoryDatabase::Opening opening = HistoryDatabase::open(*address);
+    if (!opening.message.isEmpty())
+        err << (opening.database ? QStringLiteral("Warnung: ") : QStringLiteral("Fehler: ")) << opening.message
+            << Qt::endl;
+    return std::move(opening.database);
+}
+
+std::optional<CallFilter> exportFilter(const ExportRequest& request, QTextStream& err)
+{
+    CallFilter filter;
+    const auto day = [&err](const QString& text, const char* option) -> std::optional<QDate> {
+        const std::optional<QDate> date = commandLineDate(text);
+        if (!date)
+            err << QStringLiteral("Fehler: %1 „%2“ ist kein Datum (TT.MM.JJJJ oder JJJJ-MM-TT).")
+                       .arg(QLatin1String(option), text)
+                << Qt::endl;
+        return date;
+    };
+    if (!request.from.isEmpty()) {
+        const std::optional<QDate> from = day(request.from, "--von");
+        if (!from)
+            return std::nullopt;
+        filter.from = from->startOfDay();
+    }
+    if (!request.until.isEmpty()) {
+        const std::optional<QDate> until = day(request.until, "--bis");
+        if (!until)
+            return std::nullopt;
+        filter.until = until->addDays(1).startOfDay(); // the last day whole
+    }
+    if (!request.terminal.isEmpty()) {
+        bool ok = false;
+        const int terminal = request.terminal.toInt(&ok);
+        if (!ok || terminal < 21 || terminal > 28) {
+            err << QStringLiteral("Fehler: --endgeraet „%1“ ist kein Endgerät (21 bis 28).").arg(request.terminal)
+                << Qt::endl;
+            return std::nullopt;
+        }
+        filter.terminal = terminal;
+    }
+    filter.site = request.site;
+    return filter;
+}
+
+} // namespace
+
+std::optional<QDate> commandLineDate(const QString& text)
+{
+    for (const char* format : {"dd.MM.yyyy", "d.M.yyyy", "yyyy-MM-dd"}) {
+        const QDate date = QDate::fromString(text.trimmed(), QLatin1String(format));
+        if (date.isValid())
+            return date;
+    }
+    return std::nullopt;
+}
+
+int importLogsCommand(const QStringList& files, const HistoryPlace& place, QTextStream& out, QTextStream& err,
+                      bool progressOnTerminal)
+{
+    std::unique_ptr<HistoryDatabase> database = openHistory(place, err);
+    if (!database)
+        return 2;
+    SqlCallStore store(std::move(database));
+    ImportProgressSink progress;
+    if (progressOnTerminal)
+        progress = [&err](const ImportProgress& p) { err << '\r' << importProgressLine(p) << Qt::flush; };
+    const ImportSummary summary = importCallLogs(files, place.site, store, progress);
+    if (progressOnTerminal)
+        err << Qt::endl;
+    out << importSummaryText(summary) << Qt::flush;
+    return summary.exitStatus();
+}
+
+int exportCsvCommand(const ExportRequest& request, const HistoryPlace& place, QTextStream& err)
+{
+    const std::optional<CallFilter> filter = exportFilter(request, err);
+    if (!filter)
+        return 1;
+    std::unique_ptr<HistoryDatabase> database = openHistory(place, err);
+    if (!database)
+        return 2;
+    CallQueries queries(std::move(database));
+
+    QFile file;
+    const bool toStandardOutput = request.target == QLatin1String("-");
+    const bool opened = toStandardOutput ? file.open(stdout, QIODevice::WriteOnly)
+                                         : (file.setFileName(request.target), file.open(QIODevice::WriteOnly));
+    if (!opened) {
+        err << QStringLiteral("Fehler: „%1“ kann nicht geschrieben werden: %2").arg(request.target, file.errorString())
+            << Qt::endl;
+        return 1;
+    }
+
+    // One page in memory at a time, whatever the number of calls.
+    QList<StoredCall> page;
+    qsizetype next = 0;
+    std::optional<PageKey> after;
+    bool exhausted = false;
+    QString storeProblem;
+    const CallRecordSource source = [&](CallRecord* record) {
+        if (next == page.size()) {
+            if (exhausted)
+                return false;
+            std::optional<QList<StoredCall>> fetched = queries.page(*filter, after, kExportPageSize, &storeProblem);
+            if (!fetched || fetched->isEmpty())
+                return false;
+            page = std::move(*fetched);
+            next = 0;
+            after = page.last().key();
+            exhausted = page.size() < kExportPageSize;
+        }
+        *record = page[next++].record;
+        return true;
+    };
+    QString writeProblem;
+    const bool written = exportCallsCsv(file, csvFormFor(QLocale::system()), source, &writeProblem);
+    if (!storeProblem.isEmpty()) {
+        err << QStringLiteral("Fehler: ") << storeProblem << Qt::endl;
+        return 2;
+    }
+    if (!written) {
+        err << QStringLiteral("Fehler: „%1“: %2").arg(request.target, writeProblem) << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+} // namespace tarvo
