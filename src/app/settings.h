@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QSysInfo>
 #include <cstdint>
 
 namespace tarvo {
@@ -24,6 +25,11 @@ struct Settings {
     bool screening = false;
     bool zus_preset = false;
     bool anrufmeldung = true; // the tray announces incoming line calls
+    // The call history.
+    QString standort = QSysInfo::machineHostName(); // which PBX, where several share a store
+    QString anrufdatenbank;                 // a PostgreSQL address; empty: the local SQLite file
+    std::uint8_t rufnummernkuerzung = 0;    // last digits of dialled numbers kept as "x", 0..4
+    std::int16_t aufbewahrung = 0;          // months calls are kept; 0 keeps them all
 };
 
 } // namespace tarvo

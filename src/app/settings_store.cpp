@@ -30,6 +30,20 @@ KeptWhenMissing<Field> keptWhenMissing(Field& field)
     return {field};
 }
 
+// A whole number that only counts from min to max, of a setting that
+// stores written before it existed lack: a missing value keeps the default.
+template <class Int>
+struct Bounded {
+    Int& field;
+    int min;
+    int max;
+};
+template <class Int>
+Bounded<Int> bounded(Int& field, int min, int max)
+{
+    return {field, min, max};
+}
+
 const QString kRoot = QStringLiteral("HKCU\\Software\\Holmbrek\\Tarvo\\");
 
 // Longest leading decimal number after leading blanks ("." as the point);
@@ -125,6 +139,10 @@ void visit_values(S& s, Teg& teg, Visit&& visit)
     visit(QStringLiteral("Mindestgesprächsdauer"), s.mindestdauer);
     visit(QStringLiteral("ComDevice"), s.com_device);
     visit(QStringLiteral("Anrufmeldung"), keptWhenMissing(s.anrufmeldung));
+    visit(QStringLiteral("Standort"), keptWhenMissing(s.standort));
+    visit(QStringLiteral("Anrufdatenbank"), keptWhenMissing(s.anrufdatenbank));
+    visit(QStringLiteral("Rufnummernkuerzung"), bounded(s.rufnummernkuerzung, 0, 4));
+    visit(QStringLiteral("Aufbewahrung"), bounded(s.aufbewahrung, 0, std::numeric_limits<std::int16_t>::max()));
 }
 
 // Every value as the full path and the text it is stored as.
@@ -142,6 +160,11 @@ struct StoredTexts {
     void operator()(const QString& path, std::int16_t field) { add(path, to_store_text(QString::number(field))); }
     template <class Field>
     void operator()(const QString& path, KeptWhenMissing<Field> setting)
+    {
+        (*this)(path, setting.field);
+    }
+    template <class Int>
+    void operator()(const QString& path, Bounded<Int> setting)
     {
         (*this)(path, setting.field);
     }
@@ -181,6 +204,14 @@ struct Loader {
         if (reg.keyExists())
             load(path, reg.getValue(), setting.field);
     }
+    template <class Int>
+    void operator()(const QString& path, Bounded<Int> setting) const
+    {
+        reg.setKey(kRoot + path);
+        ++reached;
+        if (reg.keyExists())
+            load(path, reg.getValue(), setting);
+    }
     // One value on its own: one that cannot be read keeps what the field
     // holds and is reported, and the next value is read all the same.
     template <class Field>
@@ -215,6 +246,11 @@ struct Loader {
     {
         field = static_cast<std::int16_t>(stored_integer(stored, std::numeric_limits<std::int16_t>::min(),
                                                          std::numeric_limits<std::int16_t>::max()));
+    }
+    template <class Int>
+    static void convert(const QString& stored, Bounded<Int> setting)
+    {
+        setting.field = static_cast<Int>(stored_integer(stored, setting.min, setting.max));
     }
     // The value in effect as the user would write it: texts as they are,
     // the rest as stored.

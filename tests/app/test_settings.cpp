@@ -10,7 +10,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSettings>
+#include <QSysInfo>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -54,7 +56,11 @@ QStringList describe(const Settings& s, const Tegs& teg)
         << QStringLiteral("start_minimiert=%1").arg(s.start_minimiert)
         << QStringLiteral("screening=%1").arg(s.screening)
         << QStringLiteral("zus_preset=%1").arg(s.zus_preset)
-        << QStringLiteral("anrufmeldung=%1").arg(s.anrufmeldung);
+        << QStringLiteral("anrufmeldung=%1").arg(s.anrufmeldung)
+        << QStringLiteral("standort=%1").arg(s.standort)
+        << QStringLiteral("anrufdatenbank=%1").arg(s.anrufdatenbank)
+        << QStringLiteral("rufnummernkuerzung=%1").arg(s.rufnummernkuerzung)
+        << QStringLiteral("aufbewahrung=%1").arg(s.aufbewahrung);
     return out;
 }
 
@@ -79,6 +85,10 @@ void fill(Settings& s, Tegs& teg)
     s.protokoll = true;
     s.protokolldatei = QStringLiteral("C:\\Tarvo\\Protokoll.txt");
     s.mindestdauer = -32768;
+    s.standort = QStringLiteral("Zweigstelle Süd");
+    s.anrufdatenbank = QStringLiteral("postgresql://tarvo@db.example:5432/anrufe?sslmode=require");
+    s.rufnummernkuerzung = 4;
+    s.aufbewahrung = 32767;
 }
 
 // Writes a raw stored text the way another program or a hand edit would.
@@ -586,6 +596,58 @@ private slots:
         const SettingsLoadResult result = settings_load(reg, s, teg);
         QCOMPARE(result.error, std::nullopt);
         QCOMPARE(s.anrufmeldung, expected);
+    }
+
+    // The history's settings: stores written before they existed lack
+    // them, and a value out of its range keeps the one in effect.
+    void historySettingsRead_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<QString>("stored"); // null: value missing
+        QTest::addColumn<QString>("field");  // as describe() shows it
+        QTest::addColumn<QString>("message");
+        const QString host = QSysInfo::machineHostName();
+        QTest::newRow("site missing: the host name") << "Standort" << QString() << "standort=" + host << "";
+        QTest::newRow("site") << "Standort" << "Filiale Köln" << "standort=Filiale Köln" << "";
+        QTest::newRow("site blank: none") << "Standort" << " " << "standort=" << "";
+        QTest::newRow("database missing: the local file") << "Anrufdatenbank" << QString() << "anrufdatenbank="
+                                                          << "";
+        QTest::newRow("database address") << "Anrufdatenbank" << "postgresql://tarvo@server/anrufe"
+                                          << "anrufdatenbank=postgresql://tarvo@server/anrufe" << "";
+        QTest::newRow("truncation missing") << "Rufnummernkuerzung" << QString() << "rufnummernkuerzung=0" << "";
+        QTest::newRow("truncation 4") << "Rufnummernkuerzung" << "4" << "rufnummernkuerzung=4" << "";
+        QTest::newRow("truncation 5") << "Rufnummernkuerzung" << "5" << "rufnummernkuerzung=0"
+                                      << "Einstellung „Rufnummernkuerzung“: „5“ ist kein gültiger Wert, es gilt „0“.";
+        QTest::newRow("truncation -1") << "Rufnummernkuerzung" << "-1" << "rufnummernkuerzung=0"
+                                       << "Einstellung „Rufnummernkuerzung“: „-1“ ist kein gültiger Wert, es gilt „0“.";
+        QTest::newRow("retention missing") << "Aufbewahrung" << QString() << "aufbewahrung=0" << "";
+        QTest::newRow("retention 24 months") << "Aufbewahrung" << "24" << "aufbewahrung=24" << "";
+        QTest::newRow("retention -3") << "Aufbewahrung" << "-3" << "aufbewahrung=0"
+                                      << "Einstellung „Aufbewahrung“: „-3“ ist kein gültiger Wert, es gilt „0“.";
+        QTest::newRow("retention 40000") << "Aufbewahrung" << "40000" << "aufbewahrung=0"
+                                         << "Einstellung „Aufbewahrung“: „40000“ ist kein gültiger Wert, es gilt „0“.";
+    }
+    void historySettingsRead()
+    {
+        QFETCH(QString, path);
+        QFETCH(QString, stored);
+        QFETCH(QString, field);
+        QFETCH(QString, message);
+        saveComplete();
+        if (stored.isNull())
+            QSettings(m_file, QSettings::IniFormat).remove(path);
+        else
+            writeRaw(m_file, path, stored);
+        QSettingsBackend backend(m_file);
+        cla_Registry reg(backend);
+        Settings s;
+        Tegs teg;
+        const SettingsLoadResult result = settings_load(reg, s, teg);
+        QCOMPARE(result.error, std::nullopt);
+        QCOMPARE(settingsProblemsText(result.problems), message);
+        const QString name = field.left(field.indexOf(QLatin1Char('=')) + 1);
+        const QStringList shown = describe(s, teg).filter(QRegularExpression(QLatin1Char('^') + name));
+        QCOMPARE(shown, QStringList{field});
     }
 
     void booleansRead()
@@ -1177,8 +1239,8 @@ private slots:
         saveSettingsReportingFailure(counting, prompts, s, teg, nothingLoaded);
         QCOMPARE(prompts.messages, QStringList());
         QCOMPARE(counting.writes, 1);
-        QCOMPARE(counting.valuesWritten, 32); // 8 aliases, 5 start flags, 8 factors, 11 more
-        QCOMPARE(storedTexts(m_file).size(), 32);
+        QCOMPARE(counting.valuesWritten, 36); // 8 aliases, 5 start flags, 8 factors, 15 more
+        QCOMPARE(storedTexts(m_file).size(), 36);
     }
 
     void errorTexts_data()
