@@ -118,31 +118,34 @@ CallLog::CallLog(const bool& protokoll, const QString& protokolldatei, TextFileA
     });
 }
 
-void CallLog::log_call(const cla_teg& terminal)
+CallLogFile CallLog::log_call(const cla_teg& terminal)
 {
     const QString line = formatCallLogLine(terminal, m_locale);
+    CallLogFile file = CallLogFile::Off;
     if (m_protokoll) {
         m_unwritten.push_back(line);
-        writeUnwritten();
+        file = writeUnwritten() ? CallLogFile::Written : CallLogFile::Waiting;
     }
     emit callLogged(callLogFields(terminal, m_locale));
     m_events.add(m_fullEventLines ? line : formatEventListLine(terminal));
+    return file;
 }
 
-void CallLog::writeUnwritten()
+bool CallLog::writeUnwritten()
 {
     while (!m_unwritten.empty() && m_files.append(m_protokolldatei, m_unwritten.front()))
         m_unwritten.pop_front();
     if (m_unwritten.empty()) {
         m_retry.stop();
         m_failedPath.clear();
-        return;
+        return true;
     }
     while (qsizetype(m_unwritten.size()) > kMaxUnwritten)
         m_unwritten.pop_front();
     if (!m_retry.isActive())
         m_retry.start();
     reportFailure();
+    return false;
 }
 
 void CallLog::reportFailure()

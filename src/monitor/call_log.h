@@ -57,6 +57,13 @@ QString formatCallLogLine(const cla_teg& terminal, const QLocale& locale);
 // "14:05 22 Out 123"
 QString formatEventListLine(const cla_teg& terminal);
 
+// What became of a logged call's line in the call-log file.
+enum class CallLogFile {
+    Off,     // writing the file is switched off
+    Written, // the file took the line
+    Waiting, // the file did not take it; it waits here to be written first once it can
+};
+
 // Where a finished call goes: the call-log file (when logging is on), the
 // log window (through callLogged) and the event list.
 //
@@ -74,7 +81,7 @@ public:
             EventList& events, QLocale locale = callLogLocale(), QObject* parent = nullptr);
 
     // The call passed the length filter: write and announce its lines.
-    void log_call(const cla_teg& terminal);
+    CallLogFile log_call(const cla_teg& terminal);
 
     // The event list takes the whole call-log line rather than the short
     // one: without windows it is the program's output, and nothing else
@@ -89,7 +96,8 @@ signals:
     void callLogged(const tarvo::CallLogFields& call);
 
 private:
-    void writeUnwritten();
+    // True when every waiting line is in the file now.
+    bool writeUnwritten();
     void reportFailure();
 
     const bool& m_protokoll;

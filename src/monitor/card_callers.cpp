@@ -25,9 +25,14 @@ void CardCallers::ringingStarted()
         w.rang = true;
 }
 
-void CardCallers::ringingStoppedUnanswered()
+QStringList CardCallers::ringingStoppedUnanswered()
 {
+    QStringList abandoned;
+    for (const Waiting& w : m_waiting)
+        if (w.rang)
+            abandoned << w.caller;
     m_waiting.removeIf([](const Waiting& w) { return w.rang; });
+    return abandoned;
 }
 
 } // namespace tarvo

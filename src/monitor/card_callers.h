@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <cstdint>
 
 namespace tarvo {
@@ -24,8 +25,8 @@ public:
     // Every waiting call has now rung.
     void ringingStarted();
     // Ringing stopped everywhere and nobody lifted: the calls that rang
-    // were abandoned.
-    void ringingStoppedUnanswered();
+    // were abandoned. Their callers, oldest first.
+    QStringList ringingStoppedUnanswered();
 
     bool isEmpty() const { return m_waiting.isEmpty(); }
 

@@ -35,6 +35,7 @@ void cla_teg::start()
     status = 1;
     begin();
     dauer.reset();
+    line.reset();
     kostensav = kosten;
 }
 
@@ -49,6 +50,7 @@ void cla_teg::ende()
         return;
     }
     dauer = (clock().monotonicMs() - m_beginMs) / 1000;
+    endedAt = clock().now();
     // The finished call as it stands at its release: a ring handled during
     // the charge query's wait resets this terminal for its next call and
     // must not take the ended one with it. Only the counter is read after
@@ -70,6 +72,8 @@ void cla_teg::reset()
     beginn.reset();
     m_beginMs = 0;
     dauer.reset();
+    endedAt = QDateTime();
+    line.reset();
 }
 
 void cla_teg::process()
@@ -79,10 +83,11 @@ void cla_teg::process()
     const qint64 minutes = (*dauer / 60) % 60;
     const qint64 seconds = *dauer % 60;
     const std::int16_t minimum = m_context && m_context->mindestdauer ? m_context->mindestdauer() : 0;
-    if (!(minutes > 0 || seconds >= minimum))
-        return;
-    if (m_context && m_context->protokolliere)
+    const bool logged = minutes > 0 || seconds >= minimum;
+    if (logged && m_context && m_context->protokolliere)
         m_context->protokolliere(*this);
+    if (m_context && m_context->beendet)
+        m_context->beendet(*this, logged);
 }
 
 std::int32_t cla_teg::unitsUsed() const

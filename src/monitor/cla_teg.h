@@ -21,6 +21,8 @@ struct TerminalContext {
     std::function<std::int16_t()> mindestdauer;
     // Takes a call that passed the length filter.
     std::function<void(const class cla_teg&)> protokolliere;
+    // Takes every finished call after the filter, long enough to log or not.
+    std::function<void(const class cla_teg&, bool logged)> beendet;
 };
 
 // One analogue terminal (21 to 28) followed through its calls.
@@ -41,6 +43,10 @@ public:
     Currency kfaktor;           // cost per unit
     std::optional<QDateTime> beginn; // empty before the first call and after reset
     std::optional<qint64> dauer;     // seconds; empty while a call runs
+    QDateTime endedAt;               // wall clock at the release that ended the last call
+    // The exchange line (0 Amt 1, 1 Amt 2) the current or last call held
+    // first: the release clears the line flags before the call ends.
+    std::optional<int> line;
 
     void bind(const TerminalContext& kontext) { m_context = &kontext; }
 

@@ -1,5 +1,6 @@
 #include "diagnostic_handlers.h"
 
+#include "clock.h"
 #include "receiver.h"
 
 #include <algorithm>
@@ -144,6 +145,8 @@ void DiagnosticHandlers::lineOn(int line, int t)
     cla_tivb& path = pfadOfColumn(line);
     terminal.start();
     (line == 0 ? terminal.amt0 : terminal.amt1) = true;
+    if (!terminal.line)
+        terminal.line = line;
     m_z.lamps->setColour(line, LineLamps::Colour::Red);
     path.richtung = 1;
     path.setText(TivbRow::Richtung, QStringLiteral("Out"));
@@ -198,6 +201,7 @@ void DiagnosticHandlers::msg_ruf(int t, int v)
     if (isTerminal(t)) {
         if (v == 1) {
             const bool quietBefore = !anyRinging();
+            m_ringGroup.ringing(t, quietBefore, internalCallerWaiting(), clock().now(), clock().monotonicMs());
             if (quietBefore) {
                 m_rang.fill(false);
                 m_lifted = false;
@@ -209,12 +213,56 @@ void DiagnosticHandlers::msg_ruf(int t, int v)
             alert_start();
         } else {
             teg(t).ruf = false;
-            if (!m_lifted && !anyRinging())
-                m_z.card_callers->ringingStoppedUnanswered();
+            if (!anyRinging() && m_ringGroup.end() && !m_lifted)
+                ringingEndedUnanswered(m_z.card_callers->ringingStoppedUnanswered());
             alert_stop();
         }
     }
     emit debug_klar(diagEventLine(DiagEvent::Ruf, {t, v}));
+}
+
+bool DiagnosticHandlers::internalCallerWaiting() const
+{
+    for (int p = 0; p < 3; ++p) {
+        const cla_tivb& path = *m_z.pfade[static_cast<std::size_t>(p)];
+        int onPath = 0;
+        for (int t = 0; t < Matrix::kTerminals; ++t)
+            onPath += m_matrix.at(p + 2, t) ? 1 : 0;
+        if (path.status == cla_tivb::Laeuft && !path.wahl.isEmpty() && onPath == 1)
+            return true;
+    }
+    return false;
+}
+
+void DiagnosticHandlers::ringingEndedUnanswered(const QStringList& abandoned)
+{
+    // With the card, a ringing the card saw no call for came from inside
+    // the PBX (an internal call, the door intercom); which terminals rang
+    // for the card's call is the best guess of the group.
+    const bool card = *m_z.isdn_karte;
+    if (card && abandoned.isEmpty())
+        return;
+    QList<int> rang = m_ringGroup.rang(true);
+    if (card && rang.isEmpty())
+        rang = m_ringGroup.rang(false);
+    if (rang.isEmpty())
+        return;
+    MissedCall call;
+    call.begin = m_ringGroup.begin();
+    call.end = clock().now();
+    call.durationSeconds = (clock().monotonicMs() - m_ringGroup.beginMs()) / 1000;
+    for (const int t : rang)
+        call.rang << t + 21;
+    call.alias = teg(rang.first()).alias;
+    if (card)
+        call.caller = abandoned.first();
+    emit callMissed(call);
+}
+
+const Clock& DiagnosticHandlers::clock() const
+{
+    static const SystemClock system;
+    return m_z.clock ? *m_z.clock : system;
 }
 
 bool DiagnosticHandlers::anyRinging() const

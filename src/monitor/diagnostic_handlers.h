@@ -3,9 +3,11 @@
 #include "card_callers.h"
 #include "cla_teg.h"
 #include "cla_tivb.h"
+#include "finished_call.h"
 #include "line_lamps.h"
 #include "matrix.h"
 #include "packet.h"
+#include "ring_group.h"
 
 #include <QList>
 #include <QObject>
@@ -13,6 +15,7 @@
 
 namespace tarvo {
 
+class Clock;
 class Receiver;
 
 // Turns the PBX's diagnostic messages into the state of the connection
@@ -26,6 +29,7 @@ public:
         LineLamps* lamps = nullptr;
         const bool* isdn_karte = nullptr;
         CardCallers* card_callers = nullptr;
+        const Clock* clock = nullptr; // times the ringing; the system clock when none
     };
 
     explicit DiagnosticHandlers(const Targets& ziele, QObject* parent = nullptr);
@@ -58,6 +62,10 @@ signals:
     // moment the PBX names the line. `terminals` are the indexes that rang
     // for it (the answering one at least), `caller` what the ISDN card knew.
     void incomingLineCall(int line, const QList<int>& terminals, const QString& caller);
+    // Ringing stopped everywhere with no ringing terminal lifted, and it
+    // was an exchange-line call as far as can be told: with the ISDN card,
+    // the card's call rang; without it, no internal caller was dialling.
+    void callMissed(const tarvo::MissedCall& call);
 
 private:
     cla_tivb& pfadOfColumn(int column) { return *m_byColumn[static_cast<std::size_t>(column)]; }
@@ -67,6 +75,13 @@ private:
     void lineOff(int line, int t);
     // The terminals that rang for the call terminal t has just taken.
     QList<int> rangFor(int t);
+    // An internal path carries dialled digits and its caller is alone on
+    // it: the terminal now ringing may be the one dialled.
+    bool internalCallerWaiting() const;
+    // The ringing group ended unanswered; abandoned: the card's calls that
+    // rang, their callers.
+    void ringingEndedUnanswered(const QStringList& abandoned);
+    const Clock& clock() const;
 
     Targets m_z;
     std::array<cla_tivb*, 5> m_byColumn; // A0, A1, I0, I1, I2
@@ -77,6 +92,7 @@ private:
     std::array<bool, Matrix::kTerminals> m_rang{};
     // A ringing terminal was lifted since that ringing began.
     bool m_lifted = false;
+    RingGroup m_ringGroup;
 };
 
 } // namespace tarvo

@@ -25,16 +25,21 @@ Monitor::Monitor(const Clock& clock, ChargeQuery& charges, const MonitorSettings
     , m_callLog(settings.protokoll, settings.protokolldatei, files, prompts, m_events)
     , m_terminalContext{&clock, [&charges] { charges.lies_kosten(); },
                    [&mindestdauer = settings.mindestdauer] { return mindestdauer; },
-                   [this](const cla_teg& t) { m_callLog.log_call(t); }}
+                   {},
+                   [this](const cla_teg& t, bool logged) {
+                       const CallLogFile file = logged ? m_callLog.log_call(t) : CallLogFile::Off;
+                       emit callFinished(finishedCall(t, logged, file));
+                   }}
     , m_diagnose(DiagnosticHandlers::Targets{{m_tivb[0].get(), m_tivb[1].get(), m_tivb[2].get(), m_tivb[3].get(),
                                   m_tivb[4].get()},
-                                 &m_teg, &m_lineLamps, &settings.isdn_karte, &m_cardCallers})
+                                 &m_teg, &m_lineLamps, &settings.isdn_karte, &m_cardCallers, &clock})
 {
     prepare();
     connect(&m_diagnose, &DiagnosticHandlers::incomingLineCall, this,
             [this](int line, const QList<int>& terminals, const QString& caller) {
                 emit anrufmeldung(anrufmeldungSummary(line), anrufmeldungText(line, terminals, m_teg, caller));
             });
+    connect(&m_diagnose, &DiagnosticHandlers::callMissed, this, &Monitor::callMissed);
 }
 
 Monitor::~Monitor() = default;

@@ -5,6 +5,7 @@
 #include "cla_tivb.h"
 #include "diagnostic_handlers.h"
 #include "event_list.h"
+#include "finished_call.h"
 #include "line_lamps.h"
 
 #include <QObject>
@@ -32,7 +33,7 @@ struct MonitorSettings {
 // Live call monitoring: the connection paths, the terminals, the matrix and
 // the diagnostic handlers that drive them, the line lamps, the call log and
 // the event list. A finished call runs through it in one line: terminal
-// tracker, charge query, call log, event list.
+// tracker, charge query, call log, event list, callFinished.
 class Monitor : public QObject {
     Q_OBJECT
 public:
@@ -78,6 +79,11 @@ signals:
     // An exchange-line call came in (see DiagnosticHandlers::incomingLineCall),
     // as the headline ("Anruf auf Amt 1") and the text the user is shown.
     void anrufmeldung(const QString& summary, const QString& text);
+    // A terminal's call ended: once per call, after the call log had it
+    // (or the minimum duration kept it out).
+    void callFinished(const tarvo::FinishedCall& call);
+    // An exchange-line call rang and nobody took it (see DiagnosticHandlers::callMissed).
+    void callMissed(const tarvo::MissedCall& call);
 
 private:
     const Clock& m_clock;

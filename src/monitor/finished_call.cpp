@@ -1,0 +1,26 @@
+#include "finished_call.h"
+
+#include "cla_teg.h"
+
+namespace tarvo {
+
+FinishedCall finishedCall(const cla_teg& t, bool logged, CallLogFile file)
+{
+    FinishedCall call;
+    call.begin = t.beginn.value_or(QDateTime());
+    call.end = t.endedAt;
+    call.durationSeconds = t.dauer.value_or(0);
+    call.terminal = t.nr + 21;
+    call.alias = t.alias;
+    // The call log's "Out" and "In" say the same of calls on a line.
+    call.direction = !t.line ? CallDirection::Internal : t.dir ? CallDirection::Outgoing : CallDirection::Incoming;
+    call.line = t.line ? *t.line + 1 : 0;
+    call.number = t.wahl;
+    call.units = t.unitsUsed();
+    call.cost = callCost(t);
+    call.logged = logged;
+    call.file = logged ? file : CallLogFile::Off;
+    return call;
+}
+
+} // namespace tarvo
