@@ -1,10 +1,12 @@
 // The monitor as one piece: a hang-up runs tracker, charge query, call log
-// and event list in that order; the ISDN card's caller is handed in once.
+// and event list in that order; the ISDN card's caller is handed in once;
+// every finished call and every line call nobody took is reported once.
 #include "charge_query.h"
 #include "clock.h"
 #include "monitor.h"
 #include "prompts.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tarvo;
@@ -25,8 +27,11 @@ struct AnsweringChargeQuery final : ChargeQuery {
 
 struct RecordingFiles final : TextFileAppender {
     QStringList lines;
+    bool refuse = false; // a full disk, a missing folder
     bool append(const QString&, const QString& line) override
     {
+        if (refuse)
+            return false;
         lines << line;
         return true;
     }
@@ -79,6 +84,96 @@ void dialOut(DiagnosticHandlers& pbx, int t, int line)
     pbx.msg_impulswahl(t, 5);
     pbx.msg_matrix(t, line, 1);
     pbx.msg_matrix(t, 2, 0);
+}
+
+// Terminal t dials `digits` (pulse codes) on Kanal 1 and is switched to
+// `line` `seizedAfter` seconds after the path.
+void dialOut(Fixture& f, int t, std::initializer_list<int> digits, int line, int seizedAfter)
+{
+    DiagnosticHandlers& pbx = f.monitor.diagnose();
+    pbx.msg_schleife(t, 1);
+    pbx.msg_matrix(t, 2, 1);
+    for (const int d : digits)
+        pbx.msg_impulswahl(t, d);
+    f.clock.advanceSeconds(seizedAfter);
+    pbx.msg_matrix(t, line, 1);
+    pbx.msg_matrix(t, 2, 0);
+}
+
+// Terminal `from` calls `to` on Kanal 1, which answers after `ringSeconds`.
+void internalCall(Fixture& f, int from, int to, int ringSeconds)
+{
+    DiagnosticHandlers& pbx = f.monitor.diagnose();
+    pbx.msg_schleife(from, 1);
+    pbx.msg_matrix(from, 2, 1);
+    pbx.msg_impulswahl(from, 2);
+    pbx.msg_impulswahl(from, to + 1);
+    pbx.msg_ruf(to, 1);
+    f.clock.advanceSeconds(ringSeconds);
+    takeLine(pbx, to, 2);
+}
+
+// Terminals 23 (Küche) and 22 ring for 20 seconds; nobody lifts.
+void rangAtTwo(Fixture& f)
+{
+    DiagnosticHandlers& pbx = f.monitor.diagnose();
+    f.monitor.teg()[2].alias = QStringLiteral("Küche");
+    pbx.msg_ruf(2, 1);
+    pbx.msg_ruf(1, 1);
+    f.clock.advanceSeconds(20);
+    pbx.msg_ruf(1, 0);
+    pbx.msg_ruf(2, 0);
+}
+
+// The counter of terminal t reads `before` now and `after` in the answer
+// to the charge query.
+void unitCounter(Fixture& f, int t, int before, int after)
+{
+    std::array<std::int32_t, Monitor::kTerminals> counters{};
+    counters[static_cast<std::size_t>(t)] = before;
+    f.monitor.setUnitCounters(counters);
+    counters[static_cast<std::size_t>(t)] = after;
+    f.charges.answer = [&f, counters] { f.monitor.setUnitCounters(counters); };
+}
+
+QString clockTime(const QDateTime& at)
+{
+    return at.toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString describe(const FinishedCall& c)
+{
+    static const char* const directions[] = {"Out", "In", "Intern"};
+    static const char* const files[] = {"file off", "written", "waiting"};
+    return QStringList{QString::number(c.terminal), QLatin1String(directions[static_cast<int>(c.direction)]),
+                       QStringLiteral("Amt %1").arg(c.line), QLatin1Char('"') + c.number + QLatin1Char('"'),
+                       clockTime(c.begin) + QLatin1Char('-') + clockTime(c.end),
+                       QStringLiteral("%1s").arg(c.durationSeconds), QStringLiteral("%1 units").arg(c.units),
+                       c.cost.format(4, QLatin1Char('.')), c.logged ? QStringLiteral("logged") : QStringLiteral("short"),
+                       QLatin1String(files[static_cast<int>(c.file)]), QLatin1Char('"') + c.alias + QLatin1Char('"')}
+        .join(QLatin1Char(' '));
+}
+
+QString describe(const MissedCall& c)
+{
+    QStringList rang;
+    for (const int t : c.rang)
+        rang << QString::number(t);
+    return QStringList{QStringLiteral("rang ") + rang.join(QLatin1Char(',')),
+                       QLatin1Char('"') + c.alias + QLatin1Char('"'),
+                       clockTime(c.begin) + QLatin1Char('-') + clockTime(c.end),
+                       QStringLiteral("%1s").arg(c.durationSeconds),
+                       QStringLiteral("caller \"") + c.caller + QLatin1Char('"')}
+        .join(QLatin1Char(' '));
+}
+
+template <class Event>
+QStringList described(const QSignalSpy& spy)
+{
+    QStringList out;
+    for (const QList<QVariant>& arguments : spy)
+        out << describe(arguments.at(0).value<Event>());
+    return out;
 }
 
 } // namespace
@@ -290,6 +385,178 @@ private slots:
         });
         events(f);
         QCOMPARE(seen, announced);
+    }
+
+    // One report per finished call, after the call log had it, whatever
+    // the minimum duration decided; the clock starts at 09:07:05.
+    void everyFinishedCallIsReportedOnce_data()
+    {
+        QTest::addColumn<CallEvents>("events");
+        QTest::addColumn<QStringList>("reported");
+        QTest::addColumn<int>("fileLines");
+
+        QTest::newRow("outgoing on Amt 1 with units") << CallEvents([](Fixture& f) {
+            f.monitor.teg()[1].alias = QStringLiteral("Büro");
+            f.monitor.teg()[1].kfaktor = Currency::fromLenientText(QStringLiteral(".12"));
+            unitCounter(f, 1, 130, 136);
+            dialOut(f, 1, {10, 3, 10, 1}, 0, 8);
+            f.clock.advanceSeconds(75);
+            f.monitor.diagnose().msg_matrix(1, 0, 0);
+        }) << QStringList{"22 Out Amt 1 \"0301\" 09:07:13-09:08:28 75s 6 units 0.7200 logged written \"Büro\""}
+           << 1;
+        QTest::newRow("outgoing across the counter's wrap on Amt 2") << CallEvents([](Fixture& f) {
+            f.monitor.teg()[7].kfaktor = Currency::fromLenientText(QStringLiteral(".06"));
+            unitCounter(f, 7, 65534, 1);
+            dialOut(f, 7, {5}, 1, 70); // seized after a minute: the path's begin stays
+            f.clock.advanceSeconds(10);
+            f.monitor.diagnose().msg_matrix(7, 1, 0);
+        }) << QStringList{"28 Out Amt 2 \"5\" 09:07:05-09:08:25 80s 3 units 0.1800 logged written \"\""} << 1;
+        QTest::newRow("incoming on Amt 2 with the card's caller") << CallEvents([](Fixture& f) {
+            f.isdn_karte = true;
+            f.monitor.cardCallOffered(1, QStringLiteral("0301234"));
+            answer(f.monitor.diagnose(), 4, 1);
+            f.clock.advanceSeconds(30);
+            f.monitor.diagnose().msg_matrix(4, 1, 0);
+        }) << QStringList{"25 In Amt 2 \"0301234\" 09:07:05-09:07:35 30s 0 units 0.0000 logged written \"\""} << 1;
+        QTest::newRow("incoming without the card") << CallEvents([](Fixture& f) {
+            f.monitor.cardCallOffered(1, QStringLiteral("0301234")); // not listened to
+            answer(f.monitor.diagnose(), 5, 0);
+            f.clock.advanceSeconds(12);
+            f.monitor.diagnose().msg_matrix(5, 0, 0);
+        }) << QStringList{"26 In Amt 1 \"Unbekannt\" 09:07:05-09:07:17 12s 0 units 0.0000 logged written \"\""}
+           << 1;
+        QTest::newRow("internal: the caller's digits, the called one's placeholder") << CallEvents([](Fixture& f) {
+            internalCall(f, 0, 2, 5);
+            f.clock.advanceSeconds(40);
+            f.monitor.diagnose().msg_matrix(0, 2, 0);
+            f.monitor.diagnose().msg_matrix(2, 2, 0);
+        }) << QStringList{"21 Intern Amt 0 \"23\" 09:07:05-09:07:50 45s 0 units 0.0000 logged written \"\"",
+                          "23 Intern Amt 0 \"Unbekannt\" 09:07:10-09:07:50 40s 0 units 0.0000 logged written \"\""}
+           << 2;
+        QTest::newRow("shorter than the minimum: reported, not logged") << CallEvents([](Fixture& f) {
+            f.mindestdauer = 30;
+            answer(f.monitor.diagnose(), 4, 0);
+            f.clock.advanceSeconds(20);
+            f.monitor.diagnose().msg_matrix(4, 0, 0);
+        }) << QStringList{"25 In Amt 1 \"Unbekannt\" 09:07:05-09:07:25 20s 0 units 0.0000 short file off \"\""}
+           << 0;
+        QTest::newRow("logging switched off") << CallEvents([](Fixture& f) {
+            f.protokoll = false;
+            f.lineCall(3, 1, 61);
+        }) << QStringList{"24 In Amt 2 \"\" 09:07:05-09:08:06 61s 0 units 0.0000 logged file off \"\""} << 0;
+        QTest::newRow("the file refuses the line") << CallEvents([](Fixture& f) {
+            f.files.refuse = true;
+            f.lineCall(3, 1, 61);
+        }) << QStringList{"24 In Amt 2 \"\" 09:07:05-09:08:06 61s 0 units 0.0000 logged waiting \"\""} << 0;
+        QTest::newRow("a ring during the charge query's wait") << CallEvents([](Fixture& f) {
+            f.monitor.teg()[1].kfaktor = Currency::fromLenientText(QStringLiteral(".12"));
+            unitCounter(f, 1, 10, 12);
+            dialOut(f, 1, {5}, 0, 3);
+            f.clock.advanceSeconds(40);
+            const auto counters = f.charges.answer;
+            f.charges.answer = [&f, counters] {
+                counters();
+                f.monitor.diagnose().msg_ruf(1, 1); // the next call rings at once
+            };
+            f.monitor.diagnose().msg_matrix(1, 0, 0);
+        }) << QStringList{"22 Out Amt 1 \"5\" 09:07:08-09:07:48 40s 2 units 0.2400 logged written \"\""} << 1;
+    }
+    void everyFinishedCallIsReportedOnce()
+    {
+        QFETCH(CallEvents, events);
+        QFETCH(QStringList, reported);
+        QFETCH(int, fileLines);
+        Fixture f;
+        QSignalSpy finished(&f.monitor, &Monitor::callFinished);
+        events(f);
+        QCOMPARE(described<FinishedCall>(finished), reported);
+        QCOMPARE(f.files.lines.size(), fileLines);
+    }
+
+    // A line call that rang and nobody took is reported once, when the
+    // last ring stops; the clock starts at 09:07:05.
+    void unansweredLineCallsAreMissed_data()
+    {
+        QTest::addColumn<CallEvents>("events");
+        QTest::addColumn<bool>("card");
+        QTest::addColumn<QStringList>("missed");
+
+        QTest::newRow("rang at two, no card") << CallEvents(rangAtTwo) << false
+                                             << QStringList{"rang 23,22 \"Küche\" 09:07:05-09:07:25 20s caller \"\""};
+        QTest::newRow("rang at two, the card's caller") << CallEvents([](Fixture& f) {
+            f.monitor.cardCallOffered(1, QStringLiteral("0301234"));
+            rangAtTwo(f);
+        }) << true << QStringList{"rang 23,22 \"Küche\" 09:07:05-09:07:25 20s caller \"0301234\""};
+        QTest::newRow("the card names the caller while it rings") << CallEvents([](Fixture& f) {
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            pbx.msg_ruf(6, 1);
+            f.clock.advanceSeconds(1);
+            f.monitor.cardCallOffered(7, QStringLiteral("ISDN Hidden"));
+            f.clock.advanceSeconds(9);
+            pbx.msg_ruf(6, 0);
+            pbx.msg_ruf(6, 0); // reported twice: still one call
+        }) << true << QStringList{"rang 27 \"\" 09:07:05-09:07:15 10s caller \"ISDN Hidden\""};
+        QTest::newRow("with the card, ringing the card did not see") << CallEvents(rangAtTwo) << true
+                                                                     << QStringList{};
+        QTest::newRow("rang at two, taken at one") << CallEvents([](Fixture& f) {
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            f.monitor.cardCallOffered(1, QStringLiteral("0301234"));
+            pbx.msg_ruf(1, 1);
+            pbx.msg_ruf(2, 1);
+            pbx.msg_schleife(2, 1);
+            pbx.msg_ruf(1, 0);
+            pbx.msg_ruf(2, 0);
+            pbx.msg_matrix(2, 0, 1);
+        }) << true << QStringList{};
+        QTest::newRow("rang at two, taken at one, no card") << CallEvents([](Fixture& f) {
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            pbx.msg_ruf(1, 1);
+            pbx.msg_ruf(2, 1);
+            pbx.msg_schleife(2, 1);
+            pbx.msg_ruf(1, 0);
+            pbx.msg_ruf(2, 0);
+            pbx.msg_matrix(2, 0, 1);
+        }) << false << QStringList{};
+        QTest::newRow("an internal call nobody took") << CallEvents([](Fixture& f) {
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            pbx.msg_schleife(0, 1);
+            pbx.msg_matrix(0, 2, 1);
+            pbx.msg_impulswahl(0, 2);
+            pbx.msg_impulswahl(0, 3);
+            pbx.msg_ruf(2, 1);
+            f.clock.advanceSeconds(15);
+            pbx.msg_matrix(0, 2, 0);
+            pbx.msg_ruf(2, 0);
+        }) << false << QStringList{};
+        QTest::newRow("a line call rings during an internal call") << CallEvents([](Fixture& f) {
+            internalCall(f, 0, 2, 5);
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            pbx.msg_ruf(4, 1);
+            f.clock.advanceSeconds(30);
+            pbx.msg_ruf(4, 0);
+        }) << false << QStringList{"rang 25 \"\" 09:07:10-09:07:40 30s caller \"\""};
+        QTest::newRow("two line calls, one after the other") << CallEvents([](Fixture& f) {
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            pbx.msg_ruf(0, 1);
+            f.clock.advanceSeconds(4);
+            pbx.msg_ruf(0, 0);
+            f.clock.advanceSeconds(60);
+            pbx.msg_ruf(3, 1);
+            f.clock.advanceSeconds(8);
+            pbx.msg_ruf(3, 0);
+        }) << false << QStringList{"rang 21 \"\" 09:07:05-09:07:09 4s caller \"\"",
+                                   "rang 24 \"\" 09:08:09-09:08:17 8s caller \"\""};
+    }
+    void unansweredLineCallsAreMissed()
+    {
+        QFETCH(CallEvents, events);
+        QFETCH(bool, card);
+        QFETCH(QStringList, missed);
+        Fixture f;
+        f.isdn_karte = card;
+        QSignalSpy spy(&f.monitor, &Monitor::callMissed);
+        events(f);
+        QCOMPARE(described<MissedCall>(spy), missed);
     }
 };
 
