@@ -11,12 +11,18 @@ void CardCallers::offered(std::uint32_t plci, const QString& caller, bool ringin
 
 void CardCallers::ended(std::uint32_t plci)
 {
-    m_waiting.removeIf([plci](const Waiting& w) { return w.plci == plci; });
+    for (Waiting& w : m_waiting)
+        if (w.plci == plci && w.rang)
+            w.ended = true;
+    m_waiting.removeIf([plci](const Waiting& w) { return w.plci == plci && !w.ended; });
 }
 
 QString CardCallers::take()
 {
-    return m_waiting.isEmpty() ? QString() : m_waiting.takeFirst().caller;
+    for (qsizetype i = 0; i < m_waiting.size(); ++i)
+        if (!m_waiting.at(i).ended)
+            return m_waiting.takeAt(i).caller;
+    return QString();
 }
 
 void CardCallers::ringingStarted()
@@ -25,8 +31,12 @@ void CardCallers::ringingStarted()
         w.rang = true;
 }
 
-QStringList CardCallers::ringingStoppedUnanswered()
+QStringList CardCallers::ringingStopped(bool lifted)
 {
+    if (lifted) {
+        m_waiting.removeIf([](const Waiting& w) { return w.ended; });
+        return {};
+    }
     QStringList abandoned;
     for (const Waiting& w : m_waiting)
         if (w.rang)

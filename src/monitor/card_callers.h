@@ -8,9 +8,11 @@
 namespace tarvo {
 
 // The callers the ISDN card announced, each kept with its call until the
-// PBX puts that call on a line, the call stops ringing unanswered, or the
-// card reports its end. The card does not say which line or terminal a call
-// reaches, so an incoming line call takes the caller that waits longest.
+// PBX puts that call on a line, the call stops ringing, or the card reports
+// its end. The card does not say which line or terminal a call reaches, so
+// an incoming line call takes the caller that waits longest. A call that
+// rang and ended at the card stays until the ringing stops, which the PBX
+// may report after the card: it was abandoned then, unless a terminal lifted.
 class CardCallers {
 public:
     // plci names the call until ended(); ringingNow: a terminal rings as
@@ -24,9 +26,10 @@ public:
 
     // Every waiting call has now rung.
     void ringingStarted();
-    // Ringing stopped everywhere and nobody lifted: the calls that rang
-    // were abandoned. Their callers, oldest first.
-    QStringList ringingStoppedUnanswered();
+    // Ringing stopped everywhere. When nobody lifted, the calls that rang
+    // were abandoned: their callers, oldest first. When a terminal lifted,
+    // the calls that ended meanwhile were another's and are dropped.
+    QStringList ringingStopped(bool lifted);
 
     bool isEmpty() const { return m_waiting.isEmpty(); }
 
@@ -35,6 +38,7 @@ private:
         std::uint32_t plci = 0;
         QString caller;
         bool rang = false;
+        bool ended = false; // the card reported its end while it rang
     };
     QList<Waiting> m_waiting; // oldest first
 };

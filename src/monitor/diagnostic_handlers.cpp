@@ -213,8 +213,11 @@ void DiagnosticHandlers::msg_ruf(int t, int v)
             alert_start();
         } else {
             teg(t).ruf = false;
-            if (!anyRinging() && m_ringGroup.end() && !m_lifted)
-                ringingEndedUnanswered(m_z.card_callers->ringingStoppedUnanswered());
+            if (!anyRinging() && m_ringGroup.end()) {
+                const QStringList abandoned = m_z.card_callers->ringingStopped(m_lifted);
+                if (!m_lifted)
+                    ringingEndedUnanswered(abandoned);
+            }
             alert_stop();
         }
     }

@@ -496,6 +496,28 @@ private slots:
             pbx.msg_ruf(6, 0);
             pbx.msg_ruf(6, 0); // reported twice: still one call
         }) << true << QStringList{"rang 27 \"\" 09:07:05-09:07:15 10s caller \"ISDN Hidden\""};
+        QTest::newRow("the card reports the end before the ringing stops") << CallEvents([](Fixture& f) {
+            f.monitor.cardCallOffered(1, QStringLiteral("0301234"));
+            f.monitor.diagnose().msg_ruf(1, 1);
+            f.clock.advanceSeconds(15);
+            f.monitor.cardCallEnded(1);
+            f.monitor.diagnose().msg_ruf(1, 0);
+        }) << true << QStringList{"rang 22 \"\" 09:07:05-09:07:20 15s caller \"0301234\""};
+        QTest::newRow("a caller who gave up while another call was taken") << CallEvents([](Fixture& f) {
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            f.monitor.cardCallOffered(1, QStringLiteral("0409876"));
+            f.monitor.cardCallOffered(2, QStringLiteral("0301234"));
+            pbx.msg_ruf(1, 1);
+            pbx.msg_ruf(2, 1);
+            f.monitor.cardCallEnded(1);
+            takeLine(pbx, 2, 0);
+            pbx.msg_ruf(1, 0);
+            QCOMPARE(f.monitor.tivb(3).wahl, QStringLiteral("0301234"));
+            f.monitor.cardCallOffered(3, QStringLiteral("0221555"));
+            pbx.msg_ruf(5, 1);
+            f.clock.advanceSeconds(5);
+            pbx.msg_ruf(5, 0);
+        }) << true << QStringList{"rang 26 \"\" 09:07:05-09:07:10 5s caller \"0221555\""};
         QTest::newRow("with the card, ringing the card did not see") << CallEvents(rangAtTwo) << true
                                                                      << QStringList{};
         QTest::newRow("rang at two, taken at one") << CallEvents([](Fixture& f) {
