@@ -36,6 +36,7 @@ void cla_teg::start()
     begin();
     dauer.reset();
     line.reset();
+    partner.reset();
     kostensav = kosten;
 }
 
@@ -74,6 +75,7 @@ void cla_teg::reset()
     dauer.reset();
     endedAt = QDateTime();
     line.reset();
+    partner.reset();
 }
 
 void cla_teg::process()

@@ -47,6 +47,9 @@ public:
     // The exchange line (0 Amt 1, 1 Amt 2) the current or last call held
     // first: the release clears the line flags before the call ends.
     std::optional<int> line;
+    // The terminal (0..7) already on the internal path this one joined: who
+    // called it, for a call taken from inside.
+    std::optional<int> partner;
 
     void bind(const TerminalContext& kontext) { m_context = &kontext; }
 

@@ -118,6 +118,9 @@ void DiagnosticHandlers::msg_matrix(int t, int c, int v)
         cla_tivb& path = pfadOfColumn(c);
         if (on) {
             terminal.start();
+            for (int k = 0; k < Matrix::kTerminals && !terminal.partner; ++k)
+                if (k != t && m_matrix.at(c, k))
+                    terminal.partner = k;
             flag = true;
             path.start(static_cast<std::uint8_t>(t));
             // A terminal that rang and now joins an internal path was called

@@ -15,7 +15,11 @@ FinishedCall finishedCall(const cla_teg& t, bool logged, CallLogFile file)
     // The call log's "Out" and "In" say the same of calls on a line.
     call.direction = !t.line ? CallDirection::Internal : t.dir ? CallDirection::Outgoing : CallDirection::Incoming;
     call.line = t.line ? *t.line + 1 : 0;
-    call.number = t.wahl;
+    // A terminal called from inside shows "Unbekannt" in the call log;
+    // the matrix named the terminal that called it.
+    call.number = call.direction == CallDirection::Internal && !t.dir && t.partner
+        ? QString::number(*t.partner + 21)
+        : t.wahl;
     call.units = t.unitsUsed();
     call.cost = callCost(t);
     call.logged = logged;

@@ -30,7 +30,8 @@ struct FinishedCall {
     QString alias;                // the terminal's alias at the end
     CallDirection direction = CallDirection::Internal;
     int line = 0;                 // 1 Amt 1, 2 Amt 2, 0 none held
-    QString number;               // dialled digits, or the caller ("Unbekannt" when none was known)
+    QString number;               // dialled digits, the caller ("Unbekannt" when none was known),
+                                  // or for an internal call taken the calling terminal
     std::int32_t units = 0;
     Currency cost;
     bool logged = false;          // long enough: the call log made its line

@@ -425,13 +425,28 @@ private slots:
             f.monitor.diagnose().msg_matrix(5, 0, 0);
         }) << QStringList{"26 In Amt 1 \"Unbekannt\" 09:07:05-09:07:17 12s 0 units 0.0000 logged written \"\""}
            << 1;
-        QTest::newRow("internal: the caller's digits, the called one's placeholder") << CallEvents([](Fixture& f) {
+        QTest::newRow("internal: the caller's digits, the called one's caller") << CallEvents([](Fixture& f) {
             internalCall(f, 0, 2, 5);
             f.clock.advanceSeconds(40);
             f.monitor.diagnose().msg_matrix(0, 2, 0);
             f.monitor.diagnose().msg_matrix(2, 2, 0);
         }) << QStringList{"21 Intern Amt 0 \"23\" 09:07:05-09:07:50 45s 0 units 0.0000 logged written \"\"",
-                          "23 Intern Amt 0 \"Unbekannt\" 09:07:10-09:07:50 40s 0 units 0.0000 logged written \"\""}
+                          "23 Intern Amt 0 \"21\" 09:07:10-09:07:50 40s 0 units 0.0000 logged written \"\""}
+           << 2;
+        QTest::newRow("internal on Kanal 3 while Kanal 1 talks") << CallEvents([](Fixture& f) {
+            internalCall(f, 0, 2, 5);
+            DiagnosticHandlers& pbx = f.monitor.diagnose();
+            pbx.msg_schleife(7, 1);
+            pbx.msg_matrix(7, 4, 1);
+            pbx.msg_impulswahl(7, 2);
+            pbx.msg_impulswahl(7, 5);
+            pbx.msg_ruf(4, 1);
+            takeLine(pbx, 4, 4);
+            f.clock.advanceSeconds(20);
+            pbx.msg_matrix(4, 4, 0);
+            pbx.msg_matrix(7, 4, 0);
+        }) << QStringList{"25 Intern Amt 0 \"28\" 09:07:10-09:07:30 20s 0 units 0.0000 logged written \"\"",
+                          "28 Intern Amt 0 \"25\" 09:07:10-09:07:30 20s 0 units 0.0000 logged written \"\""}
            << 2;
         QTest::newRow("shorter than the minimum: reported, not logged") << CallEvents([](Fixture& f) {
             f.mindestdauer = 30;
