@@ -22,7 +22,7 @@ struct TerminalContext {
     // Takes a call that passed the length filter.
     std::function<void(const class cla_teg&)> protokolliere;
     // Takes every finished call after the filter, long enough to log or not.
-    std::function<void(const class cla_teg&, bool logged)> beendet;
+    std::function<void(const class cla_teg&, bool logged)> beendet = {};
 };
 
 // One analogue terminal (21 to 28) followed through its calls.
