@@ -1,6 +1,8 @@
 // The ISDN card beside the simulated PBX: the caller's number from the
 // card's CONNECT_IND reaches the event list, the exchange line's column and
 // the call log; with the card switched off its socket is never touched.
+// The calls the monitor reports as finished or missed, with the card and
+// without it, are the calls the simulator played.
 #include "pbxsim/CallTraffic.h"
 #include "pbxsim/CapiCard.h"
 #include "call_traffic_rig.h"
@@ -9,6 +11,7 @@
 #include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTest>
+#include <algorithm>
 
 using namespace tarvo;
 
@@ -141,6 +144,65 @@ private slots:
         QCOMPARE(directionAndNumber(rig.loggedCallOf(otherTerminal)), otherLogged);
         const QRegularExpression endedLine(QStringLiteral("^\\d\\d:\\d\\d 24 In  ") + caller + u'$');
         QVERIFY2(rig.events.indexOf(endedLine) >= 0, qPrintable(rig.events.join(u'\n')));
+        rig.program->shutdown();
+    }
+
+    void finishedAndMissedCallsAsPlayed_data()
+    {
+        QTest::addColumn<bool>("card");
+        QTest::newRow("with the card") << true;
+        QTest::newRow("without the card") << false;
+    }
+    void finishedAndMissedCallsAsPlayed()
+    {
+        QFETCH(bool, card);
+        Rig rig(card);
+        QVERIFY(rig.started);
+        QVERIFY(rig.program->startup(rig.ui));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.program->capi().isListening(), card, 3000);
+        QSignalSpy finished(&rig.program->monitor(), &Monitor::callFinished);
+        QSignalSpy missed(&rig.program->monitor(), &Monitor::callMissed);
+        QVERIFY(rig.play(QStringLiteral("0 out 22 via 1 dial 0301 pulse talk 2\n"
+                                        "3 in 2 ring 23,24 after 1 answer 24 talk 2 from 0309876\n"
+                                        "7 in ring 25,26 after 2 from 0221555\n"
+                                        "10 internal 27 to 28 tone after 1 talk 2\n"),
+                         40000));
+        QTRY_COMPARE_WITH_TIMEOUT(finished.size(), 4, 5000);
+
+        // Terminal, direction, line, number; the seconds played, give or take
+        // one. A hang-up during the charge query's wait of another ends first.
+        QList<FinishedCall> calls;
+        for (const QList<QVariant>& arguments : finished)
+            calls << arguments.at(0).value<FinishedCall>();
+        std::sort(calls.begin(), calls.end(),
+                  [](const FinishedCall& a, const FinishedCall& b) { return a.terminal < b.terminal; });
+        const QList<std::pair<QString, int>> played{
+            {QStringLiteral("22 Out 1 0301"), 2},
+            {QStringLiteral("24 In 2 ") + (card ? QStringLiteral("0309876") : QStringLiteral("Unbekannt")), 2},
+            {QStringLiteral("27 Internal 0 28"), 3}, // timed from its dialling
+            {QStringLiteral("28 Internal 0 27"), 2},
+        };
+        static const char* const directions[] = {"Out", "In", "Internal"};
+        for (qsizetype i = 0; i < played.size(); ++i) {
+            const FinishedCall& call = calls.at(i);
+            const QString reported = QStringLiteral("%1 %2 %3 %4")
+                                         .arg(call.terminal)
+                                         .arg(QLatin1String(directions[static_cast<int>(call.direction)]))
+                                         .arg(call.line)
+                                         .arg(call.number);
+            QCOMPARE(reported, played[i].first);
+            QVERIFY2(qAbs(call.durationSeconds - played[i].second) <= 1,
+                     qPrintable(QStringLiteral("%1: %2 s").arg(reported).arg(call.durationSeconds)));
+            QVERIFY(call.logged);
+            QCOMPARE(call.file, CallLogFile::Written);
+            QVERIFY(call.begin.isValid() && call.end >= call.begin);
+        }
+
+        QCOMPARE(missed.size(), 1);
+        const auto nobodyTook = missed.front().at(0).value<MissedCall>();
+        QCOMPARE(nobodyTook.rang, (QList<int>{25, 26}));
+        QCOMPARE(nobodyTook.caller, card ? QStringLiteral("0221555") : QString());
+        QVERIFY2(qAbs(nobodyTook.durationSeconds - 2) <= 1, qPrintable(QString::number(nobodyTook.durationSeconds)));
         rig.program->shutdown();
     }
 
