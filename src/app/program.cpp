@@ -65,6 +65,10 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
         return makeCapiBackend([this](const QString& line) { m_debugLog.write(line); });
     });
     connect(&m_capi, &CapiListener::listeningChanged, this, &Program::lampsChanged);
+    // Missed calls are told by the card's calls only while it listens.
+    m_monitor.setCardListening(m_capi.isListening());
+    connect(&m_capi, &CapiListener::listeningChanged, this,
+            [this] { m_monitor.setCardListening(m_capi.isListening()); });
     connect(&m_capi, &CapiListener::cardLost, this, &Program::isdnCardLost);
     connect(&m_capi, &CapiListener::cardBack, this, &Program::isdnCardBack);
     connect(&m_receiver, &Receiver::received, this,

@@ -245,7 +245,7 @@ void DiagnosticHandlers::ringingEndedUnanswered(const QStringList& abandoned)
     // With the card, a ringing the card saw no call for came from inside
     // the PBX (an internal call, the door intercom); which terminals rang
     // for the card's call is the best guess of the group.
-    const bool card = *m_z.isdn_karte;
+    const bool card = *m_z.isdn_karte && m_cardListening;
     if (card && abandoned.isEmpty())
         return;
     QList<int> rang = m_ringGroup.rang(true);

@@ -51,6 +51,10 @@ public:
     void alert_start();
     void alert_stop();
 
+    // Whether the ISDN card the settings name listens now: a card that is
+    // down sees no calls, so the ringing alone must tell a missed call.
+    void setCardListening(bool listening) { m_cardListening = listening; }
+
     const Matrix& matrix() const { return m_matrix; }
     // A terminal rings now.
     bool anyRinging() const;
@@ -63,8 +67,9 @@ signals:
     // for it (the answering one at least), `caller` what the ISDN card knew.
     void incomingLineCall(int line, const QList<int>& terminals, const QString& caller);
     // Ringing stopped everywhere with no ringing terminal lifted, and it
-    // was an exchange-line call as far as can be told: with the ISDN card,
-    // the card's call rang; without it, no internal caller was dialling.
+    // was an exchange-line call as far as can be told: with the ISDN card
+    // listening, the card's call rang; without it, no internal caller was
+    // dialling.
     void callMissed(const tarvo::MissedCall& call);
 
 private:
@@ -93,6 +98,7 @@ private:
     // A ringing terminal was lifted since that ringing began.
     bool m_lifted = false;
     RingGroup m_ringGroup;
+    bool m_cardListening = true; // until told otherwise, the setting is trusted
 };
 
 } // namespace tarvo

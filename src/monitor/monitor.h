@@ -65,6 +65,9 @@ public:
     // it belongs to; plci names the call until it ends.
     void cardCallOffered(std::uint32_t plci, const QString& caller);
     void cardCallEnded(std::uint32_t plci) { m_cardCallers.ended(plci); }
+    // The card listens, or is down (not registered, gone): see
+    // DiagnosticHandlers::setCardListening.
+    void setCardListening(bool listening) { m_diagnose.setCardListening(listening); }
 
     // The PBX's unit counters as read, one per terminal.
     void setUnitCounters(std::span<const std::int32_t, kTerminals> counters);

@@ -149,16 +149,22 @@ private slots:
 
     void finishedAndMissedCallsAsPlayed_data()
     {
-        QTest::addColumn<bool>("card");
-        QTest::newRow("with the card") << true;
-        QTest::newRow("without the card") << false;
+        QTest::addColumn<bool>("isdnKarte");
+        QTest::addColumn<bool>("card"); // the card listens
+        QTest::newRow("with the card") << true << true;
+        QTest::newRow("the card set but gone") << true << false;
+        QTest::newRow("without the card") << false << false;
     }
     void finishedAndMissedCallsAsPlayed()
     {
+        QFETCH(bool, isdnKarte);
         QFETCH(bool, card);
-        Rig rig(card);
+        Rig rig(isdnKarte);
         QVERIFY(rig.started);
         QVERIFY(rig.program->startup(rig.ui));
+        QTRY_COMPARE_WITH_TIMEOUT(rig.program->capi().isListening(), isdnKarte, 3000);
+        if (!card)
+            rig.card.close();
         QTRY_COMPARE_WITH_TIMEOUT(rig.program->capi().isListening(), card, 3000);
         QSignalSpy finished(&rig.program->monitor(), &Monitor::callFinished);
         QSignalSpy missed(&rig.program->monitor(), &Monitor::callMissed);

@@ -535,6 +535,10 @@ private slots:
         }) << true << QStringList{"rang 26 \"\" 09:07:05-09:07:10 5s caller \"0221555\""};
         QTest::newRow("with the card, ringing the card did not see") << CallEvents(rangAtTwo) << true
                                                                      << QStringList{};
+        QTest::newRow("the card set but down: the ringing tells") << CallEvents([](Fixture& f) {
+            f.monitor.setCardListening(false);
+            rangAtTwo(f);
+        }) << true << QStringList{"rang 23,22 \"Küche\" 09:07:05-09:07:25 20s caller \"\""};
         QTest::newRow("rang at two, taken at one") << CallEvents([](Fixture& f) {
             DiagnosticHandlers& pbx = f.monitor.diagnose();
             f.monitor.cardCallOffered(1, QStringLiteral("0301234"));
