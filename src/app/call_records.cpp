@@ -43,7 +43,7 @@ CallRecord callRecord(const FinishedCall& call, const Settings& settings)
     record.units = call.units;
     record.cost = call.cost;
     record.site = settings.standort;
-    record.inCallLog = call.logged && call.file != CallLogFile::Off;
+    record.inCallLog = call.logged && call.file != CallLogWrite::Off;
     return record;
 }
 

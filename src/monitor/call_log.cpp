@@ -118,13 +118,13 @@ CallLog::CallLog(const bool& protokoll, const QString& protokolldatei, TextFileA
     });
 }
 
-CallLogFile CallLog::log_call(const cla_teg& terminal)
+CallLogWrite CallLog::log_call(const cla_teg& terminal)
 {
     const QString line = formatCallLogLine(terminal, m_locale);
-    CallLogFile file = CallLogFile::Off;
+    CallLogWrite file = CallLogWrite::Off;
     if (m_protokoll) {
         m_unwritten.push_back(line);
-        file = writeUnwritten() ? CallLogFile::Written : CallLogFile::Waiting;
+        file = writeUnwritten() ? CallLogWrite::Written : CallLogWrite::Waiting;
     }
     emit callLogged(callLogFields(terminal, m_locale));
     m_events.add(m_fullEventLines ? line : formatEventListLine(terminal));

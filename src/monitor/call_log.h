@@ -58,7 +58,7 @@ QString formatCallLogLine(const cla_teg& terminal, const QLocale& locale);
 QString formatEventListLine(const cla_teg& terminal);
 
 // What became of a logged call's line in the call-log file.
-enum class CallLogFile {
+enum class CallLogWrite {
     Off,     // writing the file is switched off
     Written, // the file took the line
     Waiting, // the file did not take it; it waits here to be written first once it can
@@ -81,7 +81,7 @@ public:
             EventList& events, QLocale locale = callLogLocale(), QObject* parent = nullptr);
 
     // The call passed the length filter: write and announce its lines.
-    CallLogFile log_call(const cla_teg& terminal);
+    CallLogWrite log_call(const cla_teg& terminal);
 
     // The event list takes the whole call-log line rather than the short
     // one: without windows it is the program's output, and nothing else

@@ -4,7 +4,7 @@
 
 namespace tarvo {
 
-FinishedCall finishedCall(const cla_teg& t, bool logged, CallLogFile file)
+FinishedCall finishedCall(const cla_teg& t, bool logged, CallLogWrite file)
 {
     FinishedCall call;
     call.begin = t.beginn.value_or(QDateTime());
@@ -23,7 +23,7 @@ FinishedCall finishedCall(const cla_teg& t, bool logged, CallLogFile file)
     call.units = t.unitsUsed();
     call.cost = callCost(t);
     call.logged = logged;
-    call.file = logged ? file : CallLogFile::Off;
+    call.file = logged ? file : CallLogWrite::Off;
     return call;
 }
 

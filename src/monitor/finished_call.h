@@ -35,13 +35,13 @@ struct FinishedCall {
     std::int32_t units = 0;
     Currency cost;
     bool logged = false;          // long enough: the call log made its line
-    CallLogFile file = CallLogFile::Off; // what the call-log file did with that line
+    CallLogWrite file = CallLogWrite::Off; // what the call-log file did with that line
 
     friend bool operator==(const FinishedCall&, const FinishedCall&) = default;
 };
 
 // The finished call of a terminal whose call has just ended.
-FinishedCall finishedCall(const cla_teg& terminal, bool logged, CallLogFile file);
+FinishedCall finishedCall(const cla_teg& terminal, bool logged, CallLogWrite file);
 
 // An exchange-line call that rang and that nobody took: the ringing ended
 // with no ringing terminal lifted.

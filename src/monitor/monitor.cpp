@@ -27,7 +27,7 @@ Monitor::Monitor(const Clock& clock, ChargeQuery& charges, const MonitorSettings
                    [&mindestdauer = settings.mindestdauer] { return mindestdauer; },
                    {},
                    [this](const cla_teg& t, bool logged) {
-                       const CallLogFile file = logged ? m_callLog.log_call(t) : CallLogFile::Off;
+                       const CallLogWrite file = logged ? m_callLog.log_call(t) : CallLogWrite::Off;
                        emit callFinished(finishedCall(t, logged, file));
                    }}
     , m_diagnose(DiagnosticHandlers::Targets{{m_tivb[0].get(), m_tivb[1].get(), m_tivb[2].get(), m_tivb[3].get(),

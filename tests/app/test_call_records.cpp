@@ -31,7 +31,7 @@ FinishedCall finished(CallDirection direction, const QString& number)
     call.units = 6;
     call.cost = Currency::fromRaw(7200);
     call.logged = true;
-    call.file = CallLogFile::Written;
+    call.file = CallLogWrite::Written;
     return call;
 }
 
@@ -121,10 +121,10 @@ private slots:
         QTest::addColumn<bool>("logged");
         QTest::addColumn<int>("file");
         QTest::addColumn<bool>("inCallLog");
-        QTest::newRow("written") << true << int(CallLogFile::Written) << true;
-        QTest::newRow("waiting for the file") << true << int(CallLogFile::Waiting) << true;
-        QTest::newRow("logging off") << true << int(CallLogFile::Off) << false;
-        QTest::newRow("too short") << false << int(CallLogFile::Off) << false;
+        QTest::newRow("written") << true << int(CallLogWrite::Written) << true;
+        QTest::newRow("waiting for the file") << true << int(CallLogWrite::Waiting) << true;
+        QTest::newRow("logging off") << true << int(CallLogWrite::Off) << false;
+        QTest::newRow("too short") << false << int(CallLogWrite::Off) << false;
     }
     void inCallLog()
     {
@@ -133,7 +133,7 @@ private slots:
         QFETCH(bool, inCallLog);
         FinishedCall call = finished(CallDirection::Incoming, QStringLiteral("0301"));
         call.logged = logged;
-        call.file = static_cast<CallLogFile>(file);
+        call.file = static_cast<CallLogWrite>(file);
         QCOMPARE(callRecord(call, Settings{}).inCallLog, inCallLog);
     }
 

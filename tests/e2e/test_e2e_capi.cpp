@@ -200,7 +200,7 @@ private slots:
             QVERIFY2(qAbs(call.durationSeconds - played[i].second) <= 1,
                      qPrintable(QStringLiteral("%1: %2 s").arg(reported).arg(call.durationSeconds)));
             QVERIFY(call.logged);
-            QCOMPARE(call.file, CallLogFile::Written);
+            QCOMPARE(call.file, CallLogWrite::Written);
             QVERIFY(call.begin.isValid() && call.end >= call.begin);
         }
 
