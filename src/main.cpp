@@ -5,6 +5,7 @@
 #include "german_translations.h"
 #include "headless.h"
 #include "headless_output.h"
+#include "history_commands.h"
 #include "program_identity.h"
 #include "program.h"
 #include "program_options.h"
@@ -18,6 +19,7 @@
 #include <QApplication>
 #include <QTextStream>
 #include <memory>
+#include <unistd.h>
 
 namespace {
 
@@ -72,6 +74,21 @@ int runHeadless(QCoreApplication& app, const tarvo::ProgramOptions& options)
                      Qt::QueuedConnection);
     tarvo::HeadlessUi ui(err, serial);
     return startThenRun(app, program, ui);
+}
+
+// --import-log and --export-csv: the history the settings name, without
+// windows and without the PBX.
+int runHistoryCommand(const tarvo::ProgramOptions& options)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const auto store = settingsStore(options);
+    const std::optional<tarvo::HistoryPlace> place = tarvo::historyPlaceFromSettings(*store, err);
+    if (!place)
+        return 2;
+    if (options.importLog)
+        return tarvo::importLogsCommand(options.importFiles, *place, out, err, ::isatty(STDERR_FILENO) == 1);
+    return tarvo::exportCsvCommand(*options.exportCsv, *place, err);
 }
 
 // One port a line, the stable by-id name first, as the options offer them.
@@ -137,6 +154,8 @@ int main(int argc, char* argv[])
         options = *read;
         if (options.listPorts)
             return printSerialPorts();
+        if (options.importLog || options.exportCsv)
+            return runHistoryCommand(options);
         if (options.headless)
             return runHeadless(app, options);
     }

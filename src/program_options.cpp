@@ -71,10 +71,27 @@ std::optional<ProgramOptions> readProgramOptions(const QCoreApplication& app)
             .arg(QDir::toNativeSeparators(DebugLog::defaultPath())));
     const QCommandLineOption listPorts(QStringLiteral("list-ports"),
         QStringLiteral("Die seriellen Schnittstellen des Systems auflisten (für \"Gerätedatei\" in den Optionen) und beenden."));
+    const QCommandLineOption importLog(QStringLiteral("import-log"),
+        QStringLiteral("Die danach genannten Anrufprotokoll-Dateien in die Anrufdatenbank übernehmen und beenden; "
+                       "schon vorhandene Anrufe werden nicht doppelt gespeichert."));
+    const QCommandLineOption exportCsv(QStringLiteral("export-csv"),
+        QStringLiteral("Die Anrufe der Anrufdatenbank als CSV in DATEI schreiben (\"-\": Standardausgabe) und "
+                       "beenden; auswählen mit --von, --bis, --endgeraet, --standort."),
+        QStringLiteral("DATEI"));
+    const QCommandLineOption from(QStringLiteral("von"),
+        QStringLiteral("Für --export-csv: Anrufe ab diesem Tag (TT.MM.JJJJ oder JJJJ-MM-TT)."), QStringLiteral("DATUM"));
+    const QCommandLineOption until(QStringLiteral("bis"),
+        QStringLiteral("Für --export-csv: Anrufe bis einschließlich diesem Tag."), QStringLiteral("DATUM"));
+    const QCommandLineOption terminal(QStringLiteral("endgeraet"),
+        QStringLiteral("Für --export-csv: nur die Anrufe dieses Endgeräts (21 bis 28)."), QStringLiteral("N"));
+    const QCommandLineOption site(QStringLiteral("standort"),
+        QStringLiteral("Für --export-csv: nur die Anrufe dieses Standorts."), QStringLiteral("NAME"));
     parser.addOption(settings);
     parser.addOption(headless);
     parser.addOption(debuglog);
     parser.addOption(listPorts);
+    for (const QCommandLineOption& option : {importLog, exportCsv, from, until, terminal, site})
+        parser.addOption(option);
     addToolkitOptions(parser);
 
     if (!parser.parse(QCoreApplication::arguments())) {
@@ -83,13 +100,33 @@ std::optional<ProgramOptions> readProgramOptions(const QCoreApplication& app)
     }
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")) || parser.isSet(version))
         parser.process(app); // prints the help or the version and ends the process
-    if (const QStringList words = parser.positionalArguments(); !words.isEmpty()) {
+    const QStringList words = parser.positionalArguments();
+    if (!parser.isSet(importLog) && !words.isEmpty()) {
         refuse(QStringLiteral("Unerwartetes Wort „%1“ auf der Befehlszeile: Tarvo nimmt nur Optionen.")
                    .arg(words.front()));
         return std::nullopt;
     }
-    return ProgramOptions{parser.value(settings), parser.isSet(headless), parser.isSet(debuglog),
-                          parser.isSet(listPorts)};
+    if (parser.isSet(importLog) && words.isEmpty()) {
+        refuse(QStringLiteral("--import-log braucht die Namen der Anrufprotokoll-Dateien."));
+        return std::nullopt;
+    }
+    for (const QCommandLineOption& filter : {from, until, terminal, site}) {
+        if (parser.isSet(filter) && !parser.isSet(exportCsv)) {
+            refuse(QStringLiteral("--%1 gilt nur mit --export-csv.").arg(filter.names().front()));
+            return std::nullopt;
+        }
+    }
+    ProgramOptions options;
+    options.settingsFile = parser.value(settings);
+    options.headless = parser.isSet(headless);
+    options.debuglog = parser.isSet(debuglog);
+    options.listPorts = parser.isSet(listPorts);
+    options.importLog = parser.isSet(importLog);
+    options.importFiles = words;
+    if (parser.isSet(exportCsv))
+        options.exportCsv = ExportRequest{parser.value(exportCsv), parser.value(from), parser.value(until),
+                                          parser.value(terminal), parser.value(site)};
+    return options;
 }
 
 } // namespace tarvo

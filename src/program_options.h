@@ -1,6 +1,9 @@
 #pragma once
 
+#include "history_commands.h"
+
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 class QCoreApplication;
@@ -13,6 +16,9 @@ struct ProgramOptions {
     bool headless = false;
     bool debuglog = false;
     bool listPorts = false;
+    bool importLog = false;
+    QStringList importFiles;            // the words after --import-log
+    std::optional<ExportRequest> exportCsv;
 };
 
 // Reads the command line of `app`, which must not be a window-system

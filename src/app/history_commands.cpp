@@ -1,6 +1,11 @@
 #include "history_commands.h"
 
 #include "call_queries.h"
+#include "cla_registry.h"
+#include "cla_teg.h"
+#include "settings.h"
+#include "settings_backend.h"
+#include "settings_store.h"
 #include "csv_export.h"
 #include "history_address.h"
 #include "history_database.h"
@@ -72,6 +77,23 @@ std::optional<CallFilter> exportFilter(const ExportRequest& request, QTextStream
 }
 
 } // namespace
+
+std::optional<HistoryPlace> historyPlaceFromSettings(SettingsBackend& store, QTextStream& err)
+{
+    if (const QString problem = store.readProblem(); !problem.isEmpty()) {
+        err << QStringLiteral("Fehler: ") << unreadableSettingsText(store.location(), problem) << Qt::endl;
+        return std::nullopt;
+    }
+    cla_Registry registry(store);
+    Settings settings;
+    std::array<cla_teg, 8> teg{};
+    const SettingsLoadResult loaded = settings_load(registry, settings, teg);
+    if (loaded.error)
+        err << QStringLiteral("Fehler: ") << settingsErrorText(*loaded.error) << Qt::endl;
+    if (!loaded.problems.isEmpty())
+        err << QStringLiteral("Warnung: ") << settingsProblemsText(loaded.problems) << Qt::endl;
+    return HistoryPlace{settings.anrufdatenbank, settings.standort};
+}
 
 std::optional<QDate> commandLineDate(const QString& text)
 {

@@ -8,12 +8,19 @@
 
 namespace tarvo {
 
+class SettingsBackend;
+
 // Which history the command line works on: the settings Anrufdatenbank
 // (empty for the SQLite file in the data folder) and Standort.
 struct HistoryPlace {
     QString address;
     QString site;
 };
+
+// The history the settings name; empty, with the reason on err, when the
+// settings cannot be read. Values that cannot be read are said and keep
+// their defaults, as at start-up.
+std::optional<HistoryPlace> historyPlaceFromSettings(SettingsBackend& store, QTextStream& err);
 
 // tarvo --import-log FILE...: reads old call logs into the history as calls
 // of this site. A progress line goes to err when it is a terminal; the
