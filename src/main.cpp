@@ -1,4 +1,5 @@
 // Tarvo: watches and configures a small ISDN PBX over a serial cable.
+#include "call_history_feed.h"
 #include "clock.h"
 #include "command_line.h"
 #include "frm_main.h"
@@ -18,6 +19,7 @@
 
 #include <QApplication>
 #include <QTextStream>
+#include <QTimer>
 #include <memory>
 #include <unistd.h>
 
@@ -64,6 +66,8 @@ int runHeadless(QCoreApplication& app, const tarvo::ProgramOptions& options)
         program.debugLog().enable();
         prompts.message(tarvo::debugLogEnabledText(program.debugLog().path()), tarvo::PromptIcon::Information);
     }
+    tarvo::CallHistoryFeed history(program.monitor(), program.settings, prompts);
+    QTimer::singleShot(0, &history, &tarvo::CallHistoryFeed::start);
     // Standard output is the call log the user sees: whole lines, with date, duration and cost.
     program.monitor().callLog().setFullEventLines(true);
     tarvo::printEventLines(program.monitor().events(), out);
@@ -122,6 +126,8 @@ int runWindowed(int argc, char* argv[], const tarvo::ProgramOptions& options)
     tarvo::Program program(clock, prompts, *store, serial);
     if (options.debuglog)
         program.debugLog().enable();
+    tarvo::CallHistoryFeed history(program.monitor(), program.settings, prompts);
+    QTimer::singleShot(0, &history, &tarvo::CallHistoryFeed::start);
     tarvo::frm_main window(program);
     prompts.setParentWidget(&window);
     tarvo::TerminationSignals termination;

@@ -118,7 +118,7 @@ int importLogsCommand(const QStringList& files, const HistoryPlace& place, QText
     const ImportSummary summary = importCallLogs(files, place.site, store, progress);
     if (progressOnTerminal)
         err << Qt::endl;
-    out << importSummaryText(summary) << Qt::flush;
+    out << importSummaryText(summary) << Qt::endl;
     return summary.exitStatus();
 }
 

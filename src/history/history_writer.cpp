@@ -19,6 +19,7 @@ HistoryWriter::HistoryWriter(const QString& stateFolder, CallStoreFactory factor
     connect(m_worker, &StoreWorker::storeFailed, this, &HistoryWriter::storeFailed);
     connect(m_worker, &StoreWorker::storeBack, this, &HistoryWriter::storeBack);
     connect(m_worker, &StoreWorker::spoolProblem, this, &HistoryWriter::spoolProblem);
+    connect(m_worker, &StoreWorker::storeNotice, this, &HistoryWriter::storeNotice);
 }
 
 HistoryWriter::~HistoryWriter()

@@ -44,6 +44,9 @@ signals:
     // German; lines of the spool that could not be read, or a spool that
     // cannot be written (once, until it can again).
     void spoolProblem(const QString& problem);
+    // German; the store opened but had something to say (the factory gave
+    // a store and a text), e.g. a damaged file it moved aside.
+    void storeNotice(const QString& notice);
 
 private:
     void handOver(const QList<SpoolEntry>& entries);

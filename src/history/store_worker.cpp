@@ -3,6 +3,7 @@
 #include <QThread>
 #include <QTimer>
 #include <algorithm>
+#include <utility>
 
 namespace tarvo {
 
@@ -63,11 +64,14 @@ void StoreWorker::write()
         spoolResult(m_spool->sync(&problem), problem);
     }
     if (!m_store) {
+        problem.clear();
         m_store = m_factory(&problem);
         if (!m_store) {
             failed(problem);
             return;
         }
+        if (!problem.isEmpty())
+            emit storeNotice(std::exchange(problem, QString()));
     }
     const qsizetype count = std::min(m_waiting.size(), kMaxBatch);
     QList<CallRecord> batch;

@@ -13,8 +13,9 @@ namespace tarvo {
 
 // Makes the store on the thread that will use it (a database connection
 // belongs to the thread that opened it). Null, with a German reason, when
-// it cannot be opened now. Runs again after a failure, so it must hold what
-// it needs by value.
+// it cannot be opened now; a store with a text is one that opened with
+// something to tell (storeNotice). Runs again after a failure, so it must
+// hold what it needs by value.
 using CallStoreFactory = std::function<std::unique_ptr<CallStore>(QString* problem)>;
 
 // How long the writer waits before trying a store that failed again: the
@@ -44,6 +45,8 @@ signals:
     void storeFailed(const QString& reason);
     void storeBack();
     void spoolProblem(const QString& problem);
+    // The store opened, but had something to say (a damaged file moved aside).
+    void storeNotice(const QString& notice);
 
 private:
     void scheduleWrite();

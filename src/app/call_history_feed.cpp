@@ -1,0 +1,84 @@
+#include "call_history_feed.h"
+
+#include "call_records.h"
+#include "history_address.h"
+#include "history_database.h"
+#include "history_writer.h"
+#include "monitor.h"
+#include "prompts.h"
+#include "settings.h"
+#include "sql_call_store.h"
+
+#include <QFileInfo>
+
+namespace tarvo {
+
+namespace {
+
+// Runs on the writer's thread, again after every failure; holds the
+// address by value.
+CallStoreFactory storeFactory(const QString& address)
+{
+    return [address](QString* problem) -> std::unique_ptr<CallStore> {
+        const std::optional<HistoryAddress> parsed = parseHistoryAddress(address, problem);
+        if (!parsed)
+            return nullptr;
+        HistoryDatabase::Opening opening = HistoryDatabase::open(*parsed);
+        *problem = opening.message;
+        if (!opening.database)
+            return nullptr;
+        return std::make_unique<SqlCallStore>(std::move(opening.database));
+    };
+}
+
+} // namespace
+
+CallHistoryFeed::CallHistoryFeed(Monitor& monitor, const Settings& settings, Prompts& prompts, QString spoolFolder,
+                                 QObject* parent)
+    : QObject(parent)
+    , m_settings(settings)
+    , m_prompts(prompts)
+    , m_spoolFolder(std::move(spoolFolder))
+{
+    connect(&monitor, &Monitor::callFinished, this,
+            [this](const FinishedCall& call) { add(callRecord(call, m_settings)); });
+    connect(&monitor, &Monitor::callMissed, this,
+            [this](const MissedCall& call) { add(callRecord(call, m_settings)); });
+}
+
+CallHistoryFeed::~CallHistoryFeed() = default;
+
+QString CallHistoryFeed::defaultSpoolFolder()
+{
+    return QFileInfo(defaultHistoryFilePath()).absolutePath();
+}
+
+void CallHistoryFeed::start()
+{
+    if (m_writer)
+        return;
+    m_writer = std::make_unique<HistoryWriter>(m_spoolFolder, storeFactory(m_settings.anrufdatenbank));
+    connect(m_writer.get(), &HistoryWriter::storeFailed, this, [this](const QString& reason) {
+        m_prompts.notice(QStringLiteral("Anrufdatenbank: %1 Die Anrufe werden gesammelt und nachgetragen, "
+                                        "sobald sie wieder erreichbar ist.")
+                             .arg(reason),
+                         PromptIcon::Warning);
+    });
+    connect(m_writer.get(), &HistoryWriter::storeBack, this, [this] {
+        m_prompts.notice(QStringLiteral("Die Anrufdatenbank nimmt wieder Anrufe an; die gesammelten sind "
+                                        "nachgetragen."),
+                         PromptIcon::Information);
+    });
+    for (auto signal : {&HistoryWriter::spoolProblem, &HistoryWriter::storeNotice})
+        connect(m_writer.get(), signal, this,
+                [this](const QString& text) { m_prompts.notice(text, PromptIcon::Warning); });
+    m_writer->start();
+}
+
+void CallHistoryFeed::add(const CallRecord& record)
+{
+    start();
+    m_writer->add(record);
+}
+
+} // namespace tarvo
