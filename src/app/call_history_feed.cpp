@@ -9,7 +9,9 @@
 #include "settings.h"
 #include "sql_call_store.h"
 
+#include <QDateTime>
 #include <QFileInfo>
+#include <QThread>
 
 namespace tarvo {
 
@@ -44,6 +46,8 @@ CallHistoryFeed::CallHistoryFeed(Monitor& monitor, const Settings& settings, Pro
             [this](const FinishedCall& call) { add(callRecord(call, m_settings)); });
     connect(&monitor, &Monitor::callMissed, this,
             [this](const MissedCall& call) { add(callRecord(call, m_settings)); });
+    m_daily.setInterval(24 * 60 * 60 * 1000);
+    connect(&m_daily, &QTimer::timeout, this, &CallHistoryFeed::deleteExpiredCalls);
 }
 
 CallHistoryFeed::~CallHistoryFeed() = default;
@@ -73,6 +77,25 @@ void CallHistoryFeed::start()
         connect(m_writer.get(), signal, this,
                 [this](const QString& text) { m_prompts.notice(text, PromptIcon::Warning); });
     m_writer->start();
+    deleteExpiredCalls();
+    m_daily.start();
+}
+
+void CallHistoryFeed::deleteExpiredCalls()
+{
+    const int months = m_settings.aufbewahrung;
+    if (months <= 0)
+        return;
+    const CallStoreFactory open = storeFactory(m_settings.anrufdatenbank);
+    QThread* deletion = QThread::create([open, months] {
+        QString problem;
+        const std::unique_ptr<CallStore> store = open(&problem);
+        // A store that cannot be opened now is the writer's to report.
+        if (auto* sql = dynamic_cast<SqlCallStore*>(store.get()))
+            sql->deleteOlderThan(months, QDateTime::currentDateTime(), &problem);
+    });
+    connect(deletion, &QThread::finished, deletion, &QObject::deleteLater);
+    deletion->start();
 }
 
 void CallHistoryFeed::add(const CallRecord& record)

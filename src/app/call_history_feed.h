@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QTimer>
 #include <memory>
 
 namespace tarvo {
@@ -28,18 +29,23 @@ public:
     ~CallHistoryFeed() override;
 
     // Opens the store as the settings now say and hands it what an earlier
-    // run left in the spool. The first call starts it too.
+    // run left in the spool; deletes calls older than Aufbewahrung now and
+    // once a day. The first call starts it too.
     void start();
 
     static QString defaultSpoolFolder();
 
 private:
     void add(const CallRecord& record);
+    // On a thread and a connection of its own: a large deletion must hold
+    // up neither the monitor nor the writer.
+    void deleteExpiredCalls();
 
     const Settings& m_settings;
     Prompts& m_prompts;
     QString m_spoolFolder;
     std::unique_ptr<HistoryWriter> m_writer;
+    QTimer m_daily;
 };
 
 } // namespace tarvo

@@ -6,6 +6,7 @@
 #include "call_traffic_rig.h"
 #include "history_address.h"
 #include "history_database.h"
+#include "sql_call_store.h"
 
 #include <QTest>
 
@@ -81,6 +82,51 @@ private slots:
         QVERIFY(!stored[2].inCallLog);
         QVERIFY(stored[0].inCallLog);
         QVERIFY2(qAbs(stored[0].durationSeconds - 2) <= 1, qPrintable(QString::number(stored[0].durationSeconds)));
+        rig.program->shutdown();
+    }
+
+    // Aufbewahrung: calls older than its months go at the start; younger
+    // ones stay.
+    void callsBeyondTheKeepingTimeGoAtTheStart()
+    {
+        test::CallTrafficRig rig;
+        const QString database = rig.dir.filePath(QStringLiteral("anrufe.sqlite"));
+        {
+            HistoryDatabase::Opening opening = HistoryDatabase::open(HistoryAddress::sqliteFile(database));
+            QVERIFY2(opening.database, qPrintable(opening.message));
+            SqlCallStore store(std::move(opening.database));
+            QList<CallRecord> calls;
+            for (int monthsAgo : {14, 2, 0}) {
+                CallRecord call;
+                call.begin = QDateTime::currentDateTime().addMonths(-monthsAgo).addDays(-1);
+                call.begin.setTime(QTime(10, 0));
+                call.end = call.begin.addSecs(60);
+                call.durationSeconds = 60;
+                call.terminal = 22;
+                call.kind = CallKind::Outgoing;
+                call.number = QString::number(monthsAgo);
+                call.site = QStringLiteral("Zentrale");
+                calls << call;
+            }
+            QString problem;
+            QVERIFY2(store.store(calls, &problem), qPrintable(problem));
+        }
+        QVERIFY(rig.startWithCallLog({{QStringLiteral("Anrufdatenbank"), database},
+                                      {QStringLiteral("Aufbewahrung"), QStringLiteral("12")}}));
+        CallHistoryFeed feed(rig.program->monitor(), rig.program->settings, rig.prompts, rig.dir.path());
+        QVERIFY(rig.program->startup(rig.ui));
+        feed.start();
+        QStringList kept;
+        QVERIFY2(QTest::qWaitFor(
+                     [&] {
+                         kept.clear();
+                         for (const CallRecord& call : storedCalls(database))
+                             kept << call.number;
+                         return kept.size() == 2;
+                     },
+                     20000),
+                 qPrintable(kept.join(u',')));
+        QCOMPARE(kept, (QStringList{QStringLiteral("0"), QStringLiteral("2")}));
         rig.program->shutdown();
     }
 };
