@@ -4,10 +4,13 @@
 #include "call_history_feed.h"
 #include "call_queries.h"
 #include "call_traffic_rig.h"
+#include "pbxsim/CallSeries.h"
+#include "played_calls_check.h"
 #include "history_address.h"
 #include "history_database.h"
 #include "sql_call_store.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 using namespace tarvo;
@@ -28,6 +31,27 @@ QList<CallRecord> storedCalls(const QString& database)
         for (const StoredCall& call : *page)
             records << call.record;
     return records;
+}
+
+// The record a played call should have left, or why none fits: the same
+// terminal, direction, number (dialled digits; an incoming call's caller
+// is not played here), cost at the terminal's price and the talk time
+// within the second the clocks may differ by.
+qsizetype takeRecordOf(const pbxsim::PlayedCall& call, const test::CentsPerUnit& cents, QList<CallRecord>& records)
+{
+    const Currency cost = Currency::fromRaw(qint64(call.units) * cents[std::size_t(call.terminal)] * 100);
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const CallRecord& r = records[i];
+        const bool fits = r.terminal == call.terminal + 21
+            && r.kind == (call.outgoing ? CallKind::Outgoing : CallKind::Incoming)
+            && (!call.outgoing || r.number == QString::fromLatin1(call.digits)) && r.cost == cost
+            && qAbs(r.durationSeconds * 1000 - call.talkMs) <= 1000 + test::kDurationSlackMs;
+        if (fits) {
+            records.removeAt(i);
+            return i;
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -82,6 +106,67 @@ private slots:
         QVERIFY(!stored[2].inCallLog);
         QVERIFY(stored[0].inCallLog);
         QVERIFY2(qAbs(stored[0].durationSeconds - 2) <= 1, qPrintable(QString::number(stored[0].durationSeconds)));
+        rig.program->shutdown();
+    }
+
+    // A long series of whole calls back to back, each terminal's calls at
+    // least two seconds apart as a person's are (the history tells calls by
+    // site, terminal and begin second): every one in the history once, with
+    // what the simulator played.
+    void everyCallOfALongSeriesIsStoredOnce()
+    {
+        constexpr int kCalls = 200;
+        test::CallTrafficRig rig;
+        rig.traffic.setUnitIntervalMs(10);
+        pbxsim::CallSeries series(rig.sim, rig.traffic);
+        series.setShortTalkDivisor(5);
+        series.setTerminalRestMs(2000);
+        const QString database = rig.dir.filePath(QStringLiteral("anrufe.sqlite"));
+        const test::CentsPerUnit cents = test::pricePerTerminal();
+        QMap<QString, QString> settings = test::callLogSettings(rig.callLog, cents);
+        settings.insert(QStringLiteral("Anrufdatenbank"), database);
+        QVERIFY(rig.start(settings));
+        CallHistoryFeed feed(rig.program->monitor(), rig.program->settings, rig.prompts, rig.dir.path());
+        QVERIFY(rig.program->startup(rig.ui));
+        feed.start();
+
+        QSignalSpy finished(&series, &pbxsim::CallSeries::finished);
+        series.start(kCalls);
+        QVERIFY(finished.wait(200000));
+        QList<CallRecord> stored;
+        const auto readAll = [&] {
+            stored.clear();
+            HistoryDatabase::Opening opening = HistoryDatabase::open(HistoryAddress::sqliteFile(database));
+            if (!opening.database)
+                return false;
+            CallQueries queries(std::move(opening.database));
+            std::optional<PageKey> after;
+            QString problem;
+            while (const std::optional<QList<StoredCall>> page = queries.page({}, after, 100, &problem)) {
+                if (page->isEmpty())
+                    break;
+                for (const StoredCall& call : *page)
+                    stored << call.record;
+                after = page->last().key();
+            }
+            return stored.size() >= kCalls;
+        };
+        QVERIFY2(QTest::qWaitFor(readAll, 20000),
+                 qPrintable(QStringLiteral("%1 stored, %2 logged; %3")
+                                .arg(stored.size())
+                                .arg(rig.callLogLines().size())
+                                .arg(rig.prompts.notices.join(QStringLiteral("; ")))));
+
+        QStringList unmatched;
+        for (const pbxsim::PlayedCall& call : series.played())
+            if (takeRecordOf(call, cents, stored) < 0 && unmatched.size() < 5)
+                unmatched << QStringLiteral("call %1 at %2: %3 units, %4 ms")
+                                 .arg(call.index + 1)
+                                 .arg(call.terminal + 21)
+                                 .arg(call.units)
+                                 .arg(call.talkMs);
+        QVERIFY2(unmatched.isEmpty(), qPrintable(unmatched.join(QStringLiteral("; "))));
+        QVERIFY2(stored.isEmpty(), qPrintable(QStringLiteral("%1 records more than calls").arg(stored.size())));
         rig.program->shutdown();
     }
 

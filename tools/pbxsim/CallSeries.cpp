@@ -103,6 +103,7 @@ Call CallSeries::callAt(int index, int shortTalkDivisor)
 void CallSeries::start(int count)
 {
     m_played.clear();
+    m_lastStartMs.clear();
     m_remaining = std::max(0, count);
     if (m_remaining == 0)
         return;
@@ -126,6 +127,11 @@ void CallSeries::playNext(qint64 afterMs)
     const int index = static_cast<int>(m_played.size());
     const Call call = callAt(index, m_shortTalkDivisor);
     m_current = describe(index, call);
+    if (!m_clock.isValid())
+        m_clock.start();
+    if (const auto last = m_lastStartMs.constFind(m_current.terminal); last != m_lastStartMs.constEnd())
+        afterMs = std::max(afterMs, *last + m_terminalRestMs - m_clock.elapsed());
+    m_lastStartMs.insert(m_current.terminal, m_clock.elapsed() + afterMs);
     // Nothing else charges this terminal before the call starts.
     m_unitsBefore = m_sim.state().units[m_current.terminal];
     ScriptEntry entry;

@@ -2,6 +2,8 @@
 
 #include "pbxsim/Call.h"
 
+#include <QElapsedTimer>
+#include <QHash>
 #include <QList>
 #include <QObject>
 #include <QTimer>
@@ -52,6 +54,11 @@ public:
     // keep their seconds. Set it before start().
     void setShortTalkDivisor(int divisor);
 
+    // A terminal's next call starts at least this long after its last one
+    // did, as a person's would; 0 (the default) lets the calls follow as
+    // fast as the program allows, several of a terminal within a second.
+    void setTerminalRestMs(int ms) { m_terminalRestMs = ms; }
+
     // Plays count calls, from when diagnostic mode is on: at once, or when
     // it comes on.
     void start(int count);
@@ -85,6 +92,9 @@ private:
     bool m_awaitingQuery = false;
     int m_remaining = 0;
     int m_shortTalkDivisor = 1;
+    int m_terminalRestMs = 0;
+    QElapsedTimer m_clock;
+    QHash<int, qint64> m_lastStartMs; // by terminal, on m_clock
     bool m_waitingForDiagnosticMode = false;
 };
 
