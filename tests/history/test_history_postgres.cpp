@@ -2,10 +2,12 @@
 // several sites writing at once, a call sent twice kept once, the time limit,
 // a newer schema and a server that is not there.
 #include "call_queries.h"
+#include "history_writer.h"
 #include "history_fixture.h"
 #include "postgres_cluster.h"
 #include "sql_call_store.h"
 
+#include <QSignalSpy>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
@@ -190,6 +192,48 @@ private slots:
         QVERIFY2(opening.message.contains(QStringLiteral("lässt sich nicht öffnen")), qPrintable(opening.message));
     }
 
+    // Calls that end while the server is down wait
+    // in the spool and go in once, in order, when it is back; the user
+    // hears of it once each way.
+    void callsWhileTheServerIsDownFollowOnceInOrder()
+    {
+        QTemporaryDir spool;
+        const HistoryAddress address = m_address;
+        HistoryWriter writer(
+            spool.path(),
+            [address](QString* problem) -> std::unique_ptr<CallStore> {
+                HistoryDatabase::Opening opening = HistoryDatabase::open(address);
+                *problem = opening.message;
+                if (!opening.database)
+                    return nullptr;
+                return std::make_unique<SqlCallStore>(std::move(opening.database));
+            },
+            RetryDelays{100, 500});
+        QSignalSpy failed(&writer, &HistoryWriter::storeFailed);
+        QSignalSpy back(&writer, &HistoryWriter::storeBack);
+        writer.start();
+        m_cluster.stop();
+        const QList<CallRecord> calls = siteCalls("Zentrale", 50);
+        for (const CallRecord& c : calls)
+            writer.add(c);
+        QTRY_COMPARE_WITH_TIMEOUT(failed.size(), 1, 30000);
+
+        QString problem;
+        QVERIFY2(m_cluster.startAgain(&problem), qPrintable(problem));
+        QTRY_COMPARE_WITH_TIMEOUT(back.size(), 1, 30000);
+        QTRY_COMPARE_WITH_TIMEOUT(count(CallFilter()), qint64(50), 30000);
+        QCOMPARE(failed.size(), 1);
+
+        CallQueries queries(openOrFail(m_address));
+        const auto stored = queries.page(CallFilter(), std::nullopt, 100, &problem);
+        QVERIFY2(stored, qPrintable(problem));
+        QList<StoredCall> byArrival = *stored;
+        std::sort(byArrival.begin(), byArrival.end(),
+                  [](const StoredCall& a, const StoredCall& b) { return a.id < b.id; });
+        for (qsizetype i = 0; i < calls.size(); ++i)
+            QCOMPARE(byArrival[i].record.begin, calls[i].begin);
+    }
+
     // Last: it leaves the schema at a version this program does not know.
     void newerSchemaIsLeftUntouched()
     {
@@ -203,6 +247,7 @@ private slots:
         QCOMPARE(opening.status, HistoryDatabase::Status::Newer);
         QVERIFY2(opening.message.contains(QStringLiteral("neueren Tarvo-Version")), qPrintable(opening.message));
     }
+
 };
 
 QTEST_GUILESS_MAIN(TestHistoryPostgres)

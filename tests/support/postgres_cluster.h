@@ -54,6 +54,12 @@ public:
                   QStringLiteral("--locale=C"), QStringLiteral("--no-sync")},
                  problem))
             return false;
+        return startAgain(problem);
+    }
+
+    // Starts the server of start() again after stop(), with its data.
+    bool startAgain(QString* problem)
+    {
         // No TCP at all: the port only names the socket file in our own
         // folder, so no other server on this machine can be in the way.
         const QString options = QStringLiteral("-k %1 -p %2 -c listen_addresses='' -c fsync=off")
