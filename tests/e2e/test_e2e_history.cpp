@@ -110,7 +110,7 @@ private slots:
     }
 
     // A long series of whole calls back to back, each terminal's calls at
-    // least two seconds apart as a person's are (the history tells calls by
+    // least a second apart as a person's are (the history tells calls by
     // site, terminal and begin second): every one in the history once, with
     // what the simulator played.
     void everyCallOfALongSeriesIsStoredOnce()
@@ -120,7 +120,7 @@ private slots:
         rig.traffic.setUnitIntervalMs(10);
         pbxsim::CallSeries series(rig.sim, rig.traffic);
         series.setShortTalkDivisor(5);
-        series.setTerminalRestMs(2000);
+        series.setTerminalRestMs(1500);
         const QString database = rig.dir.filePath(QStringLiteral("anrufe.sqlite"));
         const test::CentsPerUnit cents = test::pricePerTerminal();
         QMap<QString, QString> settings = test::callLogSettings(rig.callLog, cents);
