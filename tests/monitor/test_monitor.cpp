@@ -125,6 +125,18 @@ void rangAtTwo(Fixture& f)
     pbx.msg_ruf(2, 0);
 }
 
+// 22 and 23 ring; 23 lifts and takes the line call.
+void rangAtTwoTakenAtOne(Fixture& f)
+{
+    DiagnosticHandlers& pbx = f.monitor.diagnose();
+    pbx.msg_ruf(1, 1);
+    pbx.msg_ruf(2, 1);
+    pbx.msg_schleife(2, 1);
+    pbx.msg_ruf(1, 0);
+    pbx.msg_ruf(2, 0);
+    pbx.msg_matrix(2, 0, 1);
+}
+
 // The counter of terminal t reads `before` now and `after` in the answer
 // to the charge query.
 void unitCounter(Fixture& f, int t, int before, int after)
@@ -540,24 +552,11 @@ private slots:
             rangAtTwo(f);
         }) << true << QStringList{"rang 23,22 \"Küche\" 09:07:05-09:07:25 20s caller \"\""};
         QTest::newRow("rang at two, taken at one") << CallEvents([](Fixture& f) {
-            DiagnosticHandlers& pbx = f.monitor.diagnose();
             f.monitor.cardCallOffered(1, QStringLiteral("0301234"));
-            pbx.msg_ruf(1, 1);
-            pbx.msg_ruf(2, 1);
-            pbx.msg_schleife(2, 1);
-            pbx.msg_ruf(1, 0);
-            pbx.msg_ruf(2, 0);
-            pbx.msg_matrix(2, 0, 1);
+            rangAtTwoTakenAtOne(f);
         }) << true << QStringList{};
-        QTest::newRow("rang at two, taken at one, no card") << CallEvents([](Fixture& f) {
-            DiagnosticHandlers& pbx = f.monitor.diagnose();
-            pbx.msg_ruf(1, 1);
-            pbx.msg_ruf(2, 1);
-            pbx.msg_schleife(2, 1);
-            pbx.msg_ruf(1, 0);
-            pbx.msg_ruf(2, 0);
-            pbx.msg_matrix(2, 0, 1);
-        }) << false << QStringList{};
+        QTest::newRow("rang at two, taken at one, no card") << CallEvents(rangAtTwoTakenAtOne) << false
+                                                            << QStringList{};
         QTest::newRow("an internal call nobody took") << CallEvents([](Fixture& f) {
             DiagnosticHandlers& pbx = f.monitor.diagnose();
             pbx.msg_schleife(0, 1);
