@@ -1,12 +1,16 @@
-// Prints how fast the call history answers the call list with many calls
-// stored: a SQLite file, and beside it a PostgreSQL server of its own when
-// the server is installed.
+// Prints how fast the call history stores calls, answers the call list
+// with many calls stored, imports old call logs and exports CSV: a SQLite
+// file, and beside it a PostgreSQL server of its own when the server is
+// installed.
 //   bench_history [CALLS]          (default 1000000)
 #include "call_queries.h"
+#include "csv_export.h"
+#include "log_import.h"
 #include "postgres_cluster.h"
 #include "sql_call_store.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QTemporaryDir>
@@ -53,6 +57,45 @@ QList<CallRecord> batch(QRandomGenerator& random, qint64 first, qint64 count, qi
         calls << c;
     }
     return calls;
+}
+
+constexpr int kImportLines = 100000;
+
+// A call log of German lines as the monitor writes them, a minute apart.
+bool writeCallLog(const QString& path, int lines)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    const QDateTime start = QDateTime::fromString(QStringLiteral("2020-01-01T08:00:00"), Qt::ISODate);
+    for (int i = 0; i < lines; ++i) {
+        const QDateTime begin = start.addSecs(60LL * i);
+        const QString line = begin.toString(QStringLiteral("dd.MM.yyyy hh:mm:ss"))
+            + QStringLiteral(" %1: ").arg(21 + i % 8) + QStringLiteral("Büro").leftJustified(15)
+            + QStringLiteral(" 00:%1:%2 Out 00,%3 0301234%4\r\n")
+                  .arg(i % 60, 2, 10, QLatin1Char('0'))
+                  .arg(i % 59, 2, 10, QLatin1Char('0'))
+                  .arg(i % 100, 2, 10, QLatin1Char('0'))
+                  .arg(i % 1000);
+        file.write(line.toUtf8());
+    }
+    return true;
+}
+
+// The process's resident memory now and at its highest, in kB.
+std::pair<long, long> residentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    long now = 0;
+    long peak = 0;
+    if (status.open(QIODevice::ReadOnly))
+        for (const QByteArray& line : status.readAll().split('\n')) {
+            if (line.startsWith("VmRSS:"))
+                now = line.mid(6).trimmed().split(' ').front().toLong();
+            if (line.startsWith("VmHWM:"))
+                peak = line.mid(6).trimmed().split(' ').front().toLong();
+        }
+    return {now, peak};
 }
 
 // Best and first of a few runs, in milliseconds.
@@ -129,6 +172,50 @@ bool measure(const QString& name, const HistoryAddress& address, qint64 total)
     report("calls by hour of day, everything", [&] { return bool(queries.byHourOfDay(CallFilter(), &problem)); });
     report("calls by weekday, everything", [&] { return bool(queries.byWeekday(CallFilter(), &problem)); });
     report("20 most frequent numbers, everything", [&] { return bool(queries.frequentNumbers(CallFilter(), 20, &problem)); });
+
+    QTemporaryDir files;
+    const QString log = files.filePath(QStringLiteral("anrufe.log"));
+    if (!writeCallLog(log, kImportLines))
+        return false;
+    {
+        SqlCallStore store(HistoryDatabase::open(address).database);
+        QElapsedTimer timer;
+        timer.start();
+        const ImportSummary summary = importCallLogs({log}, QStringLiteral("Import"), store);
+        std::printf("import of %d call-log lines: %.2f s (%lld calls, %lld unreadable)\n", kImportLines,
+                    timer.elapsed() / 1000.0, static_cast<long long>(summary.calls),
+                    static_cast<long long>(summary.unreadable));
+    }
+    {
+        QFile csv(files.filePath(QStringLiteral("anrufe.csv")));
+        if (!csv.open(QIODevice::WriteOnly))
+            return false;
+        QList<StoredCall> page;
+        qsizetype next = 0;
+        std::optional<PageKey> after;
+        const CallRecordSource source = [&](CallRecord* record) {
+            if (next == page.size()) {
+                std::optional<QList<StoredCall>> fetched = queries.page(CallFilter(), after, 2000, &problem);
+                if (!fetched || fetched->isEmpty())
+                    return false;
+                page = std::move(*fetched);
+                next = 0;
+                after = page.last().key();
+            }
+            *record = page[next++].record;
+            return true;
+        };
+        const auto [residentBefore, peakBefore] = residentKb();
+        QElapsedTimer timer;
+        timer.start();
+        QString writeProblem;
+        const bool written = exportCallsCsv(csv, CsvForm::German, source, &writeProblem);
+        const auto [residentAfter, peakAfter] = residentKb();
+        std::printf("CSV export of every call: %.2f s, %.0f MB, resident memory %ld kB before, %ld kB after, "
+                    "peak grew by %ld kB%s\n",
+                    timer.elapsed() / 1000.0, csv.size() / 1e6, residentBefore, residentAfter, peakAfter - peakBefore,
+                    written ? "" : " (failed)");
+    }
     return true;
 }
 
