@@ -4,8 +4,26 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
+#include <algorithm>
 
 namespace tarvo {
+
+namespace {
+
+// Several calls a statement: a server across the network then answers a
+// batch in a few round trips instead of one per call.
+constexpr qsizetype kRowsPerInsert = 50;
+
+QString insertStatement(qsizetype rows)
+{
+    const QString row = QLatin1Char('(')
+        + QStringLiteral("?,").repeated(kCallColumns.count(QLatin1Char(',')) + 1).chopped(1) + QLatin1Char(')');
+    // A call already there (retry, second import) is kept as it is.
+    return QStringLiteral("INSERT INTO calls (%1) VALUES %2 ON CONFLICT (site, terminal, begin_utc) DO NOTHING")
+        .arg(kCallColumns, (row + QLatin1Char(',')).repeated(rows).chopped(1));
+}
+
+} // namespace
 
 SqlCallStore::SqlCallStore(std::unique_ptr<HistoryDatabase> database) : m_database(std::move(database)) {}
 
@@ -25,13 +43,15 @@ bool SqlCallStore::store(const QList<CallRecord>& records, QString* problem)
     }
     {
         QSqlQuery insert(db);
-        const QString placeholders = QStringLiteral("?,").repeated(kCallColumns.count(QLatin1Char(',')) + 1).chopped(1);
-        // A call already there (retry, second import) is kept as it is.
-        insert.prepare(QStringLiteral("INSERT INTO calls (%1) VALUES (%2)"
-                                      " ON CONFLICT (site, terminal, begin_utc) DO NOTHING")
-                           .arg(kCallColumns, placeholders));
-        for (const CallRecord& record : records) {
-            bindCall(insert, record);
+        qsizetype prepared = 0;
+        for (qsizetype first = 0; first < records.size(); first += kRowsPerInsert) {
+            const qsizetype rows = std::min(kRowsPerInsert, records.size() - first);
+            if (rows != prepared) {
+                insert.prepare(insertStatement(rows));
+                prepared = rows;
+            }
+            for (qsizetype i = first; i < first + rows; ++i)
+                bindCall(insert, records[i]);
             if (!m_database->exec(insert, problem)) {
                 insert = QSqlQuery();
                 db.rollback();
