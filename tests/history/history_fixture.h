@@ -9,6 +9,10 @@
 #include <QString>
 #include <QTest>
 
+#include <array>
+#include <latch>
+#include <thread>
+
 namespace tarvo::test {
 
 inline QDateTime at(const char* iso)
@@ -97,6 +101,24 @@ inline void compareUnusualCalls(const QList<StoredCall>& stored)
         QCOMPARE(s.record.end.offsetFromUtc(), original->end.offsetFromUtc());
         QCOMPARE(s.record.begin.toString(Qt::ISODate), original->begin.toString(Qt::ISODate));
     }
+}
+
+// Two programs open the same new store at the same moment, as two sites
+// starting together do; each one's opening.
+inline std::array<HistoryDatabase::Opening, 2> openTwiceAtOnce(const HistoryAddress& address)
+{
+    std::array<HistoryDatabase::Opening, 2> openings;
+    std::latch ready(2);
+    auto program = [&](std::size_t n) {
+        ready.arrive_and_wait();
+        openings[n] = HistoryDatabase::open(address);
+        openings[n].database.reset(); // closed on the thread that opened it
+    };
+    std::thread first(program, 0);
+    std::thread second(program, 1);
+    first.join();
+    second.join();
+    return openings;
 }
 
 inline std::unique_ptr<HistoryDatabase> openOrFail(const HistoryAddress& address,

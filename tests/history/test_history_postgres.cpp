@@ -102,21 +102,8 @@ private slots:
         fresh.databaseName = QStringLiteral("frisch");
         // Both find no schema; the second must wait for the first's and
         // find it done, not create the tables again.
-        HistoryDatabase::Status statuses[2] = {HistoryDatabase::Status::Failed, HistoryDatabase::Status::Failed};
-        QString messages[2];
-        std::latch ready(2);
-        auto program = [&](int n) {
-            ready.arrive_and_wait();
-            const auto opening = HistoryDatabase::open(fresh);
-            statuses[n] = opening.status;
-            messages[n] = opening.message;
-        };
-        std::thread first(program, 0);
-        std::thread second(program, 1);
-        first.join();
-        second.join();
-        QVERIFY2(statuses[0] == HistoryDatabase::Status::Opened, qPrintable(messages[0]));
-        QVERIFY2(statuses[1] == HistoryDatabase::Status::Opened, qPrintable(messages[1]));
+        for (const HistoryDatabase::Opening& opening : openTwiceAtOnce(fresh))
+            QVERIFY2(opening.status == HistoryDatabase::Status::Opened, qPrintable(opening.message));
         auto database = openOrFail(fresh);
         QVERIFY(database);
         QSqlQuery versions(database->connection());

@@ -325,13 +325,7 @@ private slots:
 
         QTest::newRow("rang at two, one takes it") << CallEvents([](Fixture& f) {
             f.monitor.teg()[2].alias = QStringLiteral(" Büro ");
-            DiagnosticHandlers& pbx = f.monitor.diagnose();
-            pbx.msg_ruf(1, 1);
-            pbx.msg_ruf(2, 1);
-            pbx.msg_schleife(2, 1);
-            pbx.msg_ruf(1, 0);
-            pbx.msg_ruf(2, 0);
-            pbx.msg_matrix(2, 0, 1);
+            rangAtTwoTakenAtOne(f);
         }) << QStringList{"Anruf auf Amt 1 für 22, 23 Büro"};
         QTest::newRow("caller from the ISDN card") << CallEvents([](Fixture& f) {
             f.isdn_karte = true;
