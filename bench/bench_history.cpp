@@ -5,6 +5,7 @@
 //   bench_history [CALLS]          (default 1000000)
 #include "call_queries.h"
 #include "csv_export.h"
+#include "paged_calls.h"
 #include "log_import.h"
 #include "postgres_cluster.h"
 #include "sql_call_store.h"
@@ -190,21 +191,7 @@ bool measure(const QString& name, const HistoryAddress& address, qint64 total)
         QFile csv(files.filePath(QStringLiteral("anrufe.csv")));
         if (!csv.open(QIODevice::WriteOnly))
             return false;
-        QList<StoredCall> page;
-        qsizetype next = 0;
-        std::optional<PageKey> after;
-        const CallRecordSource source = [&](CallRecord* record) {
-            if (next == page.size()) {
-                std::optional<QList<StoredCall>> fetched = queries.page(CallFilter(), after, 2000, &problem);
-                if (!fetched || fetched->isEmpty())
-                    return false;
-                page = std::move(*fetched);
-                next = 0;
-                after = page.last().key();
-            }
-            *record = page[next++].record;
-            return true;
-        };
+        const CallRecordSource source = pagedCalls(queries, CallFilter(), 2000, &problem);
         const auto [residentBefore, peakBefore] = residentKb();
         QElapsedTimer timer;
         timer.start();

@@ -17,20 +17,25 @@ namespace tarvo {
 
 namespace {
 
+// Null when it cannot be opened; problem also carries what an opened store
+// had to say (a damaged file moved aside).
+std::unique_ptr<SqlCallStore> openStore(const QString& address, QString* problem)
+{
+    const std::optional<HistoryAddress> parsed = parseHistoryAddress(address, problem);
+    if (!parsed)
+        return nullptr;
+    HistoryDatabase::Opening opening = HistoryDatabase::open(*parsed);
+    *problem = opening.message;
+    if (!opening.database)
+        return nullptr;
+    return std::make_unique<SqlCallStore>(std::move(opening.database));
+}
+
 // Runs on the writer's thread, again after every failure; holds the
 // address by value.
 CallStoreFactory storeFactory(const QString& address)
 {
-    return [address](QString* problem) -> std::unique_ptr<CallStore> {
-        const std::optional<HistoryAddress> parsed = parseHistoryAddress(address, problem);
-        if (!parsed)
-            return nullptr;
-        HistoryDatabase::Opening opening = HistoryDatabase::open(*parsed);
-        *problem = opening.message;
-        if (!opening.database)
-            return nullptr;
-        return std::make_unique<SqlCallStore>(std::move(opening.database));
-    };
+    return [address](QString* problem) -> std::unique_ptr<CallStore> { return openStore(address, problem); };
 }
 
 } // namespace
@@ -86,13 +91,11 @@ void CallHistoryFeed::deleteExpiredCalls()
     const int months = m_settings.aufbewahrung;
     if (months <= 0)
         return;
-    const CallStoreFactory open = storeFactory(m_settings.anrufdatenbank);
-    QThread* deletion = QThread::create([open, months] {
+    QThread* deletion = QThread::create([address = m_settings.anrufdatenbank, months] {
         QString problem;
-        const std::unique_ptr<CallStore> store = open(&problem);
         // A store that cannot be opened now is the writer's to report.
-        if (auto* sql = dynamic_cast<SqlCallStore*>(store.get()))
-            sql->deleteOlderThan(months, QDateTime::currentDateTime(), &problem);
+        if (const std::unique_ptr<SqlCallStore> store = openStore(address, &problem))
+            store->deleteOlderThan(months, QDateTime::currentDateTime(), &problem);
     });
     connect(deletion, &QThread::finished, deletion, &QObject::deleteLater);
     deletion->start();

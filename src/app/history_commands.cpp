@@ -7,6 +7,7 @@
 #include "settings_backend.h"
 #include "settings_store.h"
 #include "csv_export.h"
+#include "paged_calls.h"
 #include "history_address.h"
 #include "history_database.h"
 #include "import_report.h"
@@ -142,27 +143,8 @@ int exportCsvCommand(const ExportRequest& request, const HistoryPlace& place, QT
         return 1;
     }
 
-    // One page in memory at a time, whatever the number of calls.
-    QList<StoredCall> page;
-    qsizetype next = 0;
-    std::optional<PageKey> after;
-    bool exhausted = false;
     QString storeProblem;
-    const CallRecordSource source = [&](CallRecord* record) {
-        if (next == page.size()) {
-            if (exhausted)
-                return false;
-            std::optional<QList<StoredCall>> fetched = queries.page(*filter, after, kExportPageSize, &storeProblem);
-            if (!fetched || fetched->isEmpty())
-                return false;
-            page = std::move(*fetched);
-            next = 0;
-            after = page.last().key();
-            exhausted = page.size() < kExportPageSize;
-        }
-        *record = page[next++].record;
-        return true;
-    };
+    const CallRecordSource source = pagedCalls(queries, *filter, kExportPageSize, &storeProblem);
     QString writeProblem;
     const bool written = exportCallsCsv(file, csvFormFor(QLocale::system()), source, &writeProblem);
     if (!storeProblem.isEmpty()) {

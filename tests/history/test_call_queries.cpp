@@ -2,6 +2,7 @@
 // worked out by hand (history_fixture.h), against each store there is.
 #include "call_queries.h"
 #include "history_fixture.h"
+#include "paged_calls.h"
 #include "postgres_cluster.h"
 #include "sql_call_store.h"
 
@@ -164,6 +165,14 @@ private slots:
             after = page->last().key();
         }
         QCOMPARE(seen, order);
+
+        // The export's source walks the same pages, the last short or empty.
+        QList<int> streamed;
+        const CallRecordSource source = pagedCalls(*m_queries, filter, size, &m_problem);
+        for (CallRecord record; source(&record);)
+            streamed << static_cast<int>(calls.indexOf(record));
+        QVERIFY2(m_problem.isEmpty(), qPrintable(m_problem));
+        QCOMPARE(streamed, order);
     }
 
     void byTerminalAndMonth_data()
