@@ -179,6 +179,16 @@ bool measure(const QString& name, const HistoryAddress& address, qint64 total)
     if (!writeCallLog(log, kImportLines))
         return false;
     {
+        // Reading and parsing alone, to tell them from the store's share.
+        struct DiscardingStore : CallStore {
+            bool store(const QList<CallRecord>&, QString*) override { return true; }
+        } discarding;
+        QElapsedTimer timer;
+        timer.start();
+        importCallLogs({log}, QStringLiteral("Import"), discarding);
+        std::printf("reading %d call-log lines without storing them: %.2f s\n", kImportLines, timer.elapsed() / 1000.0);
+    }
+    {
         SqlCallStore store(HistoryDatabase::open(address).database);
         QElapsedTimer timer;
         timer.start();

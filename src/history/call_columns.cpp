@@ -3,56 +3,163 @@
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
+#include <array>
+#include <cstdio>
+#include <sqlite3.h>
+#include <variant>
 
 namespace tarvo {
 
 namespace {
-// The text columns are NOT NULL; an empty QString may be a null one, which
-// Qt SQL binds as NULL.
-QString text(const QString& value)
+
+// A column and the type PostgreSQL reads its JSON text as.
+struct Column {
+    const char* name;
+    const char* postgresType;
+};
+
+constexpr Column kColumns[] = {
+    {"site", "text"},           {"terminal", "integer"},   {"begin_utc", "bigint"},
+    {"begin_local", "text"},    {"local_month", "integer"}, {"local_hour", "integer"},
+    {"local_weekday", "integer"}, {"end_local", "text"},    {"duration", "bigint"},
+    {"alias", "text"},          {"kind", "text"},          {"line", "integer"},
+    {"number", "text"},         {"units", "integer"},      {"cost", "bigint"},
+    {"in_call_log", "integer"}, {"rang", "text"},
+};
+
+QString columnList()
 {
-    return value.isNull() ? QStringLiteral("") : value;
+    QStringList names;
+    for (const Column& column : kColumns)
+        names << QLatin1String(column.name);
+    return names.join(QStringLiteral(", "));
 }
-} // namespace
 
-const QString kCallColumns = QStringLiteral(
-    "site, terminal, begin_utc, begin_local, local_month, local_hour, local_weekday, end_local,"
-    " duration, alias, kind, line, number, units, cost, in_call_log, rang");
-
-QString localTimeText(const QDateTime& time)
+// A string as a JSON string: quotes, backslashes and control characters
+// escaped, and everything beyond ASCII too, so that a surrogate pair goes
+// as its two halves, which JSON reads as the one character.
+void appendJsonString(QByteArray& out, const QString& text)
 {
-    const int offset = time.offsetFromUtc();
-    const int minutes = (offset < 0 ? -offset : offset) / 60;
-    return time.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss"))
-        + QStringLiteral("%1%2:%3")
-              .arg(offset < 0 ? QLatin1Char('-') : QLatin1Char('+'))
-              .arg(minutes / 60, 2, 10, QLatin1Char('0'))
-              .arg(minutes % 60, 2, 10, QLatin1Char('0'));
+    out += '"';
+    for (const QChar ch : text) {
+        const char16_t c = ch.unicode();
+        if (c == u'"' || c == u'\\') {
+            out += '\\';
+            out += char(c);
+        } else if (c < 0x20 || c >= 0x80) {
+            out += "\\u";
+            for (int shift = 12; shift >= 0; shift -= 4)
+                out += "0123456789abcdef"[(c >> shift) & 0xf];
+        } else {
+            out += char(c);
+        }
+    }
+    out += '"';
 }
 
-void bindCall(QSqlQuery& query, const CallRecord& record)
+using CallValue = std::variant<qint64, QString>;
+
+// The record's values in kColumns order.
+std::array<CallValue, std::size(kColumns)> callValues(const CallRecord& record)
 {
-    const QDate day = record.begin.date();
+    // A local time asks the system's zone on every use; once is enough.
+    const QDateTime begin = record.begin.toOffsetFromUtc(record.begin.offsetFromUtc());
+    const QDateTime end = record.end.toOffsetFromUtc(record.end.offsetFromUtc());
+    const QDate day = begin.date();
     QStringList rang;
     for (int terminal : record.rang)
         rang << QString::number(terminal);
-    query.addBindValue(text(record.site));
-    query.addBindValue(record.terminal);
-    query.addBindValue(record.begin.toSecsSinceEpoch());
-    query.addBindValue(localTimeText(record.begin));
-    query.addBindValue(day.year() * 100 + day.month());
-    query.addBindValue(record.begin.time().hour());
-    query.addBindValue(day.dayOfWeek());
-    query.addBindValue(localTimeText(record.end));
-    query.addBindValue(record.durationSeconds);
-    query.addBindValue(text(record.alias));
-    query.addBindValue(callKindName(record.kind));
-    query.addBindValue(record.line);
-    query.addBindValue(text(record.number));
-    query.addBindValue(record.units);
-    query.addBindValue(static_cast<qlonglong>(record.cost.raw()));
-    query.addBindValue(record.inCallLog ? 1 : 0);
-    query.addBindValue(text(rang.join(QLatin1Char(','))));
+    return {record.site,
+            qint64(record.terminal),
+            begin.toSecsSinceEpoch(),
+            localTimeText(begin),
+            qint64(day.year() * 100 + day.month()),
+            qint64(begin.time().hour()),
+            qint64(day.dayOfWeek()),
+            localTimeText(end),
+            qint64(record.durationSeconds),
+            record.alias,
+            callKindName(record.kind),
+            qint64(record.line),
+            record.number,
+            qint64(record.units),
+            qint64(record.cost.raw()),
+            qint64(record.inCallLog ? 1 : 0),
+            rang.join(QLatin1Char(','))};
+}
+
+} // namespace
+
+const QString kCallColumns = columnList();
+
+QString localTimeText(const QDateTime& time)
+{
+    // By hand: the general date formatter takes longer than storing the row.
+    const QDate day = time.date();
+    const QTime clock = time.time();
+    const int offset = time.offsetFromUtc();
+    const int minutes = (offset < 0 ? -offset : offset) / 60;
+    char text[40];
+    const int length = std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d%c%02d:%02d", day.year(),
+                                     day.month(), day.day(), clock.hour(), clock.minute(), clock.second(),
+                                     offset < 0 ? '-' : '+', minutes / 60, minutes % 60);
+    return QString::fromLatin1(text, length);
+}
+
+QByteArray callRowsJson(const QList<CallRecord>& records)
+{
+    QByteArray out;
+    out.reserve(records.size() * 200);
+    out += '[';
+    for (const CallRecord& record : records) {
+        if (out.size() > 1)
+            out += ',';
+        char separator = '[';
+        for (const CallValue& value : callValues(record)) {
+            out += separator;
+            separator = ',';
+            if (const auto* number = std::get_if<qint64>(&value))
+                out += QByteArray::number(*number);
+            else
+                appendJsonString(out, std::get<QString>(value));
+        }
+        out += ']';
+    }
+    out += ']';
+    return out;
+}
+
+void bindCallToSqlite(sqlite3_stmt* statement, const CallRecord& record)
+{
+    int place = 0;
+    for (const CallValue& value : callValues(record)) {
+        ++place;
+        if (const auto* number = std::get_if<qint64>(&value)) {
+            sqlite3_bind_int64(statement, place, *number);
+            continue;
+        }
+        // Never NULL: the text columns are NOT NULL, and a null QString is empty here.
+        static const char16_t empty[] = u"";
+        const QString& text = std::get<QString>(value);
+        const void* characters = text.isNull() ? static_cast<const void*>(empty) : text.utf16();
+        sqlite3_bind_text16(statement, place, characters, int(text.size() * 2), SQLITE_TRANSIENT);
+    }
+}
+
+QString callRowsSelect()
+{
+    QStringList values;
+    for (std::size_t i = 0; i < std::size(kColumns); ++i)
+        values << QStringLiteral("CAST(r->>%1 AS %2)").arg(i).arg(QLatin1String(kColumns[i].postgresType));
+    // The rows keep the array's order, so their ids follow it.
+    return QStringLiteral("SELECT %1 FROM json_array_elements(CAST(? AS json)) WITH ORDINALITY AS a(r, n) ORDER BY n")
+        .arg(values.join(QStringLiteral(", ")));
+}
+
+QString callRowPlaceholders()
+{
+    return QLatin1Char('(') + QStringLiteral("?, ").repeated(qsizetype(std::size(kColumns))).chopped(2)
+        + QLatin1Char(')');
 }
 
 CallRecord callFromRow(const QSqlQuery& query, int first)

@@ -2,18 +2,29 @@
 
 #include "call_record.h"
 
+#include <QByteArray>
 #include <QString>
 
 class QSqlQuery;
+struct sqlite3_stmt;
 
 namespace tarvo {
 
-// How a call record lies in the table calls: the column list, binding a
-// record to an insert and reading one back from a row.
-extern const QString kCallColumns; // in the order bindCall binds and callFromRow reads
+// How a call record lies in the table calls: the column list, a record as
+// a row of an insert and a record read back from a row.
+extern const QString kCallColumns; // in the order callRowsJson writes and callFromRow reads
 
-// Binds the record's values, in kCallColumns order, to positional placeholders.
-void bindCall(QSqlQuery& query, const CallRecord& record);
+// The records as one JSON array of rows, each an array of its values in
+// kCallColumns order. An insert takes a whole batch as this one value: Qt
+// SQL's binding costs more per value than the database's own work.
+QByteArray callRowsJson(const QList<CallRecord>& records);
+// The record's values in kCallColumns order, for SQLite's own binding.
+void bindCallToSqlite(sqlite3_stmt* statement, const CallRecord& record);
+// PostgreSQL's SELECT that turns such a JSON text, bound to its one
+// placeholder, back into rows of kCallColumns, in the array's order.
+QString callRowsSelect();
+// "(?, ?, ...)": a row of kCallColumns placeholders.
+QString callRowPlaceholders();
 // The record in the row's columns first .. first + count(kCallColumns).
 CallRecord callFromRow(const QSqlQuery& query, int first = 0);
 

@@ -2,6 +2,7 @@
 
 #include "general_date_time.h"
 
+#include <QHash>
 #include <QLocale>
 #include <QRegularExpression>
 
@@ -42,14 +43,74 @@ const QList<BeginForm>& beginForms()
     return forms;
 }
 
-// The wall time with the offset the local zone had then. A wall time that
-// never was (skipped when summer time began) takes the offset from before
-// the change, which is what a clock not yet set forward showed.
-QDateTime withLocalOffset(const QDate& date, const QTime& time)
+// The offset the local zone had at a wall time. A wall time that never was
+// (skipped when summer time began) takes the offset from before the change,
+// which is what a clock not yet set forward showed.
+int localOffsetAt(const QDate& date, const QTime& time)
 {
     const QDateTime local(date, time);
-    const int offset = local.isValid() ? local.offsetFromUtc() : QDateTime(date.addDays(-1), time).offsetFromUtc();
-    return QDateTime(date, time, Qt::OffsetFromUTC, offset);
+    return local.isValid() ? local.offsetFromUtc() : QDateTime(date.addDays(-1), time).offsetFromUtc();
+}
+
+// Asking the system for a local time's offset takes longer than reading the
+// rest of a line, so an import asks once per quarter hour of wall time:
+// zones change their offset only at such bounds.
+int cachedLocalOffsetAt(const QDate& date, const QTime& time)
+{
+    constexpr qint64 kQuarterMs = 15 * 60 * 1000;
+    constexpr qsizetype kMostKept = 100000;
+    thread_local QHash<qint64, int> offsets;
+    const qint64 quarter = date.toJulianDay() * 96 + time.msecsSinceStartOfDay() / kQuarterMs;
+    if (const auto known = offsets.constFind(quarter); known != offsets.cend())
+        return *known;
+    if (offsets.size() >= kMostKept)
+        offsets.clear();
+    const int offset = localOffsetAt(date, time);
+    offsets.insert(quarter, offset);
+    return offset;
+}
+
+QDateTime withLocalOffset(const QDate& date, const QTime& time)
+{
+    return QDateTime(date, time, Qt::OffsetFromUTC, cachedLocalOffsetAt(date, time));
+}
+
+// The digits at text[at, at + count), or -1.
+int digitsAt(QStringView text, qsizetype at, qsizetype count)
+{
+    int value = 0;
+    for (qsizetype i = at; i < at + count; ++i) {
+        const char16_t c = text[i].unicode();
+        if (c < u'0' || c > u'9')
+            return -1;
+        value = value * 10 + (c - u'0');
+    }
+    return value;
+}
+
+// "dd.MM.yyyy HH:mm:ss", or the date alone at midnight: what this program
+// writes under German settings, read by hand because the locale's general
+// parser takes most of an import's time. Empty for anything else, which
+// the general parser then reads.
+std::optional<QDateTime> readGermanBegin(QStringView text)
+{
+    constexpr qsizetype kDate = 10;
+    constexpr qsizetype kDateTime = 19;
+    if (text.size() != kDate && text.size() != kDateTime)
+        return std::nullopt;
+    if (text[2] != u'.' || text[5] != u'.')
+        return std::nullopt;
+    const QDate date(digitsAt(text, 6, 4), digitsAt(text, 3, 2), digitsAt(text, 0, 2));
+    if (!date.isValid())
+        return std::nullopt;
+    if (text.size() == kDate)
+        return withLocalOffset(date, QTime(0, 0));
+    if (text[10] != u' ' || text[13] != u':' || text[16] != u':')
+        return std::nullopt;
+    const QTime time(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+    if (!time.isValid())
+        return std::nullopt;
+    return withLocalOffset(date, time);
 }
 
 std::optional<QDateTime> readBegin(const QString& text, const BeginForm& form)
@@ -71,6 +132,11 @@ std::optional<QDateTime> readBegin(const QString& text, const BeginForm& form)
 
 std::optional<QDateTime> readBegin(const QString& text)
 {
+    static const bool germanIsPlain = beginForms().first().dateFormat == QLatin1String("dd.MM.yyyy")
+        && beginForms().first().timeFormat == QLatin1String("HH:mm:ss");
+    if (germanIsPlain)
+        if (auto begin = readGermanBegin(text))
+            return begin;
     for (const BeginForm& form : beginForms())
         if (auto begin = readBegin(text, form))
             return begin;

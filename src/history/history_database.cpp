@@ -188,12 +188,17 @@ int HistoryDatabase::onSqliteProgress(void* self)
     return static_cast<HistoryDatabase*>(self)->m_deadline.hasExpired() ? 1 : 0;
 }
 
-bool HistoryDatabase::installTimeLimit()
+sqlite3* HistoryDatabase::sqliteHandle() const
 {
     const QVariant handle = m_db.driver()->handle();
     if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.constData());
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.constData());
+}
+
+bool HistoryDatabase::installTimeLimit()
+{
+    sqlite3* connection = sqliteHandle();
     if (!connection)
         return false;
     // Every few thousand virtual machine steps: a few microseconds apart.
@@ -215,6 +220,30 @@ bool HistoryDatabase::exec(QSqlQuery& query, const QString& sql, QString* proble
     return query.exec(sql) || explain(query, problem);
 }
 
+bool HistoryDatabase::execSqliteRows(const QString& sql, qsizetype rows, const SqliteRowBinder& bind,
+                                     QString* problem)
+{
+    sqlite3* connection = sqliteHandle();
+    sqlite3_stmt* statement = nullptr;
+    m_deadline.setRemainingTime(m_queryLimitMs);
+    int result = connection ? sqlite3_prepare16_v2(connection, sql.utf16(), int(sql.size() * 2), &statement, nullptr)
+                            : SQLITE_MISUSE;
+    for (qsizetype row = 0; row < rows && result == SQLITE_OK; ++row) {
+        bind(statement, row);
+        result = sqlite3_step(statement);
+        if (result == SQLITE_DONE)
+            result = sqlite3_reset(statement);
+    }
+    if (result == SQLITE_OK) {
+        sqlite3_finalize(statement);
+        return true;
+    }
+    const QString message = connection ? QString::fromUtf8(sqlite3_errmsg(connection))
+                                       : QStringLiteral("keine SQLite-Verbindung");
+    sqlite3_finalize(statement);
+    return explain(QSqlError(QString(), message, QSqlError::StatementError, QString::number(result)), problem);
+}
+
 bool HistoryDatabase::readAll(const QSqlQuery& query, QString* problem) const
 {
     return !query.lastError().isValid() || explain(query, problem);
@@ -222,7 +251,11 @@ bool HistoryDatabase::readAll(const QSqlQuery& query, QString* problem) const
 
 bool HistoryDatabase::explain(const QSqlQuery& query, QString* problem) const
 {
-    const QSqlError error = query.lastError();
+    return explain(query.lastError(), problem);
+}
+
+bool HistoryDatabase::explain(const QSqlError& error, QString* problem) const
+{
     if (isGivenUp(error, m_dialect))
         *problem = QStringLiteral("Die Abfrage der Anrufdatenbank dauerte länger als %1 Sekunden "
                                   "und wurde abgebrochen.")

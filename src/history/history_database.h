@@ -6,9 +6,13 @@
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QString>
+#include <functional>
 #include <memory>
 
+class QSqlError;
 class QSqlQuery;
+struct sqlite3;
+struct sqlite3_stmt;
 
 namespace tarvo {
 
@@ -45,6 +49,12 @@ public:
     // reason in problem; a query given up for taking too long says so.
     bool exec(QSqlQuery& query, QString* problem);
     bool exec(QSqlQuery& query, const QString& sql, QString* problem);
+    // SQLite only: runs sql, prepared once, for each of rows, bind filling
+    // its placeholders for that row, under the same time limit and with the
+    // same messages as exec. Qt SQL's binding costs more per value than
+    // SQLite's own work; an import of many rows feels it.
+    using SqliteRowBinder = std::function<void(sqlite3_stmt* statement, qsizetype row)>;
+    bool execSqliteRows(const QString& sql, qsizetype rows, const SqliteRowBinder& bind, QString* problem);
     // After the last next(): false, with the reason, when reading the rows
     // stopped on an error or at the time limit rather than at the end.
     bool readAll(const QSqlQuery& query, QString* problem) const;
@@ -54,6 +64,8 @@ private:
     static int onSqliteProgress(void* self);
     bool installTimeLimit();
     bool explain(const QSqlQuery& query, QString* problem) const;
+    bool explain(const QSqlError& error, QString* problem) const;
+    sqlite3* sqliteHandle() const;
 
     const SqlDialect& m_dialect;
     const int m_queryLimitMs;

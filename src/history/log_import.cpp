@@ -13,7 +13,6 @@ namespace tarvo {
 
 namespace {
 
-constexpr qsizetype kBatchSize = 1000;
 constexpr qint64 kProgressIntervalMs = 200;
 
 class Import {
@@ -24,7 +23,7 @@ public:
         for (const QString& path : paths)
             if (const QFileInfo info(path); info.isFile())
                 m_state.bytesTotal += info.size();
-        m_batch.reserve(kBatchSize);
+        m_batch.reserve(kImportBatchSize);
         m_clock.start();
     }
 
@@ -58,7 +57,7 @@ private:
             ++m_summary.lines;
             ++m_state.lines;
             take(path, line);
-            if (m_batch.size() >= kBatchSize && !flush())
+            if (m_batch.size() >= kImportBatchSize && !flush())
                 return false;
             if (m_clock.elapsed() - m_lastReportMs >= kProgressIntervalMs)
                 report();

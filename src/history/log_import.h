@@ -43,6 +43,10 @@ struct ImportSummary {
 
 using ImportProgressSink = std::function<void(const ImportProgress&)>;
 
+// Calls stored a transaction: each commit rewrites the index pages it
+// touched, so an import of many lines commits seldom.
+constexpr qsizetype kImportBatchSize = 5000;
+
 // Reads call-log files into the store as calls of the given site, in
 // batches of one transaction each. Blank lines are passed over; a file that
 // cannot be read is named and the next one read. When the store refuses a

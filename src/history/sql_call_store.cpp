@@ -4,23 +4,20 @@
 
 #include <QSqlError>
 #include <QSqlQuery>
-#include <algorithm>
 
 namespace tarvo {
 
 namespace {
 
-// Several calls a statement: a server across the network then answers a
-// batch in a few round trips instead of one per call.
-constexpr qsizetype kRowsPerInsert = 50;
+// PostgreSQL rows a statement: the JSON text of a batch stays a few hundred
+// kilobytes, and a server across the network answers it in one round trip.
+constexpr qsizetype kRowsPerInsert = 1000;
 
-QString insertStatement(qsizetype rows)
+// A call already there (retry, second import) is kept as it is.
+QString insertStatement(const QString& rows)
 {
-    const QString row = QLatin1Char('(')
-        + QStringLiteral("?,").repeated(kCallColumns.count(QLatin1Char(',')) + 1).chopped(1) + QLatin1Char(')');
-    // A call already there (retry, second import) is kept as it is.
-    return QStringLiteral("INSERT INTO calls (%1) VALUES %2 ON CONFLICT (site, terminal, begin_utc) DO NOTHING")
-        .arg(kCallColumns, (row + QLatin1Char(',')).repeated(rows).chopped(1));
+    return QStringLiteral("INSERT INTO calls (%1) %2 ON CONFLICT (site, terminal, begin_utc) DO NOTHING")
+        .arg(kCallColumns, rows);
 }
 
 } // namespace
@@ -41,28 +38,30 @@ bool SqlCallStore::store(const QList<CallRecord>& records, QString* problem)
         *problem = QStringLiteral("Die Anrufdatenbank nimmt nichts an: %1").arg(db.lastError().text());
         return false;
     }
-    {
-        QSqlQuery insert(db);
-        qsizetype prepared = 0;
-        for (qsizetype first = 0; first < records.size(); first += kRowsPerInsert) {
-            const qsizetype rows = std::min(kRowsPerInsert, records.size() - first);
-            if (rows != prepared) {
-                insert.prepare(insertStatement(rows));
-                prepared = rows;
-            }
-            for (qsizetype i = first; i < first + rows; ++i)
-                bindCall(insert, records[i]);
-            if (!m_database->exec(insert, problem)) {
-                insert = QSqlQuery();
-                db.rollback();
-                return false;
-            }
-        }
+    if (!insert(records, problem)) {
+        db.rollback();
+        return false;
     }
     if (!db.commit()) {
         *problem = QStringLiteral("Die Anrufdatenbank nimmt nichts an: %1").arg(db.lastError().text());
         db.rollback();
         return false;
+    }
+    return true;
+}
+
+bool SqlCallStore::insert(const QList<CallRecord>& records, QString* problem)
+{
+    if (!m_database->dialect().postgres)
+        return m_database->execSqliteRows(
+            insertStatement(QStringLiteral("VALUES ") + callRowPlaceholders()), records.size(),
+            [&records](sqlite3_stmt* statement, qsizetype row) { bindCallToSqlite(statement, records[row]); }, problem);
+    QSqlQuery insert(m_database->connection());
+    insert.prepare(insertStatement(callRowsSelect()));
+    for (qsizetype first = 0; first < records.size(); first += kRowsPerInsert) {
+        insert.addBindValue(QString::fromUtf8(callRowsJson(records.mid(first, kRowsPerInsert))));
+        if (!m_database->exec(insert, problem))
+            return false;
     }
     return true;
 }

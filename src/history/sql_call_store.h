@@ -21,6 +21,9 @@ public:
     std::optional<qint64> deleteOlderThan(int months, const QDateTime& now, QString* problem);
 
 private:
+    // Within the open transaction.
+    bool insert(const QList<CallRecord>& records, QString* problem);
+
     std::unique_ptr<HistoryDatabase> m_database;
 };
 

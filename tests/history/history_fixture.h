@@ -62,14 +62,14 @@ inline QList<CallRecord> sampleCalls()
     };
 }
 
-// One of each thing that could go wrong between a record and a row: umlauts
-// and separators, a 30-digit number, negative and largest cost, a missed
+// One of each thing that could go wrong between a record and a row: umlauts,
+// separators, a backslash, a line break and a character beyond 16 bits, a 30-digit number, negative and largest cost, a missed
 // call with the terminals that rang, begins at +01:00 and +02:00, and an end
 // on the other side of the switch to summer time. One call per terminal.
 inline QList<CallRecord> unusualCalls()
 {
     CallRecord umlauts = call("Zweigstelle Köln-Süd", 28, "2026-01-31T23:59:59+01:00", 3725, CallKind::Incoming,
-                              "004930123456789012345678901234", 17, -12345, "Größe Büro \"Ä\"; Öl");
+                              "004930123456789012345678901234", 17, -12345, "Größe Büro \"Ä\"; Öl\\\n☎ \U0001F4DE");
     umlauts.line = 2;
     umlauts.inCallLog = false;
     CallRecord summer = call("Zentrale", 21, "2026-07-15T08:00:00+02:00", 0, CallKind::Outgoing, "0", 0,

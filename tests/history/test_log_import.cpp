@@ -494,7 +494,8 @@ void TestLogImport::reportsProgressUpToTheWhole()
 
     QCOMPARE(summary.calls, 3000);
     QCOMPARE(store.calls.size(), 3000);
-    QVERIFY(store.batches >= 3); // in batches, not a transaction per line
+    // In batches, not a transaction per line.
+    QCOMPARE(store.batches, (3000 + kImportBatchSize - 1) / kImportBatchSize);
     QVERIFY(!reports.isEmpty());
     for (qsizetype i = 1; i < reports.size(); ++i) {
         QVERIFY(reports.at(i).lines >= reports.at(i - 1).lines);
