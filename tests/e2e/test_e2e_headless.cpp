@@ -2,6 +2,7 @@
 // on standard output, and a clean shutdown on SIGTERM or SIGHUP, also while
 // start-up still waits (there for the windowed program too), and while
 // nobody reads standard output; help and version without a display.
+#include "headless_monitor.h"
 #include "pbxsim/CallSeries.h"
 #include "pbxsim/CallTraffic.h"
 #include "pbxsim/CapiCard.h"
@@ -29,21 +30,13 @@
 
 namespace {
 
+using tarvo::test::headlessEnvironment;
+using tarvo::test::SimulatedPbx;
+
 // What the monitor prints for terminal 25 (no alias) dialling 77: the whole
 // call-log line, with date, begin, duration and cost.
 const QString kPrintedCall = QStringLiteral("^\\d\\d\\.\\d\\d\\.\\d{4} \\d\\d:\\d\\d:\\d\\d 25: {17}"
                                             "\\d\\d:\\d\\d:\\d\\d Out \\d\\d,\\d\\d 77$");
-
-QProcessEnvironment headlessEnvironment()
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.remove(QStringLiteral("DISPLAY"));
-    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.remove(QStringLiteral("QT_QPA_PLATFORM"));
-    env.remove(QStringLiteral("TARVO_COM1"));
-    env.insert(QStringLiteral("ASAN_OPTIONS"), QStringLiteral("detect_leaks=0"));
-    return env;
-}
 
 // Starts tarvo with `arguments` as a user that the files made for the test
 // do not belong to: for root, "nobody" (file permissions do not bind root);
@@ -69,43 +62,6 @@ QByteArray packet(std::initializer_list<int> values)
         out.append(static_cast<char>(v));
     return out;
 }
-
-// The simulated PBX on a pseudo-terminal and a settings file that points
-// COM 1 at it, as a user of the headless monitor sets it up.
-struct SimulatedPbx {
-    explicit SimulatedPbx(bool silent = false)
-    {
-        sim.setSilent(silent);
-        started = sim.start(link);
-    }
-
-    // The port, then `extra` (keys below the root, stored texts).
-    void writeSettings(const QMap<QString, QString>& extra = {}) const
-    {
-        QSettings s(settingsFile, QSettings::IniFormat);
-        s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
-        s.setValue(QStringLiteral("ComDevice"), link);
-        for (auto it = extra.begin(); it != extra.end(); ++it)
-            s.setValue(it.key(), it.value());
-    }
-
-    // Starts `tarvo --headless` on these settings, `options` before them.
-    bool startMonitor(QProcess& tarvo, const QProcessEnvironment& env = headlessEnvironment(),
-                      const QStringList& options = {}) const
-    {
-        tarvo.setProcessEnvironment(env);
-        tarvo.start(QStringLiteral(TARVO_PATH),
-                    QStringList{QStringLiteral("--headless")} + options
-                        + QStringList{QStringLiteral("--settings"), settingsFile});
-        return tarvo.waitForStarted();
-    }
-
-    QTemporaryDir dir;
-    QString link = dir.filePath(QStringLiteral("pbx"));
-    QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
-    pbxsim::PbxSimulator sim;
-    bool started = false;
-};
 
 } // namespace
 

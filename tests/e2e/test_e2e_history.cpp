@@ -1,15 +1,19 @@
 // Calls played through the simulated PBX reach the call history: each
 // finished call and each line call nobody took, with what the simulator
 // played, the site from the settings and, hidden, the dialled number's end.
+// The long series runs through `tarvo --headless` as a process of its own.
 #include "call_history_feed.h"
 #include "call_queries.h"
 #include "call_traffic_rig.h"
+#include "headless_monitor.h"
 #include "pbxsim/CallSeries.h"
+#include "pbxsim/CallTraffic.h"
 #include "played_calls_check.h"
 #include "history_address.h"
 #include "history_database.h"
 #include "sql_call_store.h"
 
+#include <QProcess>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -109,27 +113,36 @@ private slots:
         rig.program->shutdown();
     }
 
-    // A long series of whole calls back to back, each terminal's calls at
-    // least a second apart as a person's are (the history tells calls by
-    // site, terminal and begin second): every one in the history once, with
-    // what the simulator played.
+    // A long series of whole calls back to back through `tarvo --headless`
+    // as a user runs it, each terminal's calls at least a second apart as a
+    // person's are (the history tells calls by site, terminal and begin
+    // second): every one in the history once, with what the simulator
+    // played, and the process ends normally on SIGTERM.
     void everyCallOfALongSeriesIsStoredOnce()
     {
         constexpr int kCalls = 200;
-        test::CallTrafficRig rig;
-        rig.traffic.setUnitIntervalMs(10);
-        pbxsim::CallSeries series(rig.sim, rig.traffic);
+        test::SimulatedPbx pbx;
+        QVERIFY2(pbx.started, qPrintable(pbx.sim.errorString()));
+        pbxsim::CallTraffic traffic(pbx.sim);
+        traffic.setUnitIntervalMs(10);
+        pbxsim::CallSeries series(pbx.sim, traffic);
         series.setShortTalkDivisor(5);
         series.setTerminalRestMs(1500);
-        const QString database = rig.dir.filePath(QStringLiteral("anrufe.sqlite"));
+        const QString database = pbx.dir.filePath(QStringLiteral("anrufe.sqlite"));
+        const QString callLog = pbx.dir.filePath(QStringLiteral("anrufe.log"));
         const test::CentsPerUnit cents = test::pricePerTerminal();
-        QMap<QString, QString> settings = test::callLogSettings(rig.callLog, cents);
+        QMap<QString, QString> settings = test::callLogSettings(callLog, cents);
         settings.insert(QStringLiteral("Anrufdatenbank"), database);
-        QVERIFY(rig.start(settings));
-        CallHistoryFeed feed(rig.program->monitor(), rig.program->settings, rig.prompts, rig.dir.path());
-        QVERIFY(rig.program->startup(rig.ui));
-        feed.start();
+        pbx.writeSettings(settings);
+        // The spool goes to the data folder: one of this run's own, so no
+        // earlier run's leftovers reach the history.
+        QProcessEnvironment env = test::headlessEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), pbx.dir.filePath(QStringLiteral("data")));
+        env.remove(QStringLiteral("STATE_DIRECTORY"));
 
+        QProcess tarvo;
+        QVERIFY(pbx.startMonitor(tarvo, env));
+        QTRY_VERIFY_WITH_TIMEOUT(pbx.sim.diagnosticMode(), 10000);
         QSignalSpy finished(&series, &pbxsim::CallSeries::finished);
         series.start(kCalls);
         QVERIFY(finished.wait(200000));
@@ -151,11 +164,12 @@ private slots:
             }
             return stored.size() >= kCalls;
         };
+        QString err;
         QVERIFY2(QTest::qWaitFor(readAll, 20000),
                  qPrintable(QStringLiteral("%1 stored, %2 logged; %3")
                                 .arg(stored.size())
-                                .arg(rig.callLogLines().size())
-                                .arg(rig.prompts.notices.join(QStringLiteral("; ")))));
+                                .arg(test::readCallLog(callLog).size())
+                                .arg(err += QString::fromUtf8(tarvo.readAllStandardError()))));
 
         QStringList unmatched;
         for (const pbxsim::PlayedCall& call : series.played())
@@ -167,7 +181,15 @@ private slots:
                                  .arg(call.talkMs);
         QVERIFY2(unmatched.isEmpty(), qPrintable(unmatched.join(QStringLiteral("; "))));
         QVERIFY2(stored.isEmpty(), qPrintable(QStringLiteral("%1 records more than calls").arg(stored.size())));
-        rig.program->shutdown();
+
+        tarvo.terminate(); // SIGTERM
+        QVERIFY(tarvo.waitForFinished(10000));
+        err += QString::fromUtf8(tarvo.readAllStandardError());
+        QCOMPARE(tarvo.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(tarvo.exitCode() == 0, qPrintable(err));
+        // Nothing stored twice on the way out either.
+        readAll();
+        QCOMPARE(stored.size(), qsizetype(kCalls));
     }
 
     // Aufbewahrung: calls older than its months go at the start; younger
