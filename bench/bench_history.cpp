@@ -5,6 +5,7 @@
 //   bench_history [CALLS]          (default 1000000)
 #include "call_queries.h"
 #include "csv_export.h"
+#include "history_live.h"
 #include "paged_calls.h"
 #include "log_import.h"
 #include "postgres_cluster.h"
@@ -227,7 +228,9 @@ int main(int argc, char* argv[])
         return 2;
     }
     QTemporaryDir dir;
-    bool ok = measure(QStringLiteral("SQLite"), HistoryAddress::sqliteFile(dir.filePath(QStringLiteral("anrufe.sqlite"))), total);
+    const QString sqliteFile = dir.filePath(QStringLiteral("anrufe.sqlite"));
+    bool ok = measure(QStringLiteral("SQLite"), HistoryAddress::sqliteFile(sqliteFile), total);
+    ok = measureLiveHistory(sqliteFile) && ok;
 
     if (!tarvo::test::PostgresCluster::available()) {
         std::printf("== PostgreSQL: not installed, left out\n");
@@ -241,5 +244,6 @@ int main(int argc, char* argv[])
     }
     QString ignored;
     ok = measure(QStringLiteral("PostgreSQL"), *parseHistoryAddress(cluster.address(), &ignored), total) && ok;
+    ok = measureLiveHistory(cluster.address()) && ok;
     return ok ? 0 : 1;
 }

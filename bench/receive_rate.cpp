@@ -1,14 +1,8 @@
 // Prints how quickly diagnostic messages reach the model and whether the
 // receiver keeps up with a PBX sending at the serial line's full rate.
 // The PBX is the simulator on a pseudo-terminal, in this process.
-#include "clock.h"
+#include "in_process_rig.h"
 #include "pbxsim/CallTraffic.h"
-#include "pbxsim/PbxSimulator.h"
-#include "program.h"
-#include "prompts.h"
-#include "qt_serial_device.h"
-#include "settings_backend.h"
-#include "startup_ui.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -22,40 +16,7 @@
 
 namespace {
 
-struct NoWindows : tarvo::StartupUi {
-    void showInformation() override {}
-    void showWelcome() override {}
-    bool showOptions(tarvo::OptionsPage) override { return false; }
-    void showMainWindow(bool) override {}
-};
-
-struct Rig {
-    Rig()
-    {
-        const QString link = dir.filePath(QStringLiteral("pbx"));
-        ok = sim.start(link);
-        const QString settingsFile = dir.filePath(QStringLiteral("tarvo.conf"));
-        {
-            QSettings s(settingsFile, QSettings::IniFormat);
-            s.setValue(QStringLiteral("ComPort"), QStringLiteral("1"));
-            s.setValue(QStringLiteral("ComDevice"), link);
-        }
-        backend = std::make_unique<tarvo::QSettingsBackend>(settingsFile);
-        program = std::make_unique<tarvo::Program>(clock, prompts, *backend, serial);
-        ok = ok && program->startup(ui);
-    }
-
-    QTemporaryDir dir;
-    pbxsim::PbxSimulator sim;
-    pbxsim::CallTraffic traffic{sim};
-    tarvo::SystemClock clock;
-    tarvo::ScriptedPrompts prompts;
-    tarvo::QtSerialDevice serial;
-    std::unique_ptr<tarvo::QSettingsBackend> backend;
-    std::unique_ptr<tarvo::Program> program;
-    NoWindows ui;
-    bool ok = false;
-};
+using Rig = InProcessRig;
 
 QByteArray loopEvent(bool on)
 {
@@ -99,7 +60,7 @@ void sustained(Rig& rig)
     int handled = 0;
     QObject::connect(&rig.program->monitor().diagnose(), &tarvo::DiagnosticHandlers::debug_klar, [&handled] { ++handled; });
     int logged = 0;
-    QObject::connect(&rig.program->monitor().callLog(), &tarvo::CallLog::callLogLine, [&logged] { ++logged; });
+    QObject::connect(&rig.program->monitor().callLog(), &tarvo::CallLog::callLogged, [&logged] { ++logged; });
     // Calls go on while the flood runs, their events mixed into it.
     const QString calls = QStringLiteral("0 out 21 via 1 dial 123 tone talk 2\n"
                                          "1 in 2 ring 23 after 1 answer 23 talk 2\n"
