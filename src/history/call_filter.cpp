@@ -7,13 +7,18 @@ namespace tarvo {
 namespace {
 
 // The user's text matches itself only: % and _ are no wildcards to them.
-QString likePattern(const QString& text)
+QString escapedForLike(const QString& text)
 {
     QString escaped = text;
     escaped.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
         .replace(QLatin1Char('%'), QLatin1String("\\%"))
         .replace(QLatin1Char('_'), QLatin1String("\\_"));
-    return QLatin1Char('%') + escaped + QLatin1Char('%');
+    return escaped;
+}
+
+QString likePattern(const QString& text)
+{
+    return QLatin1Char('%') + escapedForLike(text) + QLatin1Char('%');
 }
 
 } // namespace
@@ -43,9 +48,14 @@ SqlCondition filterCondition(const CallFilter& filter, const SqlDialect& dialect
         condition.values << filter.site;
     }
     if (!filter.text.isEmpty()) {
-        parts << QStringLiteral("(number %1 ? ESCAPE '\\' OR alias %1 ? ESCAPE '\\')")
-                     .arg(QLatin1String(dialect.likeOperator));
+        QStringList matches{QStringLiteral("number %1 ? ESCAPE '\\'"), QStringLiteral("alias %1 ? ESCAPE '\\'")};
         condition.values << likePattern(filter.text) << likePattern(filter.text);
+        for (const QString& ending : filter.numberEndings) {
+            matches << QStringLiteral("number LIKE ? ESCAPE '\\'");
+            condition.values << QLatin1Char('%') + escapedForLike(ending);
+        }
+        parts << QLatin1Char('(') + matches.join(QLatin1String(" OR ")).arg(QLatin1String(dialect.likeOperator))
+                + QLatin1Char(')');
     }
     condition.sql = parts.isEmpty() ? QStringLiteral("1=1") : parts.join(QLatin1String(" AND "));
     return condition;

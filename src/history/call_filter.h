@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <optional>
 
@@ -19,6 +20,9 @@ struct CallFilter {
     std::optional<CallKind> kind;
     QString site;
     QString text; // part of the number or the alias; letters a-z in either case
+    // With text: calls whose number ends with one of these match it too (the
+    // numbers of phone book entries whose name holds the text).
+    QStringList numberEndings;
 };
 
 // The filter as a WHERE condition ("1=1" for none) with its values, to be

@@ -122,6 +122,13 @@ private slots:
         all.site = QStringLiteral("Zentrale");
         all.text = QStringLiteral("0301");
         QTest::newRow("terminal, month, site and text") << all << totals(1, 600, 10, 12000);
+        // A name from the phone book: the numbers of its entries, by their endings.
+        CallFilter byName = filter(std::nullopt, QStringLiteral("Müller"));
+        byName.numberEndings = {QStringLiteral("89555"), QStringLiteral("40777")};
+        QTest::newRow("name by number endings") << byName << totals(3, 390, 2, 2400);
+        CallFilter endingInside = filter(std::nullopt, QStringLiteral("Meier"));
+        endingInside.numberEndings = {QStringLiteral("0301")};
+        QTest::newRow("ending, not a part") << endingInside << totals(0, 0, 0, 0);
     }
     void totals()
     {
