@@ -253,7 +253,10 @@ int CallListModel::columnCount(const QModelIndex& parent) const
 QString CallListModel::text(const StoredCall& call, int column) const
 {
     const CallRecord& r = call.record;
-    const auto label = [&] { return m_directory ? m_directory->label(r.number) : NumberLabel{}; };
+    // An internal call's number is a terminal's: the phone book has nothing to say about it.
+    const auto label = [&] {
+        return m_directory && r.kind != CallKind::Internal ? m_directory->label(r.number) : NumberLabel{};
+    };
     switch (column) {
     case Datum:
         return r.begin.date().toString(QStringLiteral("dd.MM.yyyy"));

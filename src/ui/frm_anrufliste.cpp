@@ -54,9 +54,10 @@ const std::array kRanges = {
 constexpr int kOwnRange = int(kRanges.size()) - 1;
 
 // What each column must have room for, in CallListModel::Column order.
+// Name takes what room is left.
 const std::array<const char*, CallListModel::kColumns> kWidest = {
-    "00.00.0000", "00:00:00", "00:00:00", "28 (Empfang Büro)", "ankommend", "+49 (0) 30 1234567890",
-    "Hans-Peter Mustermann", "Mobilfunk Deutschland", "Einheiten", "-0000,00 €", "Zweigstelle Köln",
+    "00.00.0000", "00:00:00", "00:00:00", "28 (Werkstatt)", "ankommend", "+49 30 12345678",
+    "", "Mobilfunk", "Einheiten", "000,00 €", "Zweigstelle",
 };
 
 QLabel* caption(const char* text, QWidget* buddy, QWidget* parent)
@@ -179,6 +180,8 @@ QWidget* frm_anrufliste::buildFilters()
     m_search->setAccessibleName(QStringLiteral("Suche"));
     m_search->setPlaceholderText(QStringLiteral("Nummer, Name oder Alias"));
     m_search->setClearButtonEnabled(true);
+    m_search->setMinimumWidth(m_search->fontMetrics().horizontalAdvance(m_search->placeholderText())
+                              + 4 * m_search->fontMetrics().averageCharWidth());
     row->addWidget(caption("&Suche:", m_search, box));
     row->addWidget(m_search, 1);
 
@@ -208,10 +211,14 @@ void frm_anrufliste::buildTable()
     m_table->setContextMenuPolicy(Qt::CustomContextMenu);
     QHeaderView* header = m_table->horizontalHeader();
     header->setHighlightSections(false);
-    header->setStretchLastSection(true);
-    for (int column = 0; column < CallListModel::kColumns; ++column)
-        header->resizeSection(column, m_table->fontMetrics().horizontalAdvance(QString::fromUtf8(kWidest[column]))
-                                          + 2 * m_table->fontMetrics().averageCharWidth() + 16);
+    const QFontMetrics metrics = m_table->fontMetrics();
+    for (int column = 0; column < CallListModel::kColumns; ++column) {
+        const QString widest = QString::fromUtf8(kWidest[column]);
+        if (widest.isEmpty())
+            header->setSectionResizeMode(column, QHeaderView::Stretch);
+        else
+            header->resizeSection(column, metrics.horizontalAdvance(widest) + 3 * metrics.averageCharWidth());
+    }
     m_table->setColumnHidden(CallListModel::Standort, true);
     header->setSectionsClickable(true);
     header->setSortIndicatorShown(true);
