@@ -454,6 +454,30 @@ private slots:
         QVERIFY(lines[2].contains(QStringLiteral("089555")) && lines[2].contains(QStringLiteral("ankommend")));
     }
 
+    void tabVisitsTheControlsInOrder()
+    {
+        Rig rig;
+        QVERIFY(rig.settled());
+        QVERIFY(QTest::qWaitForWindowActive(rig.window.get()));
+        QTRY_VERIFY(rig.child<QComboBox>("cbo_standort")->isVisible());
+        rig.choose("cbo_zeitraum", QStringLiteral("Dieser Monat")); // the dates take input now
+        QVERIFY(rig.settled());
+        // A row is current, as after a click: Tab still leaves the list, not its cells.
+        rig.table()->setCurrentIndex(rig.model()->index(0, 0));
+        rig.child<QComboBox>("cbo_zeitraum")->setFocus();
+        const QStringList order{"dat_von", "dat_bis", "cbo_endgeraet", "cbo_art", "cbo_standort", "txt_suche",
+                                "lis_anrufe", "but_export", "but_close", "cbo_zeitraum"};
+        // Within a date edit Tab walks day, month and year first, as Qt's date edits do.
+        QStringList visited;
+        for (int presses = 0; presses < 40 && visited.size() < order.size(); ++presses) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            const QString name = QApplication::focusWidget() ? QApplication::focusWidget()->objectName() : QString();
+            if (visited.isEmpty() || visited.last() != name)
+                visited << name;
+        }
+        QCOMPARE(visited, order);
+    }
+
     void escapeEmptiesTheSearchThenCloses()
     {
         Rig rig;
