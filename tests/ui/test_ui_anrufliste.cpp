@@ -338,6 +338,9 @@ private slots:
                                               "Kosten: 360,00 €"));
         // What the first screen needs, not the whole store.
         QCOMPARE(rig.model()->rowCount(), CallListModel::kPageSize);
+        // One site: neither its column nor its choice (the sites were asked before the first page).
+        QVERIFY(rig.table()->isColumnHidden(CallListModel::Standort));
+        QVERIFY(!rig.child<QComboBox>("cbo_standort")->isVisible());
         int pages = 1;
         while (rig.model()->rowCount() < calls.size()) {
             const int before = rig.model()->rowCount();
