@@ -5,10 +5,11 @@
 #include "history_address.h"
 #include "paged_calls.h"
 
-#include <QFile>
 #include <QLocale>
+#include <QMutex>
 #include <QSaveFile>
 #include <QThread>
+#include <atomic>
 
 namespace tarvo {
 
@@ -60,37 +61,45 @@ qint64 writeCsv(const QString& address, const CallFilter& filter, const QString&
 
 } // namespace
 
+struct CallListExport::Run {
+    std::atomic<bool> cancelled{false};
+    QMutex ownerLock;
+    CallListExport* owner; // null once the job has ended
+};
+
 CallListExport::CallListExport(QObject* parent) : QObject(parent) {}
 
 CallListExport::~CallListExport()
 {
-    if (!m_thread)
+    if (!m_running)
         return;
-    m_cancelled = true;
-    m_thread->wait();
-    delete m_thread;
+    m_running->cancelled = true;
+    const QMutexLocker lock(&m_running->ownerLock);
+    m_running->owner = nullptr;
 }
 
 bool CallListExport::start(const QString& address, const CallFilter& filter, const QString& path)
 {
-    if (m_thread)
+    if (m_running)
         return false;
-    m_cancelled = false;
-    m_thread = QThread::create([this, address, filter, path] {
+    auto run = std::make_shared<Run>();
+    run->owner = this;
+    m_running = run;
+    QThread* thread = QThread::create([run, address, filter, path] {
         QString problem;
-        const qint64 rows = writeCsv(address, filter, path, m_cancelled, &problem);
-        // Delivered on the window's thread; dropped with the job if it ended meanwhile.
-        QMetaObject::invokeMethod(
-            this,
-            [this, rows, path, problem] {
-                m_thread->wait();
-                delete m_thread;
-                m_thread = nullptr;
-                emit finished(rows, path, problem);
-            },
-            Qt::QueuedConnection);
+        const qint64 rows = writeCsv(address, filter, path, run->cancelled, &problem);
+        const QMutexLocker lock(&run->ownerLock);
+        if (CallListExport* owner = run->owner)
+            QMetaObject::invokeMethod(
+                owner,
+                [owner, rows, path, problem] {
+                    owner->m_running.reset();
+                    emit owner->finished(rows, path, problem);
+                },
+                Qt::QueuedConnection);
     });
-    m_thread->start();
+    connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    thread->start();
     return true;
 }
 

@@ -13,6 +13,7 @@ namespace tarvo {
 namespace {
 
 constexpr int kNewCallTryMs = 300;
+constexpr int kCloseWaitMs = 200;
 constexpr int kNewCallTries = 15;
 constexpr int kOtherSitesMs = 20000;
 // More new calls at once than this (an import) read the list afresh.
@@ -43,11 +44,12 @@ const std::array<ColumnRow, CallListModel::kColumns> kColumnRows = {{
 
 CallListModel::CallListModel(const QString& address, QObject* parent)
     : QAbstractTableModel(parent)
+    , m_thread(new QThread)
     , m_worker(new CallListWorker(address, m_latest))
 {
-    m_thread.setObjectName(QStringLiteral("Anrufliste"));
-    m_worker->moveToThread(&m_thread);
-    connect(&m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_thread->setObjectName(QStringLiteral("Anrufliste"));
+    m_worker->moveToThread(m_thread);
+    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &CallListWorker::pageRead, this, &CallListModel::pageRead);
     connect(m_worker, &CallListWorker::pageFailed, this, [this](quint64 generation, const QString& problem) {
         if (generation != m_generation)
@@ -65,7 +67,7 @@ CallListModel::CallListModel(const QString& address, QObject* parent)
     });
     connect(m_worker, &CallListWorker::sitesRead, this, &CallListModel::sitesChanged);
     connect(m_worker, &CallListWorker::failed, this, &CallListModel::setProblem);
-    m_thread.start();
+    m_thread->start();
 
     m_newCallTries.setSingleShot(true);
     m_newCallTries.setInterval(kNewCallTryMs);
@@ -80,10 +82,14 @@ CallListModel::CallListModel(const QString& address, QObject* parent)
 
 CallListModel::~CallListModel()
 {
-    // Questions not yet asked are skipped; the one running ends within the time limit.
+    // Questions not yet asked are skipped. The one running may wait for a
+    // server that does not answer: then the thread ends on its own, later,
+    // rather than holding up the window's closing.
     m_latest->store(std::numeric_limits<quint64>::max());
-    m_thread.quit();
-    m_thread.wait();
+    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
+    m_thread->quit();
+    if (m_thread->wait(QDeadlineTimer(kCloseWaitMs)))
+        delete m_thread; // and with it the deletion it had asked for
 }
 
 void CallListModel::setDirectory(const NumberDirectory* directory)

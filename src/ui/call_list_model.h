@@ -85,7 +85,7 @@ private:
     QString m_problem;
     quint64 m_generation = 0;
     std::shared_ptr<std::atomic<quint64>> m_latest = std::make_shared<std::atomic<quint64>>(0);
-    QThread m_thread;
+    QThread* m_thread; // deletes itself once it has ended
     CallListWorker* m_worker; // lives on m_thread, deleted there
     QTimer m_newCallTries;
     QTimer m_otherSites; // calls another site stores come in now and then

@@ -27,6 +27,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
 using namespace tarvo;
 using namespace tarvo::test;
 
@@ -74,6 +79,33 @@ QList<CallRecord> manyCalls(int count, const QDateTime& first)
     }
     return calls;
 }
+
+// A "server" that takes connections and never says a word: a client of it
+// waits as long as it likes. Closing it ends their wait.
+class SilentServer {
+public:
+    SilentServer()
+    {
+        m_socket = ::socket(AF_INET, SOCK_STREAM, 0);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        if (m_socket < 0 || ::bind(m_socket, reinterpret_cast<sockaddr*>(&address), length) != 0
+            || ::listen(m_socket, 8) != 0
+            || ::getsockname(m_socket, reinterpret_cast<sockaddr*>(&address), &length) != 0)
+            qFatal("no listening socket");
+        m_port = ntohs(address.sin_port);
+    }
+    ~SilentServer() { ::close(m_socket); }
+    SilentServer(const SilentServer&) = delete;
+    SilentServer& operator=(const SilentServer&) = delete;
+    int port() const { return m_port; }
+
+private:
+    int m_socket = -1;
+    int m_port = 0;
+};
 
 struct Rig {
     QTemporaryDir dir;
@@ -407,6 +439,22 @@ private slots:
         frm_anrufliste window(address, clock);
         auto* status = window.findChild<QLabel*>(QStringLiteral("lbl_status"));
         QTRY_COMPARE_WITH_TIMEOUT(status->text(), expected, kLongWaitMs);
+    }
+
+    void closingWaitsForNoServer()
+    {
+        SilentServer server;
+        ManualClock clock;
+        auto window = std::make_unique<frm_anrufliste>(
+            QStringLiteral("postgresql://tarvo@127.0.0.1:%1/anrufe").arg(server.port()), clock);
+        window->show();
+        QVERIFY(QTest::qWaitForWindowExposed(window.get()));
+        // The list's thread is still waiting for the server's first word.
+        QVERIFY(window->findChild<QLabel*>(QStringLiteral("lbl_status"))->text().isEmpty());
+        QElapsedTimer closing;
+        closing.start();
+        window.reset();
+        QVERIFY2(closing.elapsed() < 3000, qPrintable(QString::number(closing.elapsed())));
     }
 
     void contextMenu()
