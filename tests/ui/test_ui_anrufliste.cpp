@@ -9,6 +9,7 @@
 #include "history_fixture.h"
 #include "number_directory.h"
 #include "sql_call_store.h"
+#include "ui_fixture.h"
 
 #include <QAction>
 #include <QApplication>
@@ -427,6 +428,26 @@ private slots:
         QCOMPARE(chosen.size(), 1);
         QCOMPARE(rig.model()->call(chosen.first().row()).id, selectedId);
         QCOMPARE(rig.model()->call(table->rowAt(0)).id, scrolledTo > 0 ? topId : rig.model()->call(0).id);
+    }
+
+    void theMenuOpensItAndTheMonitorFeedsIt()
+    {
+        test::Fixture f;
+        Rig stored; // only its file
+        stored.window.reset();
+        f.program.settings.anrufdatenbank = stored.path;
+        f.child<QAction>(QStringLiteral("mnue_anrufliste"))->trigger();
+        auto* list = f.window.findChild<frm_anrufliste*>(QStringLiteral("frm_anrufliste"));
+        QVERIFY(list);
+        auto* model = qobject_cast<CallListModel*>(list->findChild<QTableView*>(QStringLiteral("lis_anrufe"))->model());
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 8, kLongWaitMs);
+        // The writer stores the call; the monitor's word makes the list look (long before its routine look).
+        CallRecord fresh = sampleCalls().last();
+        fresh.begin = fresh.begin.addDays(1);
+        stored.store({fresh});
+        emit f.program.monitor().callMissed(MissedCall{});
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 9, 10000);
+        QCOMPARE(model->call(0).record, fresh);
     }
 
     void problemsShowInTheStatusLine()
