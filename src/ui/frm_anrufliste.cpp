@@ -7,6 +7,7 @@
 #include "date_choices.h"
 #include "keep_rows_in_view.h"
 #include "number_directory.h"
+#include "window_placement.h"
 
 #include <QAction>
 #include <QApplication>
@@ -406,6 +407,12 @@ void frm_anrufliste::exportTo(const QString& path)
         m_status->setText(QStringLiteral("Die Anrufe werden nach %1 exportiert …").arg(path));
     else
         m_status->setText(QStringLiteral("Ein Export läuft noch."));
+}
+
+void frm_anrufliste::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    centreOnScreenOnce(*this, m_placed);
 }
 
 void frm_anrufliste::keyPressEvent(QKeyEvent* event)

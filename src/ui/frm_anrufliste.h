@@ -51,6 +51,7 @@ signals:
 
 protected:
     void keyPressEvent(QKeyEvent* event) override;
+    void showEvent(QShowEvent* event) override;
 
 private:
     QWidget* buildFilters();
@@ -87,6 +88,7 @@ private:
     QAction* m_addToPhoneBook = nullptr;
     QTimer m_searchDelay;
     int m_sortSection = 0;
+    bool m_placed = false;
 };
 
 } // namespace tarvo
