@@ -3,10 +3,45 @@
 #include "call_columns.h"
 
 #include <QSqlQuery>
+#include <array>
 
 namespace tarvo {
 
 namespace {
+
+// Each order's column and the value a call has in it, in CallSortColumn order.
+struct SortColumn {
+    CallSortColumn column;
+    const char* name;
+    QVariant (*value)(const CallRecord&);
+};
+
+constexpr std::array kSortColumns = {
+    SortColumn{CallSortColumn::Begin, "begin_utc",
+               [](const CallRecord& r) { return QVariant(r.begin.toSecsSinceEpoch()); }},
+    SortColumn{CallSortColumn::Duration, "duration", [](const CallRecord& r) { return QVariant(r.durationSeconds); }},
+    SortColumn{CallSortColumn::Terminal, "terminal", [](const CallRecord& r) { return QVariant(r.terminal); }},
+    SortColumn{CallSortColumn::Kind, "kind", [](const CallRecord& r) { return QVariant(callKindName(r.kind)); }},
+    SortColumn{CallSortColumn::Number, "number", [](const CallRecord& r) { return QVariant(r.number); }},
+    SortColumn{CallSortColumn::Units, "units", [](const CallRecord& r) { return QVariant(r.units); }},
+    SortColumn{CallSortColumn::Cost, "cost", [](const CallRecord& r) { return QVariant(qint64(r.cost.raw())); }},
+    SortColumn{CallSortColumn::Site, "site", [](const CallRecord& r) { return QVariant(r.site); }},
+};
+
+constexpr bool inEnumOrder()
+{
+    for (std::size_t i = 0; i < kSortColumns.size(); ++i)
+        if (static_cast<std::size_t>(kSortColumns[i].column) != i)
+            return false;
+    return true;
+}
+static_assert(inEnumOrder());
+
+const SortColumn& sortColumn(CallSortColumn column)
+{
+    return kSortColumns[static_cast<std::size_t>(column)];
+}
+
 // The sums come back as integers from both servers (PostgreSQL's sum of
 // bigint would be numeric) and as 0 over no rows.
 QString integerSum(const char* expression)
@@ -27,20 +62,85 @@ bool CallQueries::run(QSqlQuery& query, const QString& sql, const QVariantList& 
     return m_database->exec(query, problem);
 }
 
+PageKey StoredCall::key(const CallOrder& order) const
+{
+    PageKey k = key();
+    if (order.column != CallSortColumn::Begin)
+        k.value = sortColumn(order.column).value(record);
+    return k;
+}
+
 std::optional<QList<StoredCall>> CallQueries::page(const CallFilter& filter, std::optional<PageKey> after, int size,
                                                    QString* problem)
 {
+    return page(filter, CallOrder{}, after, size, problem);
+}
+
+std::optional<QList<StoredCall>> CallQueries::page(const CallFilter& filter, const CallOrder& order,
+                                                   const std::optional<PageKey>& after, int size, QString* problem)
+{
+    const QLatin1String column(sortColumn(order.column).name);
+    const QLatin1String direction(order.descending ? "DESC" : "ASC");
     SqlCondition condition = filterCondition(filter, m_database->dialect());
     if (after) {
-        condition.sql += QStringLiteral(" AND (begin_utc, id) < (?, ?)");
-        condition.values << after->beginUtc << after->id;
+        // Keyset paging: as fast far down the list as at its top, in any order.
+        condition.sql += QStringLiteral(" AND (%1, id) %2 (?, ?)").arg(column, QLatin1String(order.descending ? "<" : ">"));
+        if (order.column == CallSortColumn::Begin)
+            condition.values << after->beginUtc;
+        else
+            condition.values << after->value;
+        condition.values << after->id;
     }
     condition.values << size;
+    return calls(QStringLiteral("SELECT id, %1 FROM calls WHERE %2 ORDER BY %3 %4, id %4 LIMIT ?")
+                     .arg(kCallColumns, condition.sql, column, direction),
+                 condition.values, problem);
+}
+
+std::optional<QList<StoredCall>> CallQueries::storedAfter(const CallFilter& filter, qint64 afterId, int size,
+                                                          qint64* newestId, QString* problem)
+{
+    if (newestId) {
+        const std::optional<qint64> newest = this->newestId(problem);
+        if (!newest)
+            return std::nullopt;
+        *newestId = *newest;
+    }
+    SqlCondition condition = filterCondition(filter, m_database->dialect());
+    condition.values << afterId << size;
+    return calls(QStringLiteral("SELECT id, %1 FROM calls WHERE %2 AND id > ? ORDER BY id DESC LIMIT ?")
+                     .arg(kCallColumns, condition.sql),
+                 condition.values, problem);
+}
+
+std::optional<qint64> CallQueries::newestId(QString* problem)
+{
     QSqlQuery query(m_database->connection());
-    if (!run(query,
-             QStringLiteral("SELECT id, %1 FROM calls WHERE %2 ORDER BY begin_utc DESC, id DESC LIMIT ?")
-                 .arg(kCallColumns, condition.sql),
-             condition.values, problem))
+    if (!run(query, QStringLiteral("SELECT COALESCE(MAX(id), 0) FROM calls"), {}, problem))
+        return std::nullopt;
+    const qint64 newest = query.next() ? query.value(0).toLongLong() : 0;
+    if (!m_database->readAll(query, problem))
+        return std::nullopt;
+    return newest;
+}
+
+std::optional<QStringList> CallQueries::sites(QString* problem)
+{
+    QSqlQuery query(m_database->connection());
+    if (!run(query, QStringLiteral("SELECT DISTINCT site FROM calls ORDER BY site"), {}, problem))
+        return std::nullopt;
+    QStringList sites;
+    while (query.next())
+        sites << query.value(0).toString();
+    if (!m_database->readAll(query, problem))
+        return std::nullopt;
+    return sites;
+}
+
+std::optional<QList<StoredCall>> CallQueries::calls(const QString& sql, const QVariantList& values, QString* problem)
+{
+    QSqlQuery query(m_database->connection());
+    if (!run(query, sql, values, problem))
         return std::nullopt;
     QList<StoredCall> calls;
     while (query.next())

@@ -4,22 +4,35 @@
 #include "history_database.h"
 
 #include <QList>
+#include <QVariant>
 #include <array>
 #include <memory>
 #include <optional>
 
 namespace tarvo {
 
+// What the call list can be ordered by: the columns of the table calls
+// that a page can be keyed on. Calls of equal value follow their ids.
+enum class CallSortColumn { Begin, Duration, Terminal, Kind, Number, Units, Cost, Site };
+
+struct CallOrder {
+    CallSortColumn column = CallSortColumn::Begin;
+    bool descending = true;
+    friend bool operator==(const CallOrder&, const CallOrder&) = default;
+};
+
 // Where a page of the call list ends; the next page starts after it.
 struct PageKey {
     qint64 beginUtc = 0;
     qint64 id = 0;
+    QVariant value; // the sort column's value, for an order other than by begin
 };
 
 struct StoredCall {
     qint64 id = 0;
     CallRecord record;
-    PageKey key() const { return {record.begin.toSecsSinceEpoch(), id}; }
+    PageKey key() const { return {record.begin.toSecsSinceEpoch(), id, {}}; }
+    PageKey key(const CallOrder& order) const;
 };
 
 struct CallTotals {
@@ -56,6 +69,19 @@ public:
     // at most size of them. As fast far down the list as at its top.
     std::optional<QList<StoredCall>> page(const CallFilter& filter, std::optional<PageKey> after, int size,
                                           QString* problem);
+    // The same in any order; the key must come from key(order) of the
+    // previous page's last call.
+    std::optional<QList<StoredCall>> page(const CallFilter& filter, const CallOrder& order,
+                                          const std::optional<PageKey>& after, int size, QString* problem);
+    // Calls stored after the one with the id afterId, newest first, at most
+    // size: what arrived since the list was read. newestId, when given, gets
+    // the highest id in the whole store, whatever the filter.
+    std::optional<QList<StoredCall>> storedAfter(const CallFilter& filter, qint64 afterId, int size,
+                                                 qint64* newestId, QString* problem);
+    // The highest id in the store; 0 for none.
+    std::optional<qint64> newestId(QString* problem);
+    // The sites that have calls in the store, in order.
+    std::optional<QStringList> sites(QString* problem);
     std::optional<CallTotals> totals(const CallFilter& filter, QString* problem);
     // Oldest month first, terminals in order within a month.
     std::optional<QList<TerminalMonth>> byTerminalAndMonth(const CallFilter& filter, QString* problem);
@@ -68,6 +94,7 @@ public:
 
 private:
     bool run(QSqlQuery& query, const QString& sql, const QVariantList& values, QString* problem);
+    std::optional<QList<StoredCall>> calls(const QString& sql, const QVariantList& values, QString* problem);
     template <std::size_t N>
     std::optional<std::array<qint64, N>> countBy(const char* column, int first, const CallFilter& filter,
                                                  QString* problem);

@@ -116,6 +116,8 @@ QWidget* frm_main::buildButtons(QWidget* parent)
                         m.m_program.butKonfEgClicked();
                         m.m_windows.open(QStringLiteral("frm_konfigeg"));
                     }},
+        ButtonEntry{"but_anrufliste", "Anrufliste",
+                    [](frm_main& m) { m.m_windows.open(QStringLiteral("frm_anrufliste")); }},
         ButtonEntry{"but_event_clear", "Protokoll leeren", [](frm_main& m) { m.m_program.monitor().events().clear(); }},
     };
     auto* box = new QWidget(parent);

@@ -104,6 +104,7 @@ const std::array kEntries = {
     MenuEntry{"mnue_debugraw", "&Debug (direkt)", "mnu_fenster", E::Always, nullptr, window("frm_debugraw")},
     MenuEntry{"mnue_debugklar", "Debug (&Klartext)", "mnu_fenster", E::Always, nullptr, window("frm_debugklar")},
     MenuEntry{"mnue_service", "&Servicemode", "mnu_fenster", E::ByCommandLine, nullptr, window("frm_service")},
+    MenuEntry{"mnue_anrufliste", "&Anrufliste", "mnu_fenster", E::Always, nullptr, window("frm_anrufliste")},
     MenuEntry{"mnue_protokoll", "&Protokoll", "mnu_fenster", E::Always, nullptr, window("frm_protokoll")},
     MenuEntry{"mnue_endgeraete", "End&geräte", "mnu_fenster", E::Always, nullptr, window("frm_eg")},
     MenuEntry{"mnue_termine", "&Termine...", "mnu_fenster", E::Always, nullptr, window("frm_termin_sel")},

@@ -1,5 +1,6 @@
 #include "program_windows.h"
 
+#include "frm_anrufliste.h"
 #include "frm_debugklar.h"
 #include "frm_debugraw.h"
 #include "frm_eg.h"
@@ -93,6 +94,14 @@ const std::array kWindows = {
               [](Program& p, QWidget* parent) -> QWidget* {
                   return new frm_termin_sel(p.termine().rows(), p.prompts(),
                                             [&p](const AppointmentRows& rows) { p.storeAppointments(rows); }, parent);
+              }},
+    WindowRow{"frm_anrufliste",
+              [](Program& p, QWidget* parent) -> QWidget* {
+                  auto* list = new frm_anrufliste(p.settings.anrufdatenbank, p.clock(), nullptr, parent);
+                  // The writer stores each call shortly after the monitor reports it.
+                  QObject::connect(&p.monitor(), &Monitor::callFinished, list, &frm_anrufliste::expectNewCalls);
+                  QObject::connect(&p.monitor(), &Monitor::callMissed, list, &frm_anrufliste::expectNewCalls);
+                  return list;
               }},
     WindowRow{"frm_debugraw", [](Program& p, QWidget* parent) -> QWidget* { return new frm_debugraw(p.receiver(), parent); }},
     WindowRow{"frm_debugklar",

@@ -14,6 +14,7 @@ using namespace tarvo;
 using namespace tarvo::test;
 
 Q_DECLARE_METATYPE(tarvo::CallFilter)
+Q_DECLARE_METATYPE(tarvo::CallOrder)
 
 namespace {
 
@@ -180,6 +181,89 @@ private slots:
             streamed << static_cast<int>(calls.indexOf(record));
         QVERIFY2(m_problem.isEmpty(), qPrintable(m_problem));
         QCOMPARE(streamed, order);
+    }
+
+    void pagesFollowAnyOrder_data()
+    {
+        QTest::addColumn<CallOrder>("order");
+        QTest::addColumn<QList<int>>("sequence"); // indexes into sampleCalls()
+        using C = CallSortColumn;
+        // Equal values follow the order of storing, in the same direction.
+        QTest::newRow("begin, oldest first") << CallOrder{C::Begin, false} << QList<int>{0, 1, 2, 3, 4, 5, 6, 7};
+        QTest::newRow("duration") << CallOrder{C::Duration, false} << QList<int>{3, 4, 7, 1, 6, 0, 2, 5};
+        QTest::newRow("terminal") << CallOrder{C::Terminal, false} << QList<int>{0, 1, 5, 6, 2, 3, 4, 7};
+        QTest::newRow("terminal, descending") << CallOrder{C::Terminal, true} << QList<int>{7, 4, 3, 2, 6, 5, 1, 0};
+        QTest::newRow("kind") << CallOrder{C::Kind, false} << QList<int>{0, 1, 5, 6, 7, 2, 4, 3};
+        QTest::newRow("number") << CallOrder{C::Number, false} << QList<int>{4, 0, 1, 5, 6, 7, 2, 3};
+        QTest::newRow("units, descending") << CallOrder{C::Units, true} << QList<int>{5, 7, 0, 6, 1, 4, 3, 2};
+        QTest::newRow("cost") << CallOrder{C::Cost, false} << QList<int>{2, 3, 4, 1, 6, 0, 7, 5};
+        QTest::newRow("cost, descending") << CallOrder{C::Cost, true} << QList<int>{5, 7, 0, 6, 1, 4, 3, 2};
+        QTest::newRow("site") << CallOrder{C::Site, false} << QList<int>{6, 0, 1, 2, 3, 4, 5, 7};
+    }
+    void pagesFollowAnyOrder()
+    {
+        QFETCH(CallOrder, order);
+        QFETCH(QList<int>, sequence);
+        const QList<CallRecord> calls = sampleCalls();
+        // Pages of 1, 2 and 3 end inside every run of equal values somewhere.
+        for (int size : {1, 2, 3, 100}) {
+            QList<int> seen;
+            std::optional<PageKey> after;
+            for (int pages = 0;; ++pages) {
+                QVERIFY(pages <= 10);
+                const auto page = m_queries->page(CallFilter{}, order, after, size, &m_problem);
+                QVERIFY2(page, qPrintable(m_problem));
+                QVERIFY(page->size() <= size);
+                if (page->isEmpty())
+                    break;
+                for (const StoredCall& s : *page)
+                    seen << static_cast<int>(calls.indexOf(s.record));
+                after = page->last().key(order);
+            }
+            QCOMPARE(seen, sequence);
+        }
+        // With a filter: terminal 21's calls only, in the same order.
+        CallFilter terminal21 = filter(21);
+        const auto page = m_queries->page(terminal21, order, std::nullopt, 100, &m_problem);
+        QVERIFY2(page, qPrintable(m_problem));
+        QList<int> filtered;
+        for (const StoredCall& s : *page)
+            filtered << static_cast<int>(calls.indexOf(s.record));
+        QList<int> expected;
+        for (int i : sequence)
+            if (calls[i].terminal == 21)
+                expected << i;
+        QCOMPARE(filtered, expected);
+    }
+
+    void callsStoredLater()
+    {
+        const QList<CallRecord> calls = sampleCalls();
+        const auto all = m_queries->page(CallFilter{}, CallOrder{CallSortColumn::Begin, false}, std::nullopt, 100,
+                                         &m_problem);
+        QVERIFY2(all && all->size() == calls.size(), qPrintable(m_problem));
+        const qint64 fifthId = all->at(4).id; // calls are stored in list order: the fifth stored
+        qint64 newest = 0;
+        const auto later = m_queries->storedAfter(CallFilter{}, fifthId, 100, &newest, &m_problem);
+        QVERIFY2(later, qPrintable(m_problem));
+        QList<int> seen;
+        for (const StoredCall& s : *later)
+            seen << static_cast<int>(calls.indexOf(s.record));
+        QCOMPARE(seen, (QList<int>{7, 6, 5}));
+        QCOMPARE(newest, all->last().id);
+        QCOMPARE(m_queries->newestId(&m_problem), std::optional<qint64>(newest));
+
+        // The filter applies; the newest id is the store's, whatever it lets through.
+        qint64 newestOf25 = 0;
+        const auto none = m_queries->storedAfter(filter(25), fifthId, 100, &newestOf25, &m_problem);
+        QVERIFY2(none, qPrintable(m_problem));
+        QVERIFY(none->isEmpty());
+        QCOMPARE(newestOf25, newest);
+        const auto limited = m_queries->storedAfter(filter(21), fifthId, 1, nullptr, &m_problem);
+        QVERIFY2(limited && limited->size() == 1, qPrintable(m_problem));
+        QCOMPARE(limited->first().record, calls[6]);
+
+        QCOMPARE(m_queries->sites(&m_problem), std::optional<QStringList>({"Filiale", "Zentrale"}));
     }
 
     void byTerminalAndMonth_data()

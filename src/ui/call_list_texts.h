@@ -1,0 +1,18 @@
+#pragma once
+
+#include "call_queries.h"
+
+#include <QString>
+
+namespace tarvo {
+
+// How the call list writes durations, money and its totals.
+
+// "0:02:05"; hours as many as there are.
+QString durationText(qint64 seconds);
+// "12,30 €" with the user's decimal separator.
+QString costText(Currency cost);
+// "Anrufe: 8   Gesprächszeit: 0:20:45   Einheiten: 19   Kosten: 2,37 €"
+QString totalsText(const CallTotals& totals);
+
+} // namespace tarvo
