@@ -1,0 +1,200 @@
+#include "phonebook_store.h"
+
+#include "history_database.h"
+#include "phone_number_reader.h"
+
+#include <QSqlError>
+#include <QSqlQuery>
+#include <algorithm>
+
+namespace tarvo {
+
+namespace {
+
+// Qt binds a null text as NULL, which the NOT NULL columns refuse.
+QString text(const QString& value)
+{
+    return value.isNull() ? QStringLiteral("") : value;
+}
+
+} // namespace
+
+// The two statements every stored entry needs, prepared once for a whole
+// import.
+class PhonebookStore::Inserter {
+public:
+    explicit Inserter(PhonebookStore& store)
+        : m_store(store), m_entry(store.m_database.connection()), m_number(store.m_database.connection())
+    {
+        // RETURNING: the same text for SQLite (3.35 and later) and PostgreSQL.
+        m_entry.prepare(QStringLiteral("INSERT INTO phonebook_entries (name, note) VALUES (?, ?) RETURNING id"));
+        m_number.prepare(QStringLiteral(
+            "INSERT INTO phonebook_numbers (entry_id, position, number, e164) VALUES (?, ?, ?, ?)"));
+    }
+
+    std::optional<qint64> entry(const PhonebookEntry& entry, QString* problem)
+    {
+        m_entry.addBindValue(text(entry.name));
+        m_entry.addBindValue(text(entry.note));
+        if (!m_store.m_database.exec(m_entry, problem))
+            return std::nullopt;
+        if (!m_entry.next()) {
+            m_store.m_database.readAll(m_entry, problem);
+            return std::nullopt;
+        }
+        const qint64 id = m_entry.value(0).toLongLong();
+        m_entry.finish();
+        if (!numbers(id, entry.numbers, problem))
+            return std::nullopt;
+        return id;
+    }
+
+    bool numbers(qint64 id, const QStringList& numbers, QString* problem)
+    {
+        for (qsizetype i = 0; i < numbers.size(); ++i) {
+            m_number.addBindValue(id);
+            m_number.addBindValue(int(i));
+            m_number.addBindValue(text(numbers[i]));
+            m_number.addBindValue(text(m_store.m_reader.e164(numbers[i])));
+            if (!m_store.m_database.exec(m_number, problem))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    PhonebookStore& m_store;
+    QSqlQuery m_entry;
+    QSqlQuery m_number;
+};
+
+PhonebookStore::PhonebookStore(HistoryDatabase& database, const PhoneNumberReader& reader)
+    : m_database(database), m_reader(reader)
+{
+}
+
+std::optional<qint64> PhonebookStore::add(const PhonebookEntry& entry, QString* problem)
+{
+    std::optional<qint64> id;
+    if (!inTransaction([&] { return (id = Inserter(*this).entry(entry, problem)).has_value(); }, problem))
+        return std::nullopt;
+    return id;
+}
+
+bool PhonebookStore::addAll(const QList<PhonebookEntry>& entries, QString* problem)
+{
+    return inTransaction(
+        [&] {
+            Inserter inserter(*this);
+            return std::all_of(entries.begin(), entries.end(),
+                               [&](const PhonebookEntry& entry) { return inserter.entry(entry, problem).has_value(); });
+        },
+        problem);
+}
+
+bool PhonebookStore::update(const PhonebookEntry& entry, QString* problem)
+{
+    return inTransaction(
+        [&] {
+            return execute(QStringLiteral("UPDATE phonebook_entries SET name = ?, note = ? WHERE id = ?"),
+                           {text(entry.name), text(entry.note), entry.id}, problem)
+                && execute(QStringLiteral("DELETE FROM phonebook_numbers WHERE entry_id = ?"), {entry.id}, problem)
+                && Inserter(*this).numbers(entry.id, entry.numbers, problem);
+        },
+        problem);
+}
+
+bool PhonebookStore::remove(qint64 id, QString* problem)
+{
+    return inTransaction(
+        [&] {
+            return execute(QStringLiteral("DELETE FROM phonebook_numbers WHERE entry_id = ?"), {id}, problem)
+                && execute(QStringLiteral("DELETE FROM phonebook_entries WHERE id = ?"), {id}, problem);
+        },
+        problem);
+}
+
+std::optional<QList<PhonebookEntry>> PhonebookStore::list(QString* problem)
+{
+    return entries(QStringLiteral("1=1"), {}, problem);
+}
+
+std::optional<QList<PhonebookEntry>> PhonebookStore::lookup(const QString& e164, QString* problem)
+{
+    return entries(QStringLiteral("e.id IN (SELECT entry_id FROM phonebook_numbers WHERE e164 = ?)"), {e164},
+                   problem);
+}
+
+std::optional<QList<PhonebookNumber>> PhonebookStore::numbers(QString* problem)
+{
+    QSqlQuery query(m_database.connection());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT e.name, n.number, n.e164 FROM phonebook_numbers n"
+                                 " JOIN phonebook_entries e ON e.id = n.entry_id ORDER BY e.name, e.id, n.position"));
+    if (!m_database.exec(query, problem))
+        return std::nullopt;
+    QList<PhonebookNumber> numbers;
+    while (query.next())
+        numbers.append({query.value(0).toString(), query.value(1).toString(), query.value(2).toString()});
+    if (!m_database.readAll(query, problem))
+        return std::nullopt;
+    return numbers;
+}
+
+std::optional<QList<PhonebookEntry>> PhonebookStore::entries(const QString& condition, const QVariantList& values,
+                                                             QString* problem)
+{
+    QSqlQuery query(m_database.connection());
+    query.setForwardOnly(true);
+    query.prepare(QStringLiteral("SELECT e.id, e.name, e.note, n.number FROM phonebook_entries e"
+                                 " LEFT JOIN phonebook_numbers n ON n.entry_id = e.id"
+                                 " WHERE %1 ORDER BY e.name, e.id, n.position")
+                      .arg(condition));
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (!m_database.exec(query, problem))
+        return std::nullopt;
+    QList<PhonebookEntry> entries;
+    while (query.next()) {
+        const qint64 id = query.value(0).toLongLong();
+        if (entries.isEmpty() || entries.last().id != id)
+            entries.append({id, query.value(1).toString(), {}, query.value(2).toString()});
+        if (!query.isNull(3))
+            entries.last().numbers << query.value(3).toString();
+    }
+    if (!m_database.readAll(query, problem))
+        return std::nullopt;
+    return entries;
+}
+
+bool PhonebookStore::execute(const QString& sql, const QVariantList& values, QString* problem)
+{
+    QSqlQuery query(m_database.connection());
+    query.prepare(sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    return m_database.exec(query, problem);
+}
+
+bool PhonebookStore::inTransaction(const std::function<bool()>& work, QString* problem)
+{
+    QSqlDatabase& db = m_database.connection();
+    if (!db.transaction()) {
+        *problem = QStringLiteral("Die Anrufdatenbank nimmt nichts an: %1").arg(db.lastError().text());
+        return false;
+    }
+    if (!work()) {
+        db.rollback();
+        return false;
+    }
+    if (!db.commit()) {
+        *problem = QStringLiteral("Die Anrufdatenbank nimmt nichts an: %1").arg(db.lastError().text());
+        db.rollback();
+        return false;
+    }
+    if (m_onChange)
+        m_onChange();
+    return true;
+}
+
+} // namespace tarvo

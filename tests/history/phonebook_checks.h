@@ -1,0 +1,84 @@
+#pragma once
+
+// What the phone book store must do on either database: lookups by E.164
+// after adding, changing and removing entries, and the number directory
+// following the book.
+#include "history_database.h"
+#include "phone_number_reader.h"
+#include "phonebook_directory.h"
+#include "phonebook_store.h"
+
+#include <QTest>
+
+namespace tarvo::test {
+
+inline QStringList namesFound(PhonebookStore& store, const char* e164)
+{
+    QString problem;
+    const auto found = store.lookup(QLatin1String(e164), &problem);
+    if (!found)
+        return {QStringLiteral("error: ") + problem};
+    QStringList names;
+    for (const PhonebookEntry& entry : *found)
+        names << entry.name;
+    return names;
+}
+
+inline void checkPhonebookLookups(HistoryDatabase& database)
+{
+    const PhoneNumberReader reader(DialPlan{49, QStringLiteral("30")});
+    PhonebookStore store(database, reader);
+    PhonebookDirectory directory(store, reader);
+    store.setOnChange([&] {
+        QString problem;
+        QVERIFY2(directory.reload(&problem), qPrintable(problem));
+    });
+    QString problem;
+
+    const PhonebookEntry anna{0, QStringLiteral("Anna Bär"), {QStringLiteral("030 1234567"), QStringLiteral("0176 5550001")},
+                              QStringLiteral("Kundin")};
+    const auto annaId = store.add(anna, &problem);
+    QVERIFY2(annaId, qPrintable(problem));
+    const auto bakeryId = store.add({0, QStringLiteral("Bäckerei Öz"), {QStringLiteral("+49 89 123456")}, {}}, &problem);
+    QVERIFY2(bakeryId, qPrintable(problem));
+    QVERIFY(*annaId != *bakeryId);
+
+    QCOMPARE(namesFound(store, "+49301234567"), QStringList{"Anna Bär"});
+    QCOMPARE(namesFound(store, "+491765550001"), QStringList{"Anna Bär"});
+    QCOMPARE(namesFound(store, "+4989123456"), QStringList{"Bäckerei Öz"});
+    QCOMPARE(namesFound(store, "+49301234568"), QStringList{});
+    const auto stored = store.lookup(QStringLiteral("+49301234567"), &problem);
+    QVERIFY2(stored, qPrintable(problem));
+    PhonebookEntry expected = anna;
+    expected.id = *annaId;
+    QCOMPARE(stored->first(), expected);
+
+    // The directory names a call's number however it was dialled.
+    QCOMPARE(directory.label(QStringLiteral("00301234567")).name, QStringLiteral("Anna Bär"));
+    QCOMPARE(directory.label(QStringLiteral("01234567")).name, QStringLiteral("Anna Bär"));
+    QCOMPARE(directory.label(QStringLiteral("0089123456")).name, QStringLiteral("Bäckerei Öz"));
+    QCOMPARE(directory.label(QStringLiteral("0089123456")).place, QString()); // a name says enough
+    QCOMPARE(directory.label(QStringLiteral("0301234567")).display, QStringLiteral("030 1234567"));
+    QVERIFY(directory.numberEndingsForName(QStringLiteral("bär")).contains(QStringLiteral("1234567")));
+
+    // Changed: the old number no longer names her, the new one does.
+    PhonebookEntry changed = expected;
+    changed.name = QStringLiteral("Anna Bär-Kunz");
+    changed.numbers = {QStringLiteral("040 7654321")};
+    QVERIFY2(store.update(changed, &problem), qPrintable(problem));
+    QCOMPARE(namesFound(store, "+49301234567"), QStringList{});
+    QCOMPARE(namesFound(store, "+491765550001"), QStringList{});
+    QCOMPARE(namesFound(store, "+49407654321"), QStringList{"Anna Bär-Kunz"});
+    QCOMPARE(directory.label(QStringLiteral("0301234567")).name, QString());
+    QCOMPARE(directory.label(QStringLiteral("0301234567")).place, QStringLiteral("Berlin"));
+    QCOMPARE(directory.label(QStringLiteral("00407654321")).name, QStringLiteral("Anna Bär-Kunz"));
+
+    QVERIFY2(store.remove(*bakeryId, &problem), qPrintable(problem));
+    QCOMPARE(namesFound(store, "+4989123456"), QStringList{});
+    QCOMPARE(directory.label(QStringLiteral("089123456")).name, QString());
+    const auto all = store.list(&problem);
+    QVERIFY2(all, qPrintable(problem));
+    QCOMPARE(*all, QList<PhonebookEntry>{changed});
+}
+
+} // namespace tarvo::test
