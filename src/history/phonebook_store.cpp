@@ -96,9 +96,20 @@ bool PhonebookStore::update(const PhonebookEntry& entry, QString* problem)
 {
     return inTransaction(
         [&] {
-            return execute(QStringLiteral("UPDATE phonebook_entries SET name = ?, note = ? WHERE id = ?"),
-                           {text(entry.name), text(entry.note), entry.id}, problem)
-                && execute(QStringLiteral("DELETE FROM phonebook_numbers WHERE entry_id = ?"), {entry.id}, problem)
+            QSqlQuery change(m_database.connection());
+            change.prepare(QStringLiteral("UPDATE phonebook_entries SET name = ?, note = ? WHERE id = ?"));
+            change.addBindValue(text(entry.name));
+            change.addBindValue(text(entry.note));
+            change.addBindValue(entry.id);
+            if (!m_database.exec(change, problem))
+                return false;
+            if (change.numRowsAffected() == 0) {
+                *problem = QStringLiteral("„%1“ ist nicht mehr im Telefonbuch; jemand hat den Eintrag "
+                                          "inzwischen gelöscht.")
+                               .arg(entry.name);
+                return false;
+            }
+            return execute(QStringLiteral("DELETE FROM phonebook_numbers WHERE entry_id = ?"), {entry.id}, problem)
                 && Inserter(*this).numbers(entry.id, entry.numbers, problem);
         },
         problem);

@@ -44,7 +44,8 @@ QList<ContentLine> unfolded(const QByteArray& bytes)
 {
     QList<ContentLine> lines;
     int number = 0;
-    for (QByteArray physical : bytes.split('\n')) {
+    const QByteArray text = bytes.startsWith("\xEF\xBB\xBF") ? bytes.mid(3) : bytes;
+    for (QByteArray physical : text.split('\n')) {
         ++number;
         if (physical.endsWith('\r'))
             physical.chop(1);

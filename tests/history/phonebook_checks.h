@@ -74,6 +74,10 @@ inline void checkPhonebookLookups(HistoryDatabase& database)
     QCOMPARE(directory.label(QStringLiteral("00407654321")).name, QStringLiteral("Anna Bär-Kunz"));
 
     QVERIFY2(store.remove(*bakeryId, &problem), qPrintable(problem));
+    // Changing an entry another site removed meanwhile adds nothing.
+    PhonebookEntry removed{*bakeryId, QStringLiteral("Bäckerei Öz"), {QStringLiteral("089 123456")}, {}};
+    QVERIFY(!store.update(removed, &problem));
+    QVERIFY2(problem.contains(QStringLiteral("nicht mehr im Telefonbuch")), qPrintable(problem));
     QCOMPARE(namesFound(store, "+4989123456"), QStringList{});
     QCOMPARE(directory.label(QStringLiteral("089123456")).name, QString());
     const auto all = store.list(&problem);

@@ -43,9 +43,9 @@ class TestPhonebookImport : public QObject {
         QTest::addColumn<QString>("fileName");
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<QList<PhonebookEntry>>("expected");
-        QTest::newRow("vCard 3.0, folded, two numbers, umlauts")
+        QTest::newRow("vCard 3.0 with BOM, folded, two numbers, umlauts")
             << "kontakte.vcf"
-            << QByteArray("BEGIN:VCARD\r\nVERSION:3.0\r\nN:Müller;Jürgen;;;\r\nFN:Jürgen Müller\r\n"
+            << QByteArray("\xEF\xBB\xBF" "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Müller;Jürgen;;;\r\nFN:Jürgen Müller\r\n"
                           "TEL;TYPE=WORK,VOICE:030 1234\r\n 567\r\nTEL;TYPE=CELL:+49 176 1234567\r\n"
                           "NOTE:Rückruf bitte\\, nur vormittags\\nGebäude B\r\nEND:VCARD\r\n"
                           "BEGIN:VCARD\r\nVERSION:3.0\r\nFN:Ohne Nummer\r\nEMAIL:x@example.org\r\nEND:VCARD\r\n")
