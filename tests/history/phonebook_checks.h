@@ -3,7 +3,10 @@
 // What the phone book store must do on either database: lookups by E.164
 // after adding, changing and removing entries, and the number directory
 // following the book.
+#include "call_queries.h"
 #include "history_database.h"
+#include "history_fixture.h"
+#include "sql_call_store.h"
 #include "phone_number_reader.h"
 #include "phonebook_directory.h"
 #include "phonebook_store.h"
@@ -83,6 +86,49 @@ inline void checkPhonebookLookups(HistoryDatabase& database)
     const auto all = store.list(&problem);
     QVERIFY2(all, qPrintable(problem));
     QCOMPARE(*all, QList<PhonebookEntry>{changed});
+}
+
+// The call list's search for a name finds the calls of its numbers in the
+// history however they were written there: dialled with the line-access
+// digit, with or without the area code, or as the card reported the caller.
+// (A number of another area ending in the same subscriber digits would be
+// found too: local numbers are stored without their area code.)
+inline void checkSearchByName(const HistoryAddress& address)
+{
+    const PhoneNumberReader reader(DialPlan{49, QStringLiteral("30")});
+    auto database = openOrFail(address);
+    QVERIFY(database);
+    PhonebookStore store(*database, reader);
+    PhonebookDirectory directory(store, reader);
+    QString problem;
+    QVERIFY2(store.add({0, QStringLiteral("Anna Bär"), {QStringLiteral("030 1234567"), QStringLiteral("+44 20 7946 0958")}, {}},
+                       &problem),
+             qPrintable(problem));
+    QVERIFY2(store.add({0, QStringLiteral("Bert"), {QStringLiteral("040 7654321")}, {}}, &problem), qPrintable(problem));
+    QVERIFY2(directory.reload(&problem), qPrintable(problem));
+
+    QList<CallRecord> calls;
+    int terminal = 21;
+    for (const char* number : {"00301234567", "01234567", "0301234567", "+49301234567", "000442079460958",
+                               "00407654321", "0301234568", "0897654321"}) {
+        calls << call("Namenssuche", terminal++, "2026-05-04T10:00:00+02:00", 60, CallKind::Outgoing, number, 1, 1200,
+                      "Büro");
+    }
+    SqlCallStore callStore(openOrFail(address));
+    QVERIFY2(callStore.store(calls, &problem), qPrintable(problem));
+
+    CallQueries queries(openOrFail(address));
+    CallFilter filter;
+    filter.site = QStringLiteral("Namenssuche");
+    filter.text = QStringLiteral("BÄR");
+    filter.numberEndings = directory.numberEndingsForName(filter.text);
+    const auto found = queries.page(filter, std::nullopt, 100, &problem);
+    QVERIFY2(found, qPrintable(problem));
+    QStringList numbers;
+    for (const StoredCall& stored : *found)
+        numbers << stored.record.number;
+    numbers.sort();
+    QCOMPARE(numbers, (QStringList{"+49301234567", "000442079460958", "00301234567", "01234567", "0301234567"}));
 }
 
 } // namespace tarvo::test

@@ -116,6 +116,8 @@ private slots:
         QCOMPARE(versions.value(1).toInt(), 3);
     }
 
+    void phonebookNamesFindTheirCalls() { checkSearchByName(m_address); }
+
     void phonebookLookups()
     {
         auto database = openOrFail(m_address);

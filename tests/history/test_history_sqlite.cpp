@@ -166,6 +166,8 @@ private slots:
         checkPhonebookLookups(*opening.database);
     }
 
+    void phonebookNamesFindTheirCalls() { checkSearchByName(address()); }
+
     void phonebookLookups()
     {
         auto database = openOrFail(address());
