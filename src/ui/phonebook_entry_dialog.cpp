@@ -3,7 +3,6 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLineEdit>
-#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
@@ -34,6 +33,15 @@ PhonebookEntryDialog::PhonebookEntryDialog(const PhonebookEntry& entry, QWidget*
     buttons->button(QDialogButtonBox::Ok)->setObjectName(QStringLiteral("but_ok"));
     buttons->button(QDialogButtonBox::Cancel)->setObjectName(QStringLiteral("but_abbrechen"));
     buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("Abbrechen"));
+    // An entry needs a name and a number; until then OK stays off.
+    QPushButton* ok = buttons->button(QDialogButtonBox::Ok);
+    const auto check = [this, ok] {
+        const PhonebookEntry e = this->entry();
+        ok->setEnabled(!e.name.isEmpty() && !e.numbers.isEmpty());
+    };
+    connect(m_name, &QLineEdit::textChanged, this, check);
+    connect(m_numbers, &QPlainTextEdit::textChanged, this, check);
+    check();
     connect(buttons, &QDialogButtonBox::accepted, this, &PhonebookEntryDialog::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &PhonebookEntryDialog::reject);
     auto* layout = new QVBoxLayout(this);
@@ -48,17 +56,6 @@ PhonebookEntry PhonebookEntryDialog::entry() const
         if (!line.trimmed().isEmpty())
             entry.numbers << line.trimmed();
     return entry;
-}
-
-void PhonebookEntryDialog::accept()
-{
-    const PhonebookEntry e = entry();
-    if (e.name.isEmpty() || e.numbers.isEmpty()) {
-        QMessageBox::information(this, windowTitle(),
-                                 QStringLiteral("Ein Eintrag braucht einen Namen und mindestens eine Rufnummer."));
-        return;
-    }
-    QDialog::accept();
 }
 
 } // namespace tarvo

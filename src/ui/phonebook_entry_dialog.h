@@ -19,8 +19,6 @@ public:
     PhonebookEntry entry() const;
 
 private:
-    void accept() override;
-
     qint64 m_id;
     QLineEdit* m_name;
     QPlainTextEdit* m_numbers;

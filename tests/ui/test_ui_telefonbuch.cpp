@@ -2,10 +2,13 @@
 // name, adds, changes and deletes entries, and imports address book files,
 // a broken one with its line named and nothing taken.
 #include "frm_telefonbuch.h"
+#include "phonebook_entry_dialog.h"
 #include "ui_fixture.h"
 
 #include <QFile>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QTableWidget>
 #include <QTest>
 
@@ -108,6 +111,24 @@ private slots:
         QVERIFY2(b.f.prompts.messages.last().contains(QStringLiteral("Zeile 6:")), qPrintable(b.f.prompts.messages.last()));
         QCOMPARE(b.table->rowCount(), 2);
         QCOMPARE(b.window->findChild<QLabel*>(QStringLiteral("lbl_status"))->text(), QStringLiteral("2 Einträge"));
+    }
+
+    void entryDialogTakesOneNumberALine()
+    {
+        PhonebookEntryDialog dialog({7, QStringLiteral("Anna"), {}, {}});
+        auto* ok = dialog.findChild<QPushButton*>(QStringLiteral("but_ok"));
+        QVERIFY(ok);
+        QVERIFY(!ok->isEnabled()); // no number yet
+        dialog.findChild<QPlainTextEdit*>(QStringLiteral("txt_nummern"))->setPlainText(
+            QStringLiteral(" 030 1234567 \n\n0176 1234567\n"));
+        QVERIFY(ok->isEnabled());
+        dialog.findChild<QLineEdit*>(QStringLiteral("txt_name"))->clear();
+        QVERIFY(!ok->isEnabled());
+        dialog.findChild<QLineEdit*>(QStringLiteral("txt_name"))->setText(QStringLiteral(" Anna Bär "));
+        const PhonebookEntry entry = dialog.entry();
+        QCOMPARE(entry.id, 7);
+        QCOMPARE(entry.name, QStringLiteral("Anna Bär"));
+        QCOMPARE(entry.numbers, (QStringList{"030 1234567", "0176 1234567"}));
     }
 
     void aHistoryThatCannotBeOpenedIsNamed()
