@@ -57,6 +57,48 @@ QString formatted(const pn::PhoneNumber& number, pn::PhoneNumberUtil::PhoneNumbe
     return QString::fromStdString(text);
 }
 
+QString displayOf(const pn::PhoneNumber& number, const DialPlan& plan)
+{
+    return formatted(number, number.country_code() == plan.countryCode ? pn::PhoneNumberUtil::NATIONAL
+                                                                       : pn::PhoneNumberUtil::INTERNATIONAL);
+}
+
+QString placeOf(const pn::PhoneNumber& number, const DialPlan& plan, const std::string& region)
+{
+    if (util().GetNumberType(number) == pn::PhoneNumberUtil::MOBILE)
+        return QStringLiteral("Mobilfunk");
+    // Own country: a city or nothing ("Deutschland" would say nothing).
+    // Abroad: the city where known, else the country.
+    const icu::Locale german("de");
+    return QString::fromStdString(number.country_code() == plan.countryCode
+                                      ? geocoder().GetDescriptionForNumber(number, german, region)
+                                      : geocoder().GetDescriptionForNumber(number, german));
+}
+
+// The number as the dial plan reads it; nothing for one that is no valid
+// phone number.
+std::optional<pn::PhoneNumber> readNumber(const QString& number, const DialPlan& plan, const std::string& region)
+{
+    const QString digits = cleanedDigits(number);
+    if (digits.size() < 3 || PhoneNumberReader::isInternal(digits))
+        return std::nullopt;
+    const auto local = [&](const QString& subscriber) -> std::optional<pn::PhoneNumber> {
+        if (plan.areaCode.isEmpty())
+            return std::nullopt;
+        return validNumber(QLatin1Char('+') + QString::number(plan.countryCode) + plan.areaCode + subscriber, region);
+    };
+    if (digits.startsWith(QLatin1Char('+')))
+        return validNumber(digits, region);
+    if (!digits.startsWith(QLatin1Char('0')))
+        return local(digits);
+    // As a caller or a typed number first; then as dialled, after the
+    // line-access digit.
+    if (auto read = validNumber(digits, region))
+        return read;
+    const QString afterAccess = digits.mid(1);
+    return afterAccess.startsWith(QLatin1Char('0')) ? validNumber(afterAccess, region) : local(afterAccess);
+}
+
 } // namespace
 
 PhoneNumberReader::PhoneNumberReader(DialPlan plan)
@@ -74,53 +116,28 @@ bool PhoneNumberReader::isInternal(const QString& number)
 
 QString PhoneNumberReader::e164(const QString& number) const
 {
-    const QString digits = cleanedDigits(number);
-    if (digits.size() < 3 || isInternal(digits))
-        return {};
-    const auto local = [&](const QString& subscriber) -> std::optional<pn::PhoneNumber> {
-        if (m_plan.areaCode.isEmpty())
-            return std::nullopt;
-        return validNumber(QLatin1Char('+') + QString::number(m_plan.countryCode) + m_plan.areaCode + subscriber,
-                           m_region);
-    };
-    std::optional<pn::PhoneNumber> read;
-    if (digits.startsWith(QLatin1Char('+'))) {
-        read = validNumber(digits, m_region);
-    } else if (digits.startsWith(QLatin1Char('0'))) {
-        // As a caller or a typed number first; then as dialled, after the
-        // line-access digit.
-        read = validNumber(digits, m_region);
-        const QString afterAccess = digits.mid(1);
-        if (!read)
-            read = afterAccess.startsWith(QLatin1Char('0')) ? validNumber(afterAccess, m_region) : local(afterAccess);
-    } else {
-        read = local(digits);
-    }
+    const auto read = readNumber(number, m_plan, m_region);
     return read ? formatted(*read, pn::PhoneNumberUtil::E164) : QString();
+}
+
+PhoneNumberReader::Reading PhoneNumberReader::read(const QString& number) const
+{
+    const auto read = readNumber(number, m_plan, m_region);
+    if (!read)
+        return {{}, number, {}};
+    return {formatted(*read, pn::PhoneNumberUtil::E164), displayOf(*read, m_plan), placeOf(*read, m_plan, m_region)};
 }
 
 QString PhoneNumberReader::display(const QString& e164) const
 {
     const auto number = validNumber(e164, m_region);
-    if (!number)
-        return e164;
-    return formatted(*number, number->country_code() == m_plan.countryCode ? pn::PhoneNumberUtil::NATIONAL
-                                                                            : pn::PhoneNumberUtil::INTERNATIONAL);
+    return number ? displayOf(*number, m_plan) : e164;
 }
 
 QString PhoneNumberReader::place(const QString& e164) const
 {
     const auto number = validNumber(e164, m_region);
-    if (!number)
-        return {};
-    if (util().GetNumberType(*number) == pn::PhoneNumberUtil::MOBILE)
-        return QStringLiteral("Mobilfunk");
-    // Own country: a city or nothing ("Deutschland" would say nothing).
-    // Abroad: the city where known, else the country.
-    const icu::Locale german("de");
-    return QString::fromStdString(number->country_code() == m_plan.countryCode
-                                      ? geocoder().GetDescriptionForNumber(*number, german, m_region)
-                                      : geocoder().GetDescriptionForNumber(*number, german));
+    return number ? placeOf(*number, m_plan, m_region) : QString();
 }
 
 QStringList PhoneNumberReader::endings(const QString& e164) const

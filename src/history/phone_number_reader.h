@@ -34,6 +34,14 @@ public:
     // The city (German names) or "Mobilfunk"; empty when libphonenumber
     // knows no place for it.
     QString place(const QString& e164) const;
+    // All three of the above from one reading of the number; for one that
+    // is no phone number e164 and place are empty and display is number.
+    struct Reading {
+        QString e164;
+        QString display;
+        QString place;
+    };
+    Reading read(const QString& number) const;
     // The endings by which a stored call's number, written in any of the
     // ways above, is recognised as e164: the national significant number
     // and, in the own area, the subscriber number too.

@@ -28,18 +28,14 @@ bool PhonebookDirectory::reload(QString* problem)
     if (!numbers)
         return false;
     m_nameByE164.clear();
-    m_endings.clear();
+    m_byName.clear();
     for (const PhonebookNumber& number : *numbers) {
         // Two entries with one number: the first by name wins.
         if (!number.e164.isEmpty() && !m_nameByE164.contains(number.e164))
             m_nameByE164.insert(number.e164, number.name);
-        if (m_endings.isEmpty() || m_endings.last().name != number.name)
-            m_endings.append({number.name, {}});
-        // A number that is no phone number is found by its digits as entered.
-        if (!number.e164.isEmpty())
-            m_endings.last().endings << m_reader.endings(number.e164);
-        else if (const QString digits = digitsOf(number.number); digits.size() >= 3)
-            m_endings.last().endings << digits;
+        if (m_byName.isEmpty() || m_byName.last().name != number.name)
+            m_byName.append({number.name, {}});
+        m_byName.last().numbers << number;
     }
     return true;
 }
@@ -48,14 +44,7 @@ const PhonebookDirectory::Reading& PhonebookDirectory::reading(const QString& nu
 {
     if (const Reading* cached = m_readings.object(number))
         return *cached;
-    auto* read = new Reading;
-    read->e164 = m_reader.e164(number);
-    if (!read->e164.isEmpty()) {
-        read->display = m_reader.display(read->e164);
-        read->place = m_reader.place(read->e164);
-    } else {
-        read->display = number;
-    }
+    auto* read = new Reading(m_reader.read(number));
     m_readings.insert(number, read);
     return *read;
 }
@@ -74,9 +63,17 @@ QStringList PhonebookDirectory::numberEndingsForName(const QString& text) const
     QStringList endings;
     if (text.isEmpty())
         return endings;
-    for (const NamedEndings& named : m_endings)
-        if (named.name.contains(text, Qt::CaseInsensitive))
-            endings << named.endings;
+    for (const NamedNumbers& named : m_byName) {
+        if (!named.name.contains(text, Qt::CaseInsensitive))
+            continue;
+        for (const PhonebookNumber& number : named.numbers) {
+            // A number that is no phone number is found by its digits as entered.
+            if (!number.e164.isEmpty())
+                endings << m_reader.endings(number.e164);
+            else if (const QString digits = digitsOf(number.number); digits.size() >= 3)
+                endings << digits;
+        }
+    }
     endings.removeDuplicates();
     return endings;
 }

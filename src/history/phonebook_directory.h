@@ -2,6 +2,7 @@
 
 #include "number_directory.h"
 #include "phone_number_reader.h"
+#include "phonebook_entry.h"
 
 #include <QCache>
 #include <QHash>
@@ -28,21 +29,18 @@ public:
     QStringList numberEndingsForName(const QString& text) const override;
 
 private:
-    struct Reading {
-        QString e164;
-        QString display;
-        QString place;
-    };
+    using Reading = PhoneNumberReader::Reading;
     const Reading& reading(const QString& number) const;
 
     PhonebookStore& m_store;
     const PhoneNumberReader& m_reader;
     QHash<QString, QString> m_nameByE164;
-    struct NamedEndings {
+    // Endings cost a parse each: made only for the names a search matches.
+    struct NamedNumbers {
         QString name;
-        QStringList endings;
+        QList<PhonebookNumber> numbers;
     };
-    QList<NamedEndings> m_endings; // in the book's order
+    QList<NamedNumbers> m_byName; // in the book's order
     mutable QCache<QString, Reading> m_readings{4096};
 };
 

@@ -70,7 +70,12 @@ private slots:
     void notPhoneNumbers()
     {
         QFETCH(QString, number);
-        QCOMPARE(berlin().e164(number), QString());
+        const PhoneNumberReader reader = berlin();
+        QCOMPARE(reader.e164(number), QString());
+        // Shown as it came, with no place.
+        const PhoneNumberReader::Reading read = reader.read(number);
+        QCOMPARE(read.display, number);
+        QCOMPARE(read.place, QString());
     }
 
     void internalNumbersAreTheTerminals()
@@ -109,6 +114,10 @@ private slots:
         const QString e164 = reader.e164(number);
         QCOMPARE(reader.display(e164), display);
         QCOMPARE(reader.place(e164), place);
+        const PhoneNumberReader::Reading read = reader.read(number);
+        QCOMPARE(read.e164, e164);
+        QCOMPARE(read.display, display);
+        QCOMPARE(read.place, place);
     }
 
     // The call list searches the stored digits for these endings: every way
