@@ -85,11 +85,69 @@ bool PhonebookStore::addAll(const QList<PhonebookEntry>& entries, QString* probl
 {
     return inTransaction(
         [&] {
+            if (m_database.dialect().postgres)
+                return insertInBatches(entries, problem);
             Inserter inserter(*this);
             return std::all_of(entries.begin(), entries.end(),
                                [&](const PhonebookEntry& entry) { return inserter.entry(entry, problem).has_value(); });
         },
         problem);
+}
+
+// PostgreSQL answers every statement with a round trip, which an import of
+// thousands of contacts feels: there entries and numbers go a few hundred
+// rows a statement, with the entries' ids drawn from their sequence first
+// so that the numbers can name them.
+bool PhonebookStore::insertInBatches(const QList<PhonebookEntry>& entries, QString* problem)
+{
+    constexpr qsizetype kEntriesPerStatement = 500;
+    constexpr qsizetype kNumbersPerStatement = 2000; // 4 values each, far below the server's 65535
+    for (qsizetype first = 0; first < entries.size();) {
+        qsizetype end = first;
+        qsizetype numbers = 0;
+        while (end < entries.size() && end - first < kEntriesPerStatement
+               && (end == first || numbers + entries[end].numbers.size() <= kNumbersPerStatement))
+            numbers += entries[end++].numbers.size();
+
+        QSqlQuery ids(m_database.connection());
+        ids.setForwardOnly(true);
+        ids.prepare(QStringLiteral("SELECT nextval(pg_get_serial_sequence('phonebook_entries', 'id'))"
+                                   " FROM generate_series(1, ?)"));
+        ids.addBindValue(int(end - first));
+        if (!m_database.exec(ids, problem))
+            return false;
+        QList<qint64> drawn;
+        while (ids.next())
+            drawn << ids.value(0).toLongLong();
+        if (!m_database.readAll(ids, problem))
+            return false;
+
+        QStringList entryRows;
+        QStringList numberRows;
+        QVariantList entryValues;
+        QVariantList numberValues;
+        for (qsizetype i = first; i < end && i - first < drawn.size(); ++i) {
+            const qint64 id = drawn[i - first];
+            entryRows << QStringLiteral("(?, ?, ?)");
+            entryValues << id << text(entries[i].name) << text(entries[i].note);
+            for (qsizetype n = 0; n < entries[i].numbers.size(); ++n) {
+                numberRows << QStringLiteral("(?, ?, ?, ?)");
+                numberValues << id << int(n) << text(entries[i].numbers[n])
+                             << text(m_reader.e164(entries[i].numbers[n]));
+            }
+        }
+        if (!execute(QStringLiteral("INSERT INTO phonebook_entries (id, name, note) VALUES ")
+                         + entryRows.join(QLatin1Char(',')),
+                     entryValues, problem))
+            return false;
+        if (!numberRows.isEmpty()
+            && !execute(QStringLiteral("INSERT INTO phonebook_numbers (entry_id, position, number, e164) VALUES ")
+                            + numberRows.join(QLatin1Char(',')),
+                        numberValues, problem))
+            return false;
+        first = end;
+    }
+    return true;
 }
 
 bool PhonebookStore::update(const PhonebookEntry& entry, QString* problem)

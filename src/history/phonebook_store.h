@@ -38,6 +38,7 @@ public:
 private:
     class Inserter;
     bool inTransaction(const std::function<bool()>& work, QString* problem);
+    bool insertInBatches(const QList<PhonebookEntry>& entries, QString* problem);
     bool execute(const QString& sql, const QVariantList& values, QString* problem);
     std::optional<QList<PhonebookEntry>> entries(const QString& condition, const QVariantList& values,
                                                  QString* problem);

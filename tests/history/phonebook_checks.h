@@ -131,4 +131,30 @@ inline void checkSearchByName(const HistoryAddress& address)
     QCOMPARE(numbers, (QStringList{"+49301234567", "000442079460958", "00301234567", "01234567", "0301234567"}));
 }
 
+// An import's entries, more than one statement of a batch holds, all found
+// by their numbers afterwards, each with its own.
+inline void checkImportInOneGo(HistoryDatabase& database)
+{
+    const PhoneNumberReader reader(DialPlan{49, QStringLiteral("30")});
+    PhonebookStore store(database, reader);
+    QList<PhonebookEntry> entries;
+    for (int i = 0; i < 1234; ++i)
+        entries << PhonebookEntry{0, QStringLiteral("Kontakt %1").arg(i),
+                                  {QStringLiteral("030 %1").arg(2000000 + i), QStringLiteral("0176 %1").arg(3000000 + i)},
+                                  i % 2 ? QStringLiteral("Notiz") : QString()};
+    QString problem;
+    QVERIFY2(store.addAll(entries, &problem), qPrintable(problem));
+    const auto all = store.list(&problem);
+    QVERIFY2(all, qPrintable(problem));
+    QCOMPARE(all->size(), entries.size());
+    for (const int i : {0, 499, 500, 1233}) {
+        const auto found = store.lookup(QStringLiteral("+4917%1").arg(63000000 + i), &problem);
+        QVERIFY2(found, qPrintable(problem));
+        QCOMPARE(found->size(), 1);
+        QCOMPARE(found->first().name, entries[i].name);
+        QCOMPARE(found->first().numbers, entries[i].numbers);
+        QCOMPARE(found->first().note, entries[i].note);
+    }
+}
+
 } // namespace tarvo::test

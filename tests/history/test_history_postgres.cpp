@@ -118,6 +118,13 @@ private slots:
 
     void phonebookNamesFindTheirCalls() { checkSearchByName(m_address); }
 
+    void phonebookImportInOneGo()
+    {
+        auto database = openOrFail(m_address);
+        QVERIFY(database);
+        checkImportInOneGo(*database);
+    }
+
     void phonebookLookups()
     {
         auto database = openOrFail(m_address);

@@ -168,6 +168,13 @@ private slots:
 
     void phonebookNamesFindTheirCalls() { checkSearchByName(address()); }
 
+    void phonebookImportInOneGo()
+    {
+        auto database = openOrFail(address());
+        QVERIFY(database);
+        checkImportInOneGo(*database);
+    }
+
     void phonebookLookups()
     {
         auto database = openOrFail(address());
