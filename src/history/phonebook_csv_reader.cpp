@@ -107,6 +107,10 @@ bool isOneOf(const QString& header, std::initializer_list<const char*> names)
 
 bool isNumberHeader(const QString& header)
 {
+    // "Phone 1 - Type" (Google) holds "Mobile", not a number.
+    if (header.contains(QLatin1String("typ"), Qt::CaseInsensitive)
+        || header.contains(QLatin1String("label"), Qt::CaseInsensitive))
+        return false;
     for (const char* part : {"telefon", "rufnummer", "phone", "mobil", "handy", "fax"})
         if (header.contains(QLatin1String(part), Qt::CaseInsensitive))
             return true;

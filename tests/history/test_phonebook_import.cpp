@@ -80,6 +80,11 @@ class TestPhonebookImport : public QObject {
             << QByteArray("Name,Phone,Fax\n\"Gro\xDF, Anna\",+49 30 1234567,030 1234568\nBob,0891234567,\n")
             << QList<PhonebookEntry>{entry("Groß, Anna", {"+49 30 1234567", "030 1234568"}),
                                      entry("Bob", {"0891234567"})};
+        QTest::newRow("CSV as Google exports it, type columns beside the numbers")
+            << "google.csv"
+            << QByteArray("Name,Given Name,Family Name,Phone 1 - Type,Phone 1 - Value,Phone 2 - Type,Phone 2 - Value\n"
+                          "Anna Bär,Anna,Bär,Mobile,+49 176 1234567,Work,030 1234567\n")
+            << QList<PhonebookEntry>{entry("Anna Bär", {"+49 176 1234567", "030 1234567"})};
     }
 
     void addBroken()
