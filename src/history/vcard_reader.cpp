@@ -1,9 +1,10 @@
-// A small reader of our own rather than a library: Debian's libbelcard
-// parses vCard 4.0 only (no 2.1 QUOTED-PRINTABLE or CHARSET, which older
-// phones still export), into std::string, and reports a broken file without
-// its line; libvformat is C with its own memory and string handling and
-// reports errors through a callback without the line either. The phone book
-// needs only FN, N, ORG, TEL and NOTE, which fits in a page.
+// A small reader of our own rather than one of Debian's libraries:
+// libbelcard follows vCard 4.0 (RFC 6350), so 2.1's QUOTED-PRINTABLE and
+// CHARSET, which older phones still export, are not its business, and it
+// hands out std::string; libvformat is C with memory and strings of its own.
+// Both would need a layer to turn their failures into a German message with
+// the line. The book needs only FN, N, ORG, TEL and NOTE, and Qt decodes
+// the charsets, so the reader fits in a page.
 #include "vcard_reader.h"
 
 #include <QList>
