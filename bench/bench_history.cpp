@@ -1,11 +1,13 @@
 // Prints how fast the call history stores calls, answers the call list
-// with many calls stored, imports old call logs and exports CSV: a SQLite
+// with many calls stored, imports old call logs and exports CSV, and what
+// the phone book's import and names cost: a SQLite
 // file, and beside it a PostgreSQL server of its own when the server is
 // installed.
 //   bench_history [CALLS]          (default 1000000)
 #include "call_queries.h"
 #include "csv_export.h"
 #include "history_live.h"
+#include "history_phonebook.h"
 #include "paged_calls.h"
 #include "log_import.h"
 #include "postgres_cluster.h"
@@ -214,7 +216,7 @@ bool measure(const QString& name, const HistoryAddress& address, qint64 total)
                     timer.elapsed() / 1000.0, csv.size() / 1e6, residentBefore, residentAfter, peakAfter - peakBefore,
                     written ? "" : " (failed)");
     }
-    return true;
+    return measurePhonebook(address);
 }
 
 } // namespace

@@ -30,6 +30,9 @@ struct Settings {
     QString anrufdatenbank;                 // a PostgreSQL address; empty: the local SQLite file
     std::uint8_t rufnummernkuerzung = 0;    // last digits of dialled numbers kept as "x", 0..4
     std::int16_t aufbewahrung = 0;          // months calls are kept; 0 keeps them all
+    // The site's place in the telephone network, for reading numbers.
+    std::int16_t landesvorwahl = 49;        // country calling code, 1..999
+    QString ortsvorwahl;                    // area code without the leading 0 ("30"); empty: none
 };
 
 } // namespace tarvo

@@ -6,6 +6,7 @@
 #include "settings_backend.h"
 
 #include <QLocale>
+#include <QRegularExpression>
 #include <cmath>
 #include <limits>
 
@@ -42,6 +43,18 @@ template <class Int>
 Bounded<Int> bounded(Int& field, int min, int max)
 {
     return {field, min, max};
+}
+
+// An area code as the number reader needs it: digits without the leading
+// 0 of national dialling, or nothing. Missing in older stores: none.
+template <class Field>
+struct AreaCode {
+    Field& field;
+};
+template <class Field>
+AreaCode<Field> areaCode(Field& field)
+{
+    return {field};
 }
 
 const QString kRoot = QStringLiteral("HKCU\\Software\\Holmbrek\\Tarvo\\");
@@ -143,6 +156,8 @@ void visit_values(S& s, Teg& teg, Visit&& visit)
     visit(QStringLiteral("Anrufdatenbank"), keptWhenMissing(s.anrufdatenbank));
     visit(QStringLiteral("Rufnummernkuerzung"), bounded(s.rufnummernkuerzung, 0, 4));
     visit(QStringLiteral("Aufbewahrung"), bounded(s.aufbewahrung, 0, std::numeric_limits<std::int16_t>::max()));
+    visit(QStringLiteral("Landesvorwahl"), bounded(s.landesvorwahl, 1, 999));
+    visit(QStringLiteral("Ortsvorwahl"), areaCode(s.ortsvorwahl));
 }
 
 // Every value as the full path and the text it is stored as.
@@ -165,6 +180,11 @@ struct StoredTexts {
     }
     template <class Int>
     void operator()(const QString& path, Bounded<Int> setting)
+    {
+        (*this)(path, setting.field);
+    }
+    template <class Field>
+    void operator()(const QString& path, AreaCode<Field> setting)
     {
         (*this)(path, setting.field);
     }
@@ -212,6 +232,14 @@ struct Loader {
         if (reg.keyExists())
             load(path, reg.getValue(), setting);
     }
+    template <class Field>
+    void operator()(const QString& path, AreaCode<Field> setting) const
+    {
+        reg.setKey(kRoot + path);
+        ++reached;
+        if (reg.keyExists())
+            load(path, reg.getValue(), setting);
+    }
     // One value on its own: one that cannot be read keeps what the field
     // holds and is reported, and the next value is read all the same.
     template <class Field>
@@ -252,9 +280,18 @@ struct Loader {
     {
         setting.field = static_cast<Int>(stored_integer(stored, setting.min, setting.max));
     }
+    static void convert(const QString& stored, AreaCode<QString> setting)
+    {
+        static const QRegularExpression areaCode(QStringLiteral("^([1-9][0-9]{0,4})?$"));
+        const QString text = from_store_text(stored).trimmed();
+        if (!areaCode.match(text).hasMatch())
+            throw ConversionFailure{QStringLiteral("keine Ortsvorwahl (bis zu fünf Ziffern ohne die führende 0)")};
+        setting.field = text;
+    }
     // The value in effect as the user would write it: texts as they are,
     // the rest as stored.
     static QString shownText(const QString& field) { return field; }
+    static QString shownText(AreaCode<QString> setting) { return setting.field; }
     template <class Field>
     static QString shownText(const Field& field)
     {

@@ -36,6 +36,18 @@ const QList<SchemaStep>& callSchema()
          {QStringLiteral("CREATE INDEX calls_terminal_begin ON calls (terminal, begin_utc, id)"),
           QStringLiteral("CREATE INDEX calls_month_terminal ON calls (local_month, terminal, cost)"),
           QStringLiteral("CREATE INDEX calls_number ON calls (number)")}},
+        // The phone book, shared by the sites like the calls. A number is
+        // kept as entered and as E.164, which the names are looked up by;
+        // e164 is empty for what cannot be read as a phone number.
+        {3,
+         {QStringLiteral("CREATE TABLE phonebook_entries (id %1, name TEXT NOT NULL, note TEXT NOT NULL)"),
+          QStringLiteral("CREATE TABLE phonebook_numbers ("
+                         "entry_id BIGINT NOT NULL REFERENCES phonebook_entries (id),"
+                         " position INTEGER NOT NULL,"
+                         " number TEXT NOT NULL,"
+                         " e164 TEXT NOT NULL,"
+                         " PRIMARY KEY (entry_id, position))"),
+          QStringLiteral("CREATE INDEX phonebook_numbers_e164 ON phonebook_numbers (e164)")}},
     };
     return steps;
 }

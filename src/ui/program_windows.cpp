@@ -14,6 +14,7 @@
 #include "frm_kosten.h"
 #include "frm_optionen.h"
 #include "frm_protokoll.h"
+#include "frm_telefonbuch.h"
 #include "frm_termin_sel.h"
 #include "frm_service.h"
 #include "frm_welcome.h"
@@ -51,6 +52,8 @@ const std::array kWindows = {
               }},
     WindowRow{"frm_protokoll",
               [](Program& p, QWidget* parent) -> QWidget* { return new frm_protokoll(p.monitor().callLog(), parent); }},
+    WindowRow{"frm_telefonbuch",
+              [](Program& p, QWidget* parent) -> QWidget* { return new frm_telefonbuch(p.settings, p.prompts(), parent); }},
     WindowRow{"frm_eg",
               [](Program& p, QWidget* parent) -> QWidget* {
                   return new frm_eg(p.monitor().teg(), [&p] { p.monitor().clearOldTerminalCalls(); }, parent);

@@ -60,7 +60,9 @@ QStringList describe(const Settings& s, const Tegs& teg)
         << QStringLiteral("standort=%1").arg(s.standort)
         << QStringLiteral("anrufdatenbank=%1").arg(s.anrufdatenbank)
         << QStringLiteral("rufnummernkuerzung=%1").arg(s.rufnummernkuerzung)
-        << QStringLiteral("aufbewahrung=%1").arg(s.aufbewahrung);
+        << QStringLiteral("aufbewahrung=%1").arg(s.aufbewahrung)
+        << QStringLiteral("landesvorwahl=%1").arg(s.landesvorwahl)
+        << QStringLiteral("ortsvorwahl=%1").arg(s.ortsvorwahl);
     return out;
 }
 
@@ -89,6 +91,8 @@ void fill(Settings& s, Tegs& teg)
     s.anrufdatenbank = QStringLiteral("postgresql://tarvo@db.example:5432/anrufe?sslmode=require");
     s.rufnummernkuerzung = 4;
     s.aufbewahrung = 32767;
+    s.landesvorwahl = 43;
+    s.ortsvorwahl = QStringLiteral("2236");
 }
 
 // Writes a raw stored text the way another program or a hand edit would.
@@ -626,6 +630,23 @@ private slots:
                                       << "Einstellung „Aufbewahrung“: „-3“ ist kein gültiger Wert, es gilt „0“.";
         QTest::newRow("retention 40000") << "Aufbewahrung" << "40000" << "aufbewahrung=0"
                                          << "Einstellung „Aufbewahrung“: „40000“ ist kein gültiger Wert, es gilt „0“.";
+        QTest::newRow("country code missing: Germany") << "Landesvorwahl" << QString() << "landesvorwahl=49" << "";
+        QTest::newRow("country code 41") << "Landesvorwahl" << "41" << "landesvorwahl=41" << "";
+        QTest::newRow("country code 0") << "Landesvorwahl" << "0" << "landesvorwahl=49"
+                                        << "Einstellung „Landesvorwahl“: „0“ ist kein gültiger Wert, es gilt „49“.";
+        QTest::newRow("country code 1000") << "Landesvorwahl" << "1000" << "landesvorwahl=49"
+                                           << "Einstellung „Landesvorwahl“: „1000“ ist kein gültiger Wert, es gilt „49“.";
+        QTest::newRow("area code missing: none") << "Ortsvorwahl" << QString() << "ortsvorwahl=" << "";
+        QTest::newRow("area code Berlin") << "Ortsvorwahl" << "30" << "ortsvorwahl=30" << "";
+        QTest::newRow("area code blank: none") << "Ortsvorwahl" << " " << "ortsvorwahl=" << "";
+        QTest::newRow("area code with its 0")
+            << "Ortsvorwahl" << "030" << "ortsvorwahl="
+            << "Einstellung „Ortsvorwahl“: „030“ ist keine Ortsvorwahl (bis zu fünf Ziffern ohne die führende 0), "
+               "es gilt „“.";
+        QTest::newRow("area code with letters")
+            << "Ortsvorwahl" << "3O" << "ortsvorwahl="
+            << "Einstellung „Ortsvorwahl“: „3O“ ist keine Ortsvorwahl (bis zu fünf Ziffern ohne die führende 0), "
+               "es gilt „“.";
     }
     void historySettingsRead()
     {
@@ -1239,8 +1260,8 @@ private slots:
         saveSettingsReportingFailure(counting, prompts, s, teg, nothingLoaded);
         QCOMPARE(prompts.messages, QStringList());
         QCOMPARE(counting.writes, 1);
-        QCOMPARE(counting.valuesWritten, 36); // 8 aliases, 5 start flags, 8 factors, 15 more
-        QCOMPARE(storedTexts(m_file).size(), 36);
+        QCOMPARE(counting.valuesWritten, 38); // 8 aliases, 5 start flags, 8 factors, 17 more
+        QCOMPARE(storedTexts(m_file).size(), 38);
     }
 
     void errorTexts_data()

@@ -4,6 +4,7 @@
 #include "call_queries.h"
 #include "history_writer.h"
 #include "history_fixture.h"
+#include "phonebook_checks.h"
 #include "postgres_cluster.h"
 #include "sql_call_store.h"
 
@@ -73,7 +74,9 @@ private slots:
         QVERIFY(database);
         QSqlQuery clear(database->connection());
         QString problem;
-        QVERIFY2(database->exec(clear, QStringLiteral("DELETE FROM calls"), &problem), qPrintable(problem));
+        for (const char* table : {"calls", "phonebook_numbers", "phonebook_entries"})
+            QVERIFY2(database->exec(clear, QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)), &problem),
+                     qPrintable(problem));
     }
 
     void schemaIsCreatedWithIntegerMoney()
@@ -83,7 +86,7 @@ private slots:
         QSqlQuery query(database->connection());
         QVERIFY(query.exec(QStringLiteral("SELECT version FROM schema_version")));
         QVERIFY(query.next());
-        QCOMPARE(query.value(0).toInt(), 2);
+        QCOMPARE(query.value(0).toInt(), 3);
         QVERIFY(query.exec(QStringLiteral("SELECT data_type FROM information_schema.columns"
                                           " WHERE table_name = 'calls' AND column_name = 'cost'")));
         QVERIFY(query.next());
@@ -110,7 +113,52 @@ private slots:
         QVERIFY(versions.exec(QStringLiteral("SELECT count(*), max(version) FROM schema_version")));
         QVERIFY(versions.next());
         QCOMPARE(versions.value(0).toInt(), 1);
-        QCOMPARE(versions.value(1).toInt(), 2);
+        QCOMPARE(versions.value(1).toInt(), 3);
+    }
+
+    void phonebookNamesFindTheirCalls() { checkSearchByName(m_address); }
+
+    void phonebookImportInOneGo()
+    {
+        auto database = openOrFail(m_address);
+        QVERIFY(database);
+        checkImportInOneGo(*database);
+    }
+
+    void phonebookLookups()
+    {
+        auto database = openOrFail(m_address);
+        QVERIFY(database);
+        checkPhonebookLookups(*database);
+    }
+
+    // A store of version 2 is one where step 3 has not run: its calls stay.
+    void version2StoreGetsThePhonebookAndKeepsItsCalls()
+    {
+        QString problem;
+        {
+            auto database = openOrFail(m_address);
+            QVERIFY(database);
+            SqlCallStore(std::move(database)).store(sampleCalls().mid(0, 1), &problem);
+        }
+        {
+            auto database = openOrFail(m_address);
+            QVERIFY(database);
+            QSqlQuery down(database->connection());
+            for (const char* sql : {"DROP TABLE phonebook_numbers", "DROP TABLE phonebook_entries",
+                                    "UPDATE schema_version SET version = 2"})
+                QVERIFY2(down.exec(QLatin1String(sql)), qPrintable(down.lastError().text()));
+        }
+        auto database = openOrFail(m_address);
+        QVERIFY(database);
+        QSqlQuery query(database->connection());
+        QVERIFY(query.exec(QStringLiteral("SELECT version FROM schema_version")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 3);
+        QVERIFY(query.exec(QStringLiteral("SELECT number FROM calls")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toString(), QStringLiteral("0301234567"));
+        checkPhonebookLookups(*database);
     }
 
     void everyFieldRoundTrips()

@@ -2,6 +2,7 @@
 // moving aside files, storing calls once and exactly, retention, the time limit.
 #include "call_queries.h"
 #include "history_fixture.h"
+#include "phonebook_checks.h"
 #include "sql_call_store.h"
 
 #include <QDir>
@@ -41,11 +42,12 @@ QStringList column(QSqlDatabase& db, const QString& sql)
     return values;
 }
 
-// A file as the first version of the program made it, written by hand so
+// A file as the first version of the program made it (or with version 2
+// the second, which added the indexes of the call list), written by hand so
 // that later changes to the schema's steps cannot change it.
-bool writeVersion1File(const QString& path)
+bool writeOldFile(const QString& path, int version)
 {
-    const QString name = QStringLiteral("version1");
+    const QString name = QStringLiteral("old version");
     bool ok = true;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
@@ -68,6 +70,12 @@ bool writeVersion1File(const QString& path)
                  " '2026-01-05T09:17:00+01:00', 120, 'Büro', 'abgehend', 2, '0301234567', 3, 3600, 1, '')",
              })
             ok = ok && q.exec(QString::fromUtf8(sql));
+        if (version == 2)
+            for (const char* sql : {"CREATE INDEX calls_terminal_begin ON calls (terminal, begin_utc, id)",
+                                    "CREATE INDEX calls_month_terminal ON calls (local_month, terminal, cost)",
+                                    "CREATE INDEX calls_number ON calls (number)",
+                                    "UPDATE schema_version SET version = 2"})
+                ok = ok && q.exec(QString::fromUtf8(sql));
         db.close();
     }
     QSqlDatabase::removeDatabase(name);
@@ -101,7 +109,7 @@ private slots:
         auto database = openOrFail(address());
         QVERIFY(database);
         QSqlDatabase& db = database->connection();
-        QCOMPARE(column(db, QStringLiteral("SELECT version FROM schema_version")), QStringList{"2"});
+        QCOMPARE(column(db, QStringLiteral("SELECT version FROM schema_version")), QStringList{"3"});
         QCOMPARE(column(db, QStringLiteral("PRAGMA journal_mode")), QStringList{"wal"});
         const QStringList indexes = column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
         for (const char* index : {"calls_begin", "calls_terminal_begin", "calls_month_terminal", "calls_number"})
@@ -123,17 +131,17 @@ private slots:
         auto database = openOrFail(address());
         QVERIFY(database);
         QCOMPARE(column(database->connection(), QStringLiteral("SELECT version FROM schema_version")),
-                 QStringList{"2"});
+                 QStringList{"3"});
     }
 
     void version1FileIsUpgradedWithItsCalls()
     {
         QVERIFY(QDir().mkpath(QFileInfo(path()).absolutePath()));
-        QVERIFY(writeVersion1File(path()));
+        QVERIFY(writeOldFile(path(), 1));
         auto opening = HistoryDatabase::open(address());
         QCOMPARE(opening.status, HistoryDatabase::Status::Opened);
         QSqlDatabase& db = opening.database->connection();
-        QCOMPARE(column(db, QStringLiteral("SELECT version FROM schema_version")), QStringList{"2"});
+        QCOMPARE(column(db, QStringLiteral("SELECT version FROM schema_version")), QStringList{"3"});
         QVERIFY(column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"))
                     .contains(QStringLiteral("calls_month_terminal")));
         QString problem;
@@ -146,10 +154,38 @@ private slots:
         QCOMPARE(calls->first().record, expected);
     }
 
+    void version2FileGetsThePhonebookAndKeepsItsCalls()
+    {
+        QVERIFY(QDir().mkpath(QFileInfo(path()).absolutePath()));
+        QVERIFY(writeOldFile(path(), 2));
+        auto opening = HistoryDatabase::open(address());
+        QCOMPARE(opening.status, HistoryDatabase::Status::Opened);
+        QSqlDatabase& db = opening.database->connection();
+        QCOMPARE(column(db, QStringLiteral("SELECT version FROM schema_version")), QStringList{"3"});
+        QCOMPARE(column(db, QStringLiteral("SELECT number FROM calls")), QStringList{"0301234567"});
+        checkPhonebookLookups(*opening.database);
+    }
+
+    void phonebookNamesFindTheirCalls() { checkSearchByName(address()); }
+
+    void phonebookImportInOneGo()
+    {
+        auto database = openOrFail(address());
+        QVERIFY(database);
+        checkImportInOneGo(*database);
+    }
+
+    void phonebookLookups()
+    {
+        auto database = openOrFail(address());
+        QVERIFY(database);
+        checkPhonebookLookups(*database);
+    }
+
     void newerFileIsLeftUntouched()
     {
         QVERIFY(QDir().mkpath(QFileInfo(path()).absolutePath()));
-        QVERIFY(writeVersion1File(path()));
+        QVERIFY(writeOldFile(path(), 1));
         {
             QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
             db.setDatabaseName(path());

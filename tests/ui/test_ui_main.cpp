@@ -167,6 +167,7 @@ void TestMain::menuEntries_data()
         QTest::newRow(name) << QString::fromLatin1(name) << true;
     QTest::newRow("mnue_service") << QStringLiteral("mnue_service") << false;
     QTest::newRow("mnue_termine") << QStringLiteral("mnue_termine") << true;
+    QTest::newRow("mnue_telefonbuch") << QStringLiteral("mnue_telefonbuch") << true;
 }
 
 void TestMain::menuEntries()

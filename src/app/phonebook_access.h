@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <memory>
+
+namespace tarvo {
+
+class HistoryDatabase;
+class PhoneNumberReader;
+class PhonebookStore;
+struct Settings;
+
+// The phone book of the call history the settings name (Anrufdatenbank),
+// read with the site's dial plan (Landesvorwahl, Ortsvorwahl), on a
+// connection of the thread that makes it: the phone book window's.
+class PhonebookAccess {
+public:
+    explicit PhonebookAccess(const Settings& settings);
+    ~PhonebookAccess();
+    PhonebookAccess(const PhonebookAccess&) = delete;
+    PhonebookAccess& operator=(const PhonebookAccess&) = delete;
+
+    // Null when the history could not be opened; problem() says why.
+    PhonebookStore* store() { return m_store.get(); }
+    // German; also set when the store opened after moving a damaged file aside.
+    const QString& problem() const { return m_problem; }
+
+private:
+    // In this order: the store goes before the connection it uses.
+    std::unique_ptr<HistoryDatabase> m_database;
+    std::unique_ptr<PhoneNumberReader> m_reader;
+    std::unique_ptr<PhonebookStore> m_store;
+    QString m_problem;
+};
+
+} // namespace tarvo
