@@ -3,6 +3,7 @@
 #include "history_address.h"
 #include "history_database.h"
 #include "phone_number_reader.h"
+#include "phonebook_directory.h"
 #include "phonebook_store.h"
 #include "settings.h"
 
@@ -22,5 +23,15 @@ PhonebookAccess::PhonebookAccess(const Settings& settings)
 }
 
 PhonebookAccess::~PhonebookAccess() = default;
+
+PhonebookDirectory* PhonebookAccess::directory()
+{
+    if (!m_directory && m_store) {
+        m_directory = std::make_unique<PhonebookDirectory>(*m_store, *m_reader);
+        // A book that cannot be read now leaves the numbers without names.
+        m_directory->reload(&m_problem);
+    }
+    return m_directory.get();
+}
 
 } // namespace tarvo

@@ -7,6 +7,7 @@ namespace tarvo {
 
 class HistoryDatabase;
 class PhoneNumberReader;
+class PhonebookDirectory;
 class PhonebookStore;
 struct Settings;
 
@@ -22,6 +23,9 @@ public:
 
     // Null when the history could not be opened; problem() says why.
     PhonebookStore* store() { return m_store.get(); }
+    // Names and places for numbers from this book, read when first asked;
+    // null when the store is. Its reload() reads the book again.
+    PhonebookDirectory* directory();
     // German; also set when the store opened after moving a damaged file aside.
     const QString& problem() const { return m_problem; }
 
@@ -30,6 +34,7 @@ private:
     std::unique_ptr<HistoryDatabase> m_database;
     std::unique_ptr<PhoneNumberReader> m_reader;
     std::unique_ptr<PhonebookStore> m_store;
+    std::unique_ptr<PhonebookDirectory> m_directory;
     QString m_problem;
 };
 

@@ -144,7 +144,17 @@ void frm_telefonbuch::showStatus(const QString& text)
 
 void frm_telefonbuch::addEntry()
 {
-    const std::optional<PhonebookEntry> entry = m_editEntry(PhonebookEntry(), this);
+    addEntryWithNumber(QString());
+}
+
+void frm_telefonbuch::addEntryWithNumber(const QString& number)
+{
+    PhonebookEntry blank;
+    if (!number.isEmpty())
+        blank.numbers << number;
+    if (!m_book->store())
+        return;
+    const std::optional<PhonebookEntry> entry = m_editEntry(blank, this);
     QString problem;
     if (!entry)
         return;

@@ -34,6 +34,10 @@ public:
     void setEntryEditor(EntryEditor editor) { m_editEntry = std::move(editor); }
     void setFileChooser(FileChooser chooser) { m_chooseFile = std::move(chooser); }
 
+    // Asks for a new entry with this number filled in (a call list's "Ins
+    // Telefonbuch aufnehmen…").
+    void addEntryWithNumber(const QString& number);
+
 private:
     void reload();
     void addEntry();

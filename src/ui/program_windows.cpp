@@ -18,6 +18,8 @@
 #include "frm_termin_sel.h"
 #include "frm_service.h"
 #include "frm_welcome.h"
+#include "phonebook_access.h"
+#include "phonebook_directory.h"
 #include "program.h"
 #include "window_registry.h"
 
@@ -26,6 +28,13 @@
 namespace tarvo {
 
 namespace {
+
+// A phone book that lives as long as the window it is made for: its
+// connection belongs to the window's thread.
+struct PhonebookForWindow : QObject {
+    PhonebookForWindow(const Settings& settings, QObject* window) : QObject(window), book(settings) {}
+    PhonebookAccess book;
+};
 
 // The three terminal dialogs edit the records in memory and hand them to
 // the one writer.
@@ -98,18 +107,28 @@ const std::array kWindows = {
                   return new frm_termin_sel(p.termine().rows(), p.prompts(),
                                             [&p](const AppointmentRows& rows) { p.storeAppointments(rows); }, parent);
               }},
-    WindowRow{"frm_anrufliste",
-              [](Program& p, QWidget* parent) -> QWidget* {
-                  auto* list = new frm_anrufliste(p.settings.anrufdatenbank, p.clock(), nullptr, parent);
-                  // The writer stores each call shortly after the monitor reports it.
-                  QObject::connect(&p.monitor(), &Monitor::callFinished, list, &frm_anrufliste::expectNewCalls);
-                  QObject::connect(&p.monitor(), &Monitor::callMissed, list, &frm_anrufliste::expectNewCalls);
-                  return list;
-              }},
     WindowRow{"frm_debugraw", [](Program& p, QWidget* parent) -> QWidget* { return new frm_debugraw(p.receiver(), parent); }},
     WindowRow{"frm_debugklar",
               [](Program& p, QWidget* parent) -> QWidget* { return new frm_debugklar(p.monitor().diagnose(), parent); }},
 };
+
+// The call list's names come from a phone book of its own, read on the
+// window's thread; its "Ins Telefonbuch aufnehmen…" opens the phone book
+// window, so it needs the registry too.
+QWidget* makeCallList(Program& p, WindowRegistry& windows, QWidget* parent)
+{
+    auto* list = new frm_anrufliste(p.settings.anrufdatenbank, p.clock(), nullptr, parent);
+    auto* names = new PhonebookForWindow(p.settings, list);
+    list->setDirectory(names->book.directory());
+    // The writer stores each call shortly after the monitor reports it.
+    QObject::connect(&p.monitor(), &Monitor::callFinished, list, &frm_anrufliste::expectNewCalls);
+    QObject::connect(&p.monitor(), &Monitor::callMissed, list, &frm_anrufliste::expectNewCalls);
+    QObject::connect(list, &frm_anrufliste::addToPhoneBookRequested, list, [&windows](const QString& number) {
+        if (auto* book = qobject_cast<frm_telefonbuch*>(windows.open(QStringLiteral("frm_telefonbuch"))))
+            book->addEntryWithNumber(number);
+    });
+    return list;
+}
 
 // The service window opens the options dialog, so it needs the registry too.
 QWidget* makeService(Program& p, WindowRegistry& windows, QWidget* parent)
@@ -132,6 +151,8 @@ void addProgramWindows(WindowRegistry& windows, Program& program)
         windows.add(QString::fromLatin1(row.name), [&program, make = row.make](QWidget* parent) {
             return make(program, parent);
         });
+    windows.add(QStringLiteral("frm_anrufliste"),
+                [&program, &windows](QWidget* parent) { return makeCallList(program, windows, parent); });
     windows.add(QStringLiteral("frm_service"),
                 [&program, &windows](QWidget* parent) { return makeService(program, windows, parent); });
 }

@@ -5,6 +5,9 @@
 #include "call_list_model.h"
 #include "clock.h"
 #include "frm_anrufliste.h"
+#include "frm_telefonbuch.h"
+#include "phonebook_access.h"
+#include "phonebook_store.h"
 #include "history_address.h"
 #include "history_fixture.h"
 #include "number_directory.h"
@@ -448,6 +451,60 @@ private slots:
         emit f.program.monitor().callMissed(MissedCall{});
         QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 9, 10000);
         QCOMPARE(model->call(0).record, fresh);
+    }
+
+    // Opened from the menu, the list names numbers from the phone book, and
+    // its "Ins Telefonbuch aufnehmen…" asks the phone book window for an
+    // entry with the row's number.
+    void namesComeFromThePhoneBookAndNumbersGoIntoIt()
+    {
+        test::Fixture f;
+        Rig stored; // only its file
+        stored.window.reset();
+        f.program.settings.anrufdatenbank = stored.path;
+        {
+            PhonebookAccess book(f.program.settings);
+            QVERIFY2(book.store(), qPrintable(book.problem()));
+            QString problem;
+            const PhonebookEntry entry{0, QStringLiteral("Müller GmbH"), {QStringLiteral("+49 30 1234567")}, {}};
+            QVERIFY2(book.store()->add(entry, &problem), qPrintable(problem));
+        }
+        f.child<QAction>(QStringLiteral("mnue_telefonbuch"))->trigger();
+        auto* phonebook = f.window.findChild<frm_telefonbuch*>(QStringLiteral("frm_telefonbuch"));
+        QVERIFY(phonebook);
+        QStringList offered;
+        phonebook->setEntryEditor([&](const PhonebookEntry& entry, QWidget*) -> std::optional<PhonebookEntry> {
+            offered = entry.numbers;
+            return std::nullopt;
+        });
+
+        f.child<QAction>(QStringLiteral("mnue_anrufliste"))->trigger();
+        auto* list = f.window.findChild<frm_anrufliste*>(QStringLiteral("frm_anrufliste"));
+        QVERIFY(list);
+        auto* table = list->findChild<QTableView*>(QStringLiteral("lis_anrufe"));
+        auto* model = qobject_cast<CallListModel*>(table->model());
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 8, kLongWaitMs);
+        int nameColumn = -1;
+        for (int column = 0; column < model->columnCount(); ++column)
+            if (model->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString() == QStringLiteral("Name"))
+                nameColumn = column;
+        QVERIFY(nameColumn >= 0);
+        QMap<QString, QString> names; // number -> name shown
+        for (int row = 0; row < model->rowCount(); ++row)
+            names.insert(model->call(row).record.number, model->index(row, nameColumn).data().toString());
+        QCOMPARE(names.value(QStringLiteral("0301234567")), QStringLiteral("Müller GmbH"));
+        QCOMPARE(names.value(QStringLiteral("089555")), QString());
+
+        int unknown = 0;
+        while (model->call(unknown).record.number != QStringLiteral("089555"))
+            ++unknown;
+        table->setCurrentIndex(model->index(unknown, 0));
+        emit table->customContextMenuRequested(table->visualRect(table->currentIndex()).center());
+        auto* take = list->findChild<QAction*>(QStringLiteral("mnu_telefonbuch"));
+        QVERIFY(take->isEnabled());
+        take->trigger();
+        QCOMPARE(offered, QStringList{QStringLiteral("089555")});
+        list->findChild<QMenu*>(QStringLiteral("mnu_anruf"))->close();
     }
 
     void problemsShowInTheStatusLine()
