@@ -1,5 +1,6 @@
 #include "program_windows.h"
 
+#include "frm_auswertung.h"
 #include "frm_debugklar.h"
 #include "frm_debugraw.h"
 #include "frm_eg.h"
@@ -97,6 +98,11 @@ const std::array kWindows = {
     WindowRow{"frm_debugraw", [](Program& p, QWidget* parent) -> QWidget* { return new frm_debugraw(p.receiver(), parent); }},
     WindowRow{"frm_debugklar",
               [](Program& p, QWidget* parent) -> QWidget* { return new frm_debugklar(p.monitor().diagnose(), parent); }},
+    // No phone book yet: the numbers go without names.
+    WindowRow{"frm_auswertung",
+              [](Program& p, QWidget* parent) -> QWidget* {
+                  return new frm_auswertung({p.settings.anrufdatenbank, p.settings.standort, nullptr}, parent);
+              }},
 };
 
 // The service window opens the options dialog, so it needs the registry too.
