@@ -16,7 +16,9 @@ struct Cell {
     bool number; // right-aligned
 };
 
-void setUp(QTableWidget& table, const QStringList& headings)
+// The free width goes to the stretching column (a name); -1 leaves it
+// empty, so that figures stay beside their headings.
+void setUp(QTableWidget& table, const QStringList& headings, int stretchingColumn)
 {
     table.setColumnCount(static_cast<int>(headings.size()));
     table.setHorizontalHeaderLabels(headings);
@@ -24,7 +26,9 @@ void setUp(QTableWidget& table, const QStringList& headings)
     table.setSelectionBehavior(QAbstractItemView::SelectRows);
     table.setAlternatingRowColors(true);
     table.verticalHeader()->setVisible(false);
-    table.horizontalHeader()->setStretchLastSection(true);
+    table.horizontalHeader()->setStretchLastSection(false);
+    if (stretchingColumn >= 0)
+        table.horizontalHeader()->setSectionResizeMode(stretchingColumn, QHeaderView::Stretch);
 }
 
 void show(QTableWidget& table, const QList<QList<Cell>>& rows)
@@ -37,7 +41,12 @@ void show(QTableWidget& table, const QList<QList<Cell>>& rows)
             table.setItem(r, c, item);
         }
     }
-    table.resizeColumnsToContents();
+    for (int c = 0; c < table.columnCount(); ++c)
+        if (table.horizontalHeader()->sectionResizeMode(c) != QHeaderView::Stretch)
+        {
+            table.resizeColumnToContents(c);
+            table.setColumnWidth(c, table.columnWidth(c) + 16);
+        }
 }
 
 } // namespace
@@ -45,7 +54,8 @@ void show(QTableWidget& table, const QList<QList<Cell>>& rows)
 void setUpMonthTable(QTableWidget& table)
 {
     setUp(table, {QStringLiteral("Monat"), QStringLiteral("Endgerät"), QStringLiteral("Anrufe"),
-                  QStringLiteral("Kosten")});
+                  QStringLiteral("Kosten")},
+          -1);
 }
 
 void showMonthRows(QTableWidget& table, const QList<TerminalMonth>& rows, const QLocale& locale)
@@ -61,7 +71,7 @@ void showMonthRows(QTableWidget& table, const QList<TerminalMonth>& rows, const 
 
 void setUpNumberTable(QTableWidget& table)
 {
-    setUp(table, {QStringLiteral("Rufnummer"), QStringLiteral("Name"), QStringLiteral("Anrufe")});
+    setUp(table, {QStringLiteral("Rufnummer"), QStringLiteral("Name"), QStringLiteral("Anrufe")}, 1);
 }
 
 void showFrequentNumbers(QTableWidget& table, const QList<NumberCount>& numbers, const NumberDirectory* directory,

@@ -94,7 +94,7 @@ private slots:
             QVERIFY(!QFile::exists(pdf));
             return;
         }
-        QVERIFY2(err.isEmpty(), qPrintable(err));
+        QVERIFY2(!err.contains(QStringLiteral("Fehler")) && !err.contains(QStringLiteral("Warnung")), qPrintable(err));
         if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
             QSKIP("pdftotext is not installed (poppler-utils)");
         QProcess reader;

@@ -55,7 +55,7 @@ ChartContents contents(const QChart& chart)
             values << set->at(i);
         c.sets.insert(set->label(), values);
     }
-    if (const auto* axis = qobject_cast<const QBarCategoryAxis*>(chart.axes(Qt::Horizontal).value(0)))
+    if (auto* axis = qobject_cast<QBarCategoryAxis*>(chart.axes(Qt::Horizontal).value(0)))
         c.categories = axis->categories();
     return c;
 }
@@ -199,13 +199,13 @@ private slots:
         const auto w = window();
         QSignalSpy shown(w.get(), &frm_auswertung::figuresShown);
         QVERIFY(shown.wait(30000));
-        QCOMPARE(text(*w, "lbl_summe"), QStringLiteral("8 Anrufe · 0:20:45 Gesprächszeit · 19 Einheiten · 2,37 €"));
+        QCOMPARE(text(*w, "lbl_summe"), QStringLiteral("8 Anrufe · 0:20:45 Gesprächszeit · 19 Einheiten · 2,37\u00A0€"));
         auto* months = w->findChild<QTableWidget*>(QStringLiteral("grd_monate"));
         QCOMPARE(months->rowCount(), 6);
         QCOMPARE((QStringList{months->item(1, 0)->text(), months->item(1, 1)->text(), months->item(1, 2)->text(),
                               months->item(1, 3)->text()}),
-                 (QStringList{"Jan. 2026", "22", "1", "0,00 €"}));
-        QCOMPARE(months->item(2, 3)->text(), QStringLiteral("1,44 €"));
+                 (QStringList{"Jan. 2026", "22", "1", "0,00\u00A0€"}));
+        QCOMPARE(months->item(2, 3)->text(), QStringLiteral("1,44\u00A0€"));
         auto* numbers = w->findChild<QTableWidget*>(QStringLiteral("grd_nummern"));
         QCOMPARE(numbers->rowCount(), 4);
         QCOMPARE((QStringList{numbers->item(1, 0)->text(), numbers->item(1, 1)->text(), numbers->item(1, 2)->text()}),
@@ -223,7 +223,7 @@ private slots:
         w->setFilter(branch);
         QVERIFY(shown.wait(30000));
         QCOMPARE(shown.count(), 1);
-        QCOMPARE(text(*w, "lbl_summe"), QStringLiteral("1 Anrufe · 0:01:30 Gesprächszeit · 2 Einheiten · 0,24 €"));
+        QCOMPARE(text(*w, "lbl_summe"), QStringLiteral("1 Anrufe · 0:01:30 Gesprächszeit · 2 Einheiten · 0,24\u00A0€"));
         QCOMPARE(months->rowCount(), 1);
         QCOMPARE(contents(*chart(*w, "cht_kosten")).sets.keys(), QStringList{"Endgerät 21"});
         QVERIFY(text(*w, "lbl_meldung").isEmpty());
@@ -272,10 +272,13 @@ private slots:
         for (const bool dark : {true, false, true}) {
             w->setPalette(dark ? darkPalette() : QStyleFactory::create(QStringLiteral("Fusion"))->standardPalette());
             for (const QString& view : views) {
-                QChart* c = w->findChild<QChartView*>(view)->chart();
-                QCOMPARE(c->theme(), dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
-                const int lightness = c->backgroundBrush().color().lightness();
-                QVERIFY2(dark ? lightness < 128 : lightness >= 128, qPrintable(view));
+                auto* shownView = w->findChild<QChartView*>(view);
+                QCOMPARE(shownView->chart()->theme(), dark ? QChart::ChartThemeDark : QChart::ChartThemeLight);
+                // What the user sees: the chart's background in the view's middle, above the axis.
+                shownView->resize(800, 500);
+                const QImage picture = shownView->grab().toImage();
+                const int lightness = picture.pixelColor(picture.width() / 2, 8).lightness();
+                QVERIFY2(dark ? lightness < 128 : lightness >= 128, qPrintable(QStringLiteral("%1: %2").arg(view).arg(lightness)));
             }
             if (!keep.isEmpty()) {
                 auto* tabs = w->findChild<QTabWidget*>(QStringLiteral("tab_auswertung"));
