@@ -124,6 +124,28 @@ std::optional<std::array<qint64, 7>> CallQueries::byWeekday(const CallFilter& fi
     return countBy<7>("local_weekday", 1, filter, problem);
 }
 
+std::optional<CallQueries::WeekdayHours> CallQueries::byWeekdayAndHour(const CallFilter& filter, QString* problem)
+{
+    const SqlCondition condition = filterCondition(filter, m_database->dialect());
+    QSqlQuery query(m_database->connection());
+    if (!run(query,
+             QStringLiteral("SELECT local_weekday, local_hour, COUNT(*) FROM calls WHERE %1"
+                            " GROUP BY local_weekday, local_hour")
+                 .arg(condition.sql),
+             condition.values, problem))
+        return std::nullopt;
+    WeekdayHours counts{};
+    while (query.next()) {
+        const int day = query.value(0).toInt() - 1;
+        const int hour = query.value(1).toInt();
+        if (day >= 0 && day < 7 && hour >= 0 && hour < 24)
+            counts[static_cast<std::size_t>(day)][static_cast<std::size_t>(hour)] = query.value(2).toLongLong();
+    }
+    if (!m_database->readAll(query, problem))
+        return std::nullopt;
+    return counts;
+}
+
 std::optional<QList<NumberCount>> CallQueries::frequentNumbers(const CallFilter& filter, int count,
                                                                QString* problem)
 {

@@ -63,6 +63,10 @@ public:
     std::optional<std::array<qint64, 24>> byHourOfDay(const CallFilter& filter, QString* problem);
     // Calls by weekday, Monday first.
     std::optional<std::array<qint64, 7>> byWeekday(const CallFilter& filter, QString* problem);
+    // Both at once, in one pass over the calls: by weekday (Monday first),
+    // then by hour.
+    using WeekdayHours = std::array<std::array<qint64, 24>, 7>;
+    std::optional<WeekdayHours> byWeekdayAndHour(const CallFilter& filter, QString* problem);
     // The count most frequent numbers, most calls first, ties by number.
     std::optional<QList<NumberCount>> frequentNumbers(const CallFilter& filter, int count, QString* problem);
 

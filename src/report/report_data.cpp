@@ -9,14 +9,16 @@ std::optional<ReportData> gatherReportData(CallQueries& queries, const CallFilte
     if (!months)
         return std::nullopt;
     data.months = *months;
-    const auto hours = queries.byHourOfDay(filter, problem);
-    if (!hours)
+    // One pass for both: each pass over a large history costs about as much.
+    const auto weekdayHours = queries.byWeekdayAndHour(filter, problem);
+    if (!weekdayHours)
         return std::nullopt;
-    data.hours = *hours;
-    const auto weekdays = queries.byWeekday(filter, problem);
-    if (!weekdays)
-        return std::nullopt;
-    data.weekdays = *weekdays;
+    for (std::size_t day = 0; day < 7; ++day) {
+        for (std::size_t hour = 0; hour < 24; ++hour) {
+            data.weekdays[day] += (*weekdayHours)[day][hour];
+            data.hours[hour] += (*weekdayHours)[day][hour];
+        }
+    }
     const auto numbers = queries.frequentNumbers(filter, ReportData::kFrequentNumbers, problem);
     if (!numbers)
         return std::nullopt;
