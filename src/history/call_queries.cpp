@@ -124,26 +124,34 @@ std::optional<std::array<qint64, 7>> CallQueries::byWeekday(const CallFilter& fi
     return countBy<7>("local_weekday", 1, filter, problem);
 }
 
-std::optional<CallQueries::WeekdayHours> CallQueries::byWeekdayAndHour(const CallFilter& filter, QString* problem)
+std::optional<CallPattern> CallQueries::pattern(const CallFilter& filter, QString* problem)
 {
     const SqlCondition condition = filterCondition(filter, m_database->dialect());
+    QVariantList values{callKindName(CallKind::Missed)};
+    values += condition.values;
     QSqlQuery query(m_database->connection());
     if (!run(query,
-             QStringLiteral("SELECT local_weekday, local_hour, COUNT(*) FROM calls WHERE %1"
+             QStringLiteral("SELECT local_weekday, local_hour, COUNT(*), %1, %2, %3 FROM calls WHERE %4"
                             " GROUP BY local_weekday, local_hour")
-                 .arg(condition.sql),
-             condition.values, problem))
+                 .arg(integerSum("CASE WHEN kind = ? THEN 0 ELSE duration END"), integerSum("units"),
+                      integerSum("cost"), condition.sql),
+             values, problem))
         return std::nullopt;
-    WeekdayHours counts{};
+    CallPattern pattern;
     while (query.next()) {
+        const qint64 calls = query.value(2).toLongLong();
+        pattern.totals.calls += calls;
+        pattern.totals.talkSeconds += query.value(3).toLongLong();
+        pattern.totals.units += query.value(4).toLongLong();
+        pattern.totals.cost += Currency::fromRaw(query.value(5).toLongLong());
         const int day = query.value(0).toInt() - 1;
         const int hour = query.value(1).toInt();
         if (day >= 0 && day < 7 && hour >= 0 && hour < 24)
-            counts[static_cast<std::size_t>(day)][static_cast<std::size_t>(hour)] = query.value(2).toLongLong();
+            pattern.calls[static_cast<std::size_t>(day)][static_cast<std::size_t>(hour)] = calls;
     }
     if (!m_database->readAll(query, problem))
         return std::nullopt;
-    return counts;
+    return pattern;
 }
 
 std::optional<QList<NumberCount>> CallQueries::frequentNumbers(const CallFilter& filter, int count,
