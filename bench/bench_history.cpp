@@ -1,6 +1,7 @@
 // Prints how fast the call history stores calls, answers the call list
-// with many calls stored, imports old call logs and exports CSV, and what
-// the phone book's import and names cost: a SQLite
+// and its reports with many calls stored, makes a month's cost report as
+// PDF, imports old call logs and exports CSV, and what the phone book's
+// import and names cost: a SQLite
 // file, and beside it a PostgreSQL server of its own when the server is
 // installed.
 //   bench_history [CALLS]          (default 1000000)
@@ -10,10 +11,12 @@
 #include "history_phonebook.h"
 #include "paged_calls.h"
 #include "log_import.h"
+#include "month_report_pdf.h"
+#include "report_data.h"
 #include "postgres_cluster.h"
 #include "sql_call_store.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QFile>
 #include <QElapsedTimer>
 #include <QRandomGenerator>
@@ -176,8 +179,21 @@ bool measure(const QString& name, const HistoryAddress& address, qint64 total)
     report("calls by hour of day, everything", [&] { return bool(queries.byHourOfDay(CallFilter(), &problem)); });
     report("calls by weekday, everything", [&] { return bool(queries.byWeekday(CallFilter(), &problem)); });
     report("20 most frequent numbers, everything", [&] { return bool(queries.frequentNumbers(CallFilter(), 20, &problem)); });
+    // What the Auswertung window asks for at once (goal: under 1 s).
+    report("Auswertung's figures, everything", [&] { return bool(gatherReportData(queries, CallFilter(), &problem)); });
 
     QTemporaryDir files;
+    // A month of the site's calls, gathered and painted (goal: under 2 s).
+    report("month report as PDF, March 2026", [&] {
+        CallFilter site;
+        site.site = QStringLiteral("Zentrale");
+        const auto month = gatherMonthReport(queries, site, QDate(2026, 3, 1), site.site, &problem);
+        return month
+            && writeMonthReportPdf(*month, QLocale(QLocale::German, QLocale::Germany), QDateTime::currentDateTime(),
+                                   files.filePath(QStringLiteral("bericht.pdf")), &problem)
+            && month->totals.calls > 0;
+    });
+
     const QString log = files.filePath(QStringLiteral("anrufe.log"));
     if (!writeCallLog(log, kImportLines))
         return false;
@@ -223,7 +239,10 @@ bool measure(const QString& name, const HistoryAddress& address, qint64 total)
 
 int main(int argc, char* argv[])
 {
-    QCoreApplication app(argc, argv);
+    // The PDF is painted with QtGui, which needs a platform but no screen.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
     const qint64 total = argc > 1 ? QString::fromLocal8Bit(argv[1]).toLongLong() : 1000000;
     if (total <= 0) {
         std::fprintf(stderr, "usage: bench_history [CALLS]\n");

@@ -18,6 +18,7 @@
 #include "termination_signals.h"
 
 #include <QApplication>
+#include <QGuiApplication>
 #include <QTextStream>
 #include <QTimer>
 #include <memory>
@@ -95,6 +96,29 @@ int runHistoryCommand(const tarvo::ProgramOptions& options)
     return tarvo::exportCsvCommand(*options.exportCsv, *place, err);
 }
 
+// --bericht: the PDF is painted with QtGui, which wants a platform for its
+// fonts; the offscreen one needs no display, so the report can be made by a
+// timer on a server.
+int runMonthReport(int argc, char* argv[], const tarvo::ProgramOptions& options)
+{
+    QByteArrayList arguments;
+    for (int i = 0; i < argc; ++i)
+        arguments << argv[i];
+    arguments << "-platform" << "offscreen";
+    std::vector<char*> pointers;
+    for (QByteArray& argument : arguments)
+        pointers.push_back(argument.data());
+    int count = static_cast<int>(pointers.size());
+    QGuiApplication app(count, pointers.data());
+    describeApplication(app);
+    QTextStream err(stderr);
+    const auto store = settingsStore(options);
+    const std::optional<tarvo::HistoryPlace> place = tarvo::historyPlaceFromSettings(*store, err);
+    if (!place)
+        return 2;
+    return tarvo::monthReportCommand(*options.monthReport, *place, err);
+}
+
 // One port a line, the stable by-id name first, as the options offer them.
 int printSerialPorts()
 {
@@ -165,5 +189,7 @@ int main(int argc, char* argv[])
         if (options.headless)
             return runHeadless(app, options);
     }
+    if (options.monthReport)
+        return runMonthReport(argc, argv, options);
     return runWindowed(argc, argv, options);
 }

@@ -86,11 +86,15 @@ std::optional<ProgramOptions> readProgramOptions(const QCoreApplication& app)
         QStringLiteral("Für --export-csv: nur die Anrufe dieses Endgeräts (21 bis 28)."), QStringLiteral("N"));
     const QCommandLineOption site(QStringLiteral("standort"),
         QStringLiteral("Für --export-csv: nur die Anrufe dieses Standorts."), QStringLiteral("NAME"));
+    const QCommandLineOption monthReport(QStringLiteral("bericht"),
+        QStringLiteral("Den Kostenbericht des MONATs (JJJJ-MM oder MM.JJJJ) für diesen Standort als PDF in die "
+                       "danach genannte Datei schreiben und beenden."),
+        QStringLiteral("MONAT"));
     parser.addOption(settings);
     parser.addOption(headless);
     parser.addOption(debuglog);
     parser.addOption(listPorts);
-    for (const QCommandLineOption& option : {importLog, exportCsv, from, until, terminal, site})
+    for (const QCommandLineOption& option : {importLog, exportCsv, monthReport, from, until, terminal, site})
         parser.addOption(option);
     addToolkitOptions(parser);
 
@@ -101,7 +105,12 @@ std::optional<ProgramOptions> readProgramOptions(const QCoreApplication& app)
     if (parser.isSet(help) || parser.isSet(QStringLiteral("help-all")) || parser.isSet(version))
         parser.process(app); // prints the help or the version and ends the process
     const QStringList words = parser.positionalArguments();
-    if (!parser.isSet(importLog) && !words.isEmpty()) {
+    if (parser.isSet(monthReport) && words.size() != 1) {
+        refuse(words.isEmpty() ? QStringLiteral("--bericht braucht nach dem Monat den Namen der PDF-Datei.")
+                               : QStringLiteral("--bericht nimmt nur eine PDF-Datei, nicht auch „%1“.").arg(words[1]));
+        return std::nullopt;
+    }
+    if (!parser.isSet(importLog) && !parser.isSet(monthReport) && !words.isEmpty()) {
         refuse(QStringLiteral("Unerwartetes Wort „%1“ auf der Befehlszeile: Tarvo nimmt nur Optionen.")
                    .arg(words.front()));
         return std::nullopt;
@@ -122,10 +131,13 @@ std::optional<ProgramOptions> readProgramOptions(const QCoreApplication& app)
     options.debuglog = parser.isSet(debuglog);
     options.listPorts = parser.isSet(listPorts);
     options.importLog = parser.isSet(importLog);
-    options.importFiles = words;
+    if (options.importLog)
+        options.importFiles = words;
     if (parser.isSet(exportCsv))
         options.exportCsv = ExportRequest{parser.value(exportCsv), parser.value(from), parser.value(until),
                                           parser.value(terminal), parser.value(site)};
+    if (parser.isSet(monthReport))
+        options.monthReport = MonthReportRequest{parser.value(monthReport), words.value(0)};
     return options;
 }
 

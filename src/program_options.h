@@ -19,6 +19,7 @@ struct ProgramOptions {
     bool importLog = false;
     QStringList importFiles;            // the words after --import-log
     std::optional<ExportRequest> exportCsv;
+    std::optional<MonthReportRequest> monthReport; // --bericht MONAT DATEI
 };
 
 // Reads the command line of `app`, which must not be a window-system

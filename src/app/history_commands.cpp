@@ -12,8 +12,11 @@
 #include "history_database.h"
 #include "import_report.h"
 #include "log_import.h"
+#include "month_report.h"
+#include "month_report_pdf.h"
 #include "sql_call_store.h"
 
+#include <QDateTime>
 #include <QFile>
 #include <QLocale>
 #include <memory>
@@ -153,6 +156,33 @@ int exportCsvCommand(const ExportRequest& request, const HistoryPlace& place, QT
     }
     if (!written) {
         err << QStringLiteral("Fehler: „%1“: %2").arg(request.target, writeProblem) << Qt::endl;
+        return 1;
+    }
+    return 0;
+}
+
+int monthReportCommand(const MonthReportRequest& request, const HistoryPlace& place, QTextStream& err)
+{
+    const std::optional<QDate> month = monthFromText(request.month);
+    if (!month) {
+        err << QStringLiteral("Fehler: --bericht „%1“ ist kein Monat (JJJJ-MM oder MM.JJJJ).").arg(request.month)
+            << Qt::endl;
+        return 1;
+    }
+    std::unique_ptr<HistoryDatabase> database = openHistory(place, err);
+    if (!database)
+        return 2;
+    CallQueries queries(std::move(database));
+    CallFilter base;
+    base.site = place.site;
+    QString problem;
+    const std::optional<MonthReport> report = gatherMonthReport(queries, base, *month, place.site, &problem);
+    if (!report) {
+        err << QStringLiteral("Fehler: ") << problem << Qt::endl;
+        return 2;
+    }
+    if (!writeMonthReportPdf(*report, QLocale::system(), QDateTime::currentDateTime(), request.target, &problem)) {
+        err << QStringLiteral("Fehler: ") << problem << Qt::endl;
         return 1;
     }
     return 0;

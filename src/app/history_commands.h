@@ -44,6 +44,16 @@ struct ExportRequest {
 // be opened or read.
 int exportCsvCommand(const ExportRequest& request, const HistoryPlace& place, QTextStream& err);
 
+// tarvo --bericht MONAT FILE.pdf: the month's cost report of this site as
+// PDF. Needs a QGuiApplication (the offscreen platform will do). 0 written,
+// 1 no month or the file could not be written, 2 the store could not be
+// opened or read.
+struct MonthReportRequest {
+    QString month;  // "2026-03" or "03.2026"
+    QString target; // the PDF file
+};
+int monthReportCommand(const MonthReportRequest& request, const HistoryPlace& place, QTextStream& err);
+
 // "31.12.2026" or "2026-12-31"; empty for anything else.
 std::optional<QDate> commandLineDate(const QString& text);
 

@@ -224,6 +224,37 @@ std::optional<std::array<qint64, 7>> CallQueries::byWeekday(const CallFilter& fi
     return countBy<7>("local_weekday", 1, filter, problem);
 }
 
+std::optional<CallPattern> CallQueries::pattern(const CallFilter& filter, QString* problem)
+{
+    const SqlCondition condition = filterCondition(filter, m_database->dialect());
+    QVariantList values{callKindName(CallKind::Missed)};
+    values += condition.values;
+    QSqlQuery query(m_database->connection());
+    if (!run(query,
+             // One key, not two: SQLite sorts the rows to group them, and
+             // sorts one integer far faster than a pair.
+             QStringLiteral("SELECT (local_weekday - 1) * 24 + local_hour, COUNT(*), %1, %2, %3 FROM calls WHERE %4"
+                            " GROUP BY (local_weekday - 1) * 24 + local_hour")
+                 .arg(integerSum("CASE WHEN kind = ? THEN 0 ELSE duration END"), integerSum("units"),
+                      integerSum("cost"), condition.sql),
+             values, problem))
+        return std::nullopt;
+    CallPattern pattern;
+    while (query.next()) {
+        const qint64 calls = query.value(1).toLongLong();
+        pattern.totals.calls += calls;
+        pattern.totals.talkSeconds += query.value(2).toLongLong();
+        pattern.totals.units += query.value(3).toLongLong();
+        pattern.totals.cost += Currency::fromRaw(query.value(4).toLongLong());
+        const int slot = query.value(0).toInt();
+        if (slot >= 0 && slot < 7 * 24)
+            pattern.calls[static_cast<std::size_t>(slot / 24)][static_cast<std::size_t>(slot % 24)] = calls;
+    }
+    if (!m_database->readAll(query, problem))
+        return std::nullopt;
+    return pattern;
+}
+
 std::optional<QList<NumberCount>> CallQueries::frequentNumbers(const CallFilter& filter, int count,
                                                                QString* problem)
 {

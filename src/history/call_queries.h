@@ -58,6 +58,12 @@ struct NumberCount {
     friend bool operator==(const NumberCount&, const NumberCount&) = default;
 };
 
+// When the calls were made, and what they add up to.
+struct CallPattern {
+    std::array<std::array<qint64, 24>, 7> calls{}; // by weekday (Monday first), then hour of the day
+    CallTotals totals;
+};
+
 // What the call list and its reports ask the history, each for a filter.
 // Every answer is empty, with a German reason in problem, when the store
 // fails or the query takes longer than the time limit.
@@ -89,6 +95,9 @@ public:
     std::optional<std::array<qint64, 24>> byHourOfDay(const CallFilter& filter, QString* problem);
     // Calls by weekday, Monday first.
     std::optional<std::array<qint64, 7>> byWeekday(const CallFilter& filter, QString* problem);
+    // Calls by weekday and hour together with their totals, in one pass
+    // over the calls rather than three, for the reports over a large history.
+    std::optional<CallPattern> pattern(const CallFilter& filter, QString* problem);
     // The count most frequent numbers, most calls first, ties by number.
     std::optional<QList<NumberCount>> frequentNumbers(const CallFilter& filter, int count, QString* problem);
 

@@ -1,6 +1,7 @@
 #include "program_windows.h"
 
 #include "frm_anrufliste.h"
+#include "frm_auswertung.h"
 #include "frm_debugklar.h"
 #include "frm_debugraw.h"
 #include "frm_eg.h"
@@ -112,6 +113,16 @@ const std::array kWindows = {
               [](Program& p, QWidget* parent) -> QWidget* { return new frm_debugklar(p.monitor().diagnose(), parent); }},
 };
 
+// The Auswertung counts what the call list shows, whichever of the two
+// opens first.
+void followCallList(frm_anrufliste* list, frm_auswertung* report)
+{
+    if (!list || !report)
+        return;
+    report->setFilter(list->currentFilter());
+    QObject::connect(list, &frm_anrufliste::filterChanged, report, &frm_auswertung::setFilter);
+}
+
 // The call list's names come from a phone book of its own, read on the
 // window's thread; its "Ins Telefonbuch aufnehmen…" opens the phone book
 // window, so it needs the registry too.
@@ -123,11 +134,23 @@ QWidget* makeCallList(Program& p, WindowRegistry& windows, QWidget* parent)
     // The writer stores each call shortly after the monitor reports it.
     QObject::connect(&p.monitor(), &Monitor::callFinished, list, &frm_anrufliste::expectNewCalls);
     QObject::connect(&p.monitor(), &Monitor::callMissed, list, &frm_anrufliste::expectNewCalls);
+    if (parent)
+        followCallList(list, parent->findChild<frm_auswertung*>(QString(), Qt::FindDirectChildrenOnly));
     QObject::connect(list, &frm_anrufliste::addToPhoneBookRequested, list, [&windows](const QString& number) {
         if (auto* book = qobject_cast<frm_telefonbuch*>(windows.open(QStringLiteral("frm_telefonbuch"))))
             book->addEntryWithNumber(number);
     });
     return list;
+}
+
+QWidget* makeReports(Program& p, QWidget* parent)
+{
+    auto* names = new PhonebookForWindow(p.settings, nullptr);
+    auto* report = new frm_auswertung({p.settings.anrufdatenbank, p.settings.standort, names->book.directory()}, parent);
+    names->setParent(report);
+    if (parent)
+        followCallList(parent->findChild<frm_anrufliste*>(QString(), Qt::FindDirectChildrenOnly), report);
+    return report;
 }
 
 // The service window opens the options dialog, so it needs the registry too.
@@ -151,6 +174,7 @@ void addProgramWindows(WindowRegistry& windows, Program& program)
         windows.add(QString::fromLatin1(row.name), [&program, make = row.make](QWidget* parent) {
             return make(program, parent);
         });
+    windows.add(QStringLiteral("frm_auswertung"), [&program](QWidget* parent) { return makeReports(program, parent); });
     windows.add(QStringLiteral("frm_anrufliste"),
                 [&program, &windows](QWidget* parent) { return makeCallList(program, windows, parent); });
     windows.add(QStringLiteral("frm_service"),

@@ -308,6 +308,27 @@ private slots:
         const auto terminal22 = m_queries->byWeekday(filter(22), &m_problem);
         QVERIFY2(terminal22, qPrintable(m_problem));
         QCOMPARE(*terminal22, (std::array<qint64, 7>{1, 1, 0, 0, 0, 0, 0}));
+        // All three in one pass: each call in its day and hour, and the
+        // totals as totals() gives them.
+        const auto pattern = m_queries->pattern(filter(), &m_problem);
+        QVERIFY2(pattern, qPrintable(m_problem));
+        std::array<std::array<qint64, 24>, 7> expected{};
+        expected[0][9] = 1;
+        expected[0][18] = 1;
+        expected[1][9] = 3; // one call in January, two at the same second in February
+        expected[1][10] = 1;
+        expected[1][14] = 1;
+        expected[2][23] = 1;
+        QCOMPARE(pattern->calls, expected);
+        QCOMPARE(pattern->totals, (CallTotals{8, 1245, 19, Currency::fromRaw(23700)}));
+        const auto terminal22Pattern = m_queries->pattern(filter(22), &m_problem);
+        QVERIFY2(terminal22Pattern, qPrintable(m_problem));
+        std::array<std::array<qint64, 24>, 7> expected22{};
+        expected22[0][18] = 1;
+        expected22[1][14] = 1;
+        QCOMPARE(terminal22Pattern->calls, expected22);
+        // The missed call rang for 20 s: no talk time.
+        QCOMPARE(terminal22Pattern->totals, (CallTotals{2, 300, 0, Currency()}));
     }
 
     void frequentNumbers_data()

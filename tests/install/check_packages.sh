@@ -36,6 +36,8 @@ expect_files "$app" usr/bin/tarvo \
     usr/share/icons/hicolor/48x48/apps/tarvo.png \
     usr/share/icons/hicolor/256x256/apps/tarvo.png \
     usr/share/doc/tarvo/examples/tarvo.conf \
+    usr/share/doc/tarvo/examples/tarvo-bericht.service \
+    usr/share/doc/tarvo/examples/tarvo-bericht.timer \
     usr/share/man/man1/tarvo.1
 expect_files "$sim" usr/bin/tarvo-pbxsim usr/share/man/man1/tarvo-pbxsim.1
 
@@ -44,7 +46,7 @@ for field in Package Version Depends Description; do
 done
 [[ $(dpkg-deb -f "$app" Version) == "$version" ]] || fail "$app: version is not the project's $version"
 depends=$(dpkg-deb -f "$app" Depends)
-for library in libqt6widgets6 libqt6serialport6 qt6-qpa-plugins libphonenumber8 libgeocoding8; do
+for library in libqt6widgets6 libqt6serialport6 libqt6charts6 qt6-qpa-plugins libphonenumber8 libgeocoding8; do
     [[ $depends == *"$library"* ]] || fail "tarvo does not depend on $library: $depends"
 done
 [[ $(dpkg-deb -f "$sim" Depends) == *libqt6core6* ]] || fail "tarvo-pbxsim does not depend on libqt6core6"

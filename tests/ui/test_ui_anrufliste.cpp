@@ -5,6 +5,7 @@
 #include "call_list_model.h"
 #include "clock.h"
 #include "frm_anrufliste.h"
+#include "frm_auswertung.h"
 #include "frm_telefonbuch.h"
 #include "phonebook_access.h"
 #include "phonebook_store.h"
@@ -505,6 +506,26 @@ private slots:
         take->trigger();
         QCOMPARE(offered, QStringList{QStringLiteral("089555")});
         list->findChild<QMenu*>(QStringLiteral("mnu_anruf"))->close();
+    }
+
+    // The Auswertung counts what the list shows, whichever window opens first.
+    void theReportsFollowTheListsFilter()
+    {
+        test::Fixture f;
+        Rig stored; // only its file
+        stored.window.reset();
+        f.program.settings.anrufdatenbank = stored.path;
+        f.child<QAction>(QStringLiteral("mnue_anrufliste"))->trigger();
+        auto* list = f.window.findChild<frm_anrufliste*>(QStringLiteral("frm_anrufliste"));
+        QVERIFY(list);
+        list->findChild<QLineEdit*>(QStringLiteral("txt_suche"))->setText(QStringLiteral("0301"));
+        QTRY_COMPARE_WITH_TIMEOUT(list->currentFilter().text, QStringLiteral("0301"), kLongWaitMs);
+        f.child<QAction>(QStringLiteral("mnue_auswertung"))->trigger();
+        auto* report = f.window.findChild<frm_auswertung*>(QStringLiteral("frm_auswertung"));
+        QVERIFY(report);
+        QCOMPARE(report->filter().text, QStringLiteral("0301"));
+        list->findChild<QLineEdit*>(QStringLiteral("txt_suche"))->setText(QStringLiteral("089"));
+        QTRY_COMPARE_WITH_TIMEOUT(report->filter().text, QStringLiteral("089"), kLongWaitMs);
     }
 
     void problemsShowInTheStatusLine()
