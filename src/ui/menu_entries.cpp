@@ -109,7 +109,7 @@ const std::array kEntries = {
     MenuEntry{"mnue_endgeraete", "End&geräte", "mnu_fenster", E::Always, nullptr, window("frm_eg")},
     MenuEntry{"mnue_termine", "&Termine...", "mnu_fenster", E::Always, nullptr, window("frm_termin_sel")},
     MenuEntry{"mnue_telefonbuch", "Tele&fonbuch", "mnu_fenster", E::Always, nullptr, window("frm_telefonbuch")},
-    MenuEntry{"mnue_auswertung", "&Auswertung", "mnu_fenster", E::Always, nullptr, window("frm_auswertung")},
+    MenuEntry{"mnue_auswertung", "A&uswertung", "mnu_fenster", E::Always, nullptr, window("frm_auswertung")},
 
     MenuEntry{"mPopRestore", "&Restore", "mPopupSys", E::Always, nullptr,
               action([](frm_main& m) { m.restoreFromTray(); })},

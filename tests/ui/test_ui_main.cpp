@@ -118,6 +118,7 @@ private slots:
     void menuEntries();
     void menusPlaced();
     void menuRowsNameWindowsOrActions();
+    void shortcutLettersDifferWithinAMenu();
     void everyRegisteredWindowOpensOnce();
     void gridLabelsExist();
     void gridColumnFollowsPath_data();
@@ -197,6 +198,22 @@ void TestMain::menusPlaced()
     QCOMPARE(tray->objectName(), QStringLiteral("mPopupSys"));
     QCOMPARE(tray->actions(), (QList<QAction*>{fx.child<QAction>(QStringLiteral("mPopRestore")),
                                                fx.child<QAction>(QStringLiteral("mPopExit"))}));
+}
+
+// Two entries of one menu with the same letter after "&" would make the
+// letter cycle between them instead of opening one.
+void TestMain::shortcutLettersDifferWithinAMenu()
+{
+    QSet<QString> seen;
+    for (const MenuEntry& entry : tarvo::menuEntries()) {
+        const QString caption = QString::fromUtf8(entry.caption);
+        const qsizetype amp = caption.indexOf(QLatin1Char('&'));
+        if (amp < 0 || amp + 1 >= caption.size())
+            continue;
+        const QString key = QString::fromLatin1(entry.menu) + QLatin1Char(' ') + caption.at(amp + 1).toLower();
+        QVERIFY2(!seen.contains(key), qPrintable(caption));
+        seen << key;
+    }
 }
 
 void TestMain::menuRowsNameWindowsOrActions()
