@@ -162,14 +162,47 @@ QString callRowPlaceholders()
         + QLatin1Char(')');
 }
 
+namespace {
+
+// "2026-03-29T01:30:00+01:00" as localTimeText writes it, read by hand: the
+// general parser costs more than the rest of a row. Anything else goes to it.
+QDateTime localTimeFromText(const QString& text)
+{
+    const auto number = [&](qsizetype at, qsizetype count) {
+        int value = 0;
+        for (qsizetype i = at; i < at + count; ++i) {
+            const char16_t c = text[i].unicode();
+            if (c < u'0' || c > u'9')
+                return -1;
+            value = value * 10 + (c - u'0');
+        }
+        return value;
+    };
+    const bool plain = text.size() == 25 && text[4] == u'-' && text[7] == u'-' && text[10] == u'T'
+        && text[13] == u':' && text[16] == u':' && (text[19] == u'+' || text[19] == u'-') && text[22] == u':';
+    if (plain) {
+        const QDate day(number(0, 4), number(5, 2), number(8, 2));
+        const QTime clock(number(11, 2), number(14, 2), number(17, 2));
+        const int hours = number(20, 2);
+        const int minutes = number(23, 2);
+        if (day.isValid() && clock.isValid() && hours >= 0 && minutes >= 0) {
+            const int offset = (hours * 3600 + minutes * 60) * (text[19] == u'-' ? -1 : 1);
+            return QDateTime(day, clock, Qt::OffsetFromUTC, offset);
+        }
+    }
+    return QDateTime::fromString(text, Qt::ISODate);
+}
+
+} // namespace
+
 CallRecord callFromRow(const QSqlQuery& query, int first)
 {
     const auto at = [&](int column) { return query.value(first + column); };
     CallRecord record;
     record.site = at(0).toString();
     record.terminal = at(1).toInt();
-    record.begin = QDateTime::fromString(at(3).toString(), Qt::ISODate);
-    record.end = QDateTime::fromString(at(7).toString(), Qt::ISODate);
+    record.begin = localTimeFromText(at(3).toString());
+    record.end = localTimeFromText(at(7).toString());
     record.durationSeconds = at(8).toLongLong();
     record.alias = at(9).toString();
     record.kind = callKindFromName(at(10).toString()).value_or(CallKind::Internal);

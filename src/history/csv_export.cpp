@@ -1,5 +1,8 @@
 #include "csv_export.h"
 
+#include <algorithm>
+#include <cstdio>
+
 #include <QFileDevice>
 
 #include <array>
@@ -18,12 +21,31 @@ QChar separator(CsvForm form)
     return form == CsvForm::German ? QLatin1Char(';') : QLatin1Char(',');
 }
 
+// Dates and times by hand: the general formatter costs more than the rest
+// of a row, and an export has a million of them.
+template <typename... Numbers>
+QString formatted(const char* format, Numbers... numbers)
+{
+    char text[48];
+    const int length = std::snprintf(text, sizeof text, format, numbers...);
+    return QString::fromLatin1(text, std::clamp(length, 0, int(sizeof text) - 1));
+}
+
 QString duration(qint64 seconds)
 {
-    return QStringLiteral("%1:%2:%3")
-        .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
-        .arg((seconds / 60) % 60, 2, 10, QLatin1Char('0'))
-        .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    return formatted("%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                     static_cast<long long>((seconds / 60) % 60), static_cast<long long>(seconds % 60));
+}
+
+QString date(const QDate& day, CsvForm form)
+{
+    return form == CsvForm::German ? formatted("%02d.%02d.%04d", day.day(), day.month(), day.year())
+                                   : formatted("%04d-%02d-%02d", day.year(), day.month(), day.day());
+}
+
+QString time(const QTime& clock)
+{
+    return formatted("%02d:%02d:%02d", clock.hour(), clock.minute(), clock.second());
 }
 
 // Exact to the ten-thousandth, but without zeros beyond the cent, so
@@ -46,12 +68,8 @@ QString terminals(const QList<int>& list)
 
 // The begin's date and time are the wall clock's where the call was.
 const std::array<Column, 12> kColumns = {{
-    {"Datum",
-     [](const CallRecord& r, CsvForm f) {
-         return r.begin.date().toString(f == CsvForm::German ? QStringLiteral("dd.MM.yyyy")
-                                                             : QStringLiteral("yyyy-MM-dd"));
-     }},
-    {"Uhrzeit", [](const CallRecord& r, CsvForm) { return r.begin.time().toString(QStringLiteral("HH:mm:ss")); }},
+    {"Datum", [](const CallRecord& r, CsvForm f) { return date(r.begin.date(), f); }},
+    {"Uhrzeit", [](const CallRecord& r, CsvForm) { return time(r.begin.time()); }},
     {"Dauer", [](const CallRecord& r, CsvForm) { return duration(r.durationSeconds); }},
     {"Endgerät", [](const CallRecord& r, CsvForm) { return QString::number(r.terminal); }},
     {"Alias", [](const CallRecord& r, CsvForm) { return r.alias; }},
@@ -111,11 +129,15 @@ bool CsvWriter::writeRow(const CallRecord& record)
 bool CsvWriter::writeLine(const QStringList& fields)
 {
     const QChar sep = separator(m_form);
-    QStringList cells;
-    cells.reserve(fields.size());
-    for (const QString& field : fields)
-        cells << quoted(field, sep);
-    const QByteArray bytes = (cells.join(sep) + QLatin1String("\r\n")).toUtf8();
+    QString line;
+    line.reserve(256);
+    for (qsizetype i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            line += sep;
+        line += quoted(fields[i], sep);
+    }
+    line += QLatin1String("\r\n");
+    const QByteArray bytes = line.toUtf8();
     if (m_out.write(bytes) != bytes.size()) {
         m_problem = QStringLiteral("Die Ausgabe nimmt nichts mehr an: %1").arg(m_out.errorString());
         return false;
