@@ -1,5 +1,8 @@
 #include "currency.h"
 
+#include <algorithm>
+#include <cstdio>
+
 namespace tarvo {
 
 namespace {
@@ -93,11 +96,22 @@ QString Currency::format(int decimals, QChar separator, int minIntegerDigits) co
     std::int64_t unit = 1;
     for (int i = 0; i < decimals; ++i)
         unit *= 10;
-    QString text = QStringLiteral("%1").arg(magnitude / unit, minIntegerDigits, 10, QLatin1Char('0'));
-    if (decimals > 0)
-        text += separator + QStringLiteral("%1").arg(magnitude % unit, decimals, 10, QLatin1Char('0'));
+    // By hand: QString::arg costs more than the rest, and a CSV export
+    // formats a million amounts.
+    char digits[48];
+    const int integerLength = std::snprintf(digits, sizeof digits, "%0*lld", std::clamp(minIntegerDigits, 0, 30),
+                                            static_cast<long long>(magnitude / unit));
+    QString text;
+    text.reserve(integerLength + decimals + 2);
     if (negative && magnitude != 0)
-        text.prepend(QLatin1Char('-'));
+        text += QLatin1Char('-');
+    text += QLatin1StringView(digits, integerLength);
+    if (decimals > 0) {
+        text += separator;
+        const int fractionLength =
+            std::snprintf(digits, sizeof digits, "%0*lld", decimals, static_cast<long long>(magnitude % unit));
+        text += QLatin1StringView(digits, fractionLength);
+    }
     return text;
 }
 

@@ -195,26 +195,60 @@ QDateTime localTimeFromText(const QString& text)
 
 } // namespace
 
-CallRecord callFromRow(const QSqlQuery& query, int first)
+namespace {
+
+// A row's values as Qt SQL gives them.
+struct QtRow {
+    const QSqlQuery& query;
+    int first;
+    QString text(int column) const { return query.value(first + column).toString(); }
+    qint64 integer(int column) const { return query.value(first + column).toLongLong(); }
+};
+
+// A row's values as SQLite gives them, without a QVariant for each.
+struct SqliteRow {
+    sqlite3_stmt* statement;
+    int first;
+    QString text(int column) const
+    {
+        const auto* bytes = reinterpret_cast<const char*>(sqlite3_column_text(statement, first + column));
+        return QString::fromUtf8(bytes, sqlite3_column_bytes(statement, first + column));
+    }
+    qint64 integer(int column) const { return sqlite3_column_int64(statement, first + column); }
+};
+
+template <typename Row>
+CallRecord callFrom(const Row& row)
 {
-    const auto at = [&](int column) { return query.value(first + column); };
     CallRecord record;
-    record.site = at(0).toString();
-    record.terminal = at(1).toInt();
-    record.begin = localTimeFromText(at(3).toString());
-    record.end = localTimeFromText(at(7).toString());
-    record.durationSeconds = at(8).toLongLong();
-    record.alias = at(9).toString();
-    record.kind = callKindFromName(at(10).toString()).value_or(CallKind::Internal);
-    record.line = at(11).toInt();
-    record.number = at(12).toString();
-    record.units = at(13).toInt();
-    record.cost = Currency::fromRaw(at(14).toLongLong());
-    record.inCallLog = at(15).toInt() != 0;
-    const QString rang = at(16).toString();
+    record.site = row.text(0);
+    record.terminal = int(row.integer(1));
+    record.begin = localTimeFromText(row.text(3));
+    record.end = localTimeFromText(row.text(7));
+    record.durationSeconds = row.integer(8);
+    record.alias = row.text(9);
+    record.kind = callKindFromName(row.text(10)).value_or(CallKind::Internal);
+    record.line = int(row.integer(11));
+    record.number = row.text(12);
+    record.units = int(row.integer(13));
+    record.cost = Currency::fromRaw(row.integer(14));
+    record.inCallLog = row.integer(15) != 0;
+    const QString rang = row.text(16);
     for (const QString& terminal : rang.split(QLatin1Char(','), Qt::SkipEmptyParts))
         record.rang << terminal.toInt();
     return record;
+}
+
+} // namespace
+
+CallRecord callFromRow(const QSqlQuery& query, int first)
+{
+    return callFrom(QtRow{query, first});
+}
+
+CallRecord callFromSqliteRow(sqlite3_stmt* row, int first)
+{
+    return callFrom(SqliteRow{row, first});
 }
 
 } // namespace tarvo

@@ -27,6 +27,8 @@ QString callRowsSelect();
 QString callRowPlaceholders();
 // The record in the row's columns first .. first + count(kCallColumns).
 CallRecord callFromRow(const QSqlQuery& query, int first = 0);
+// The same from a row SQLite's own interface is reading.
+CallRecord callFromSqliteRow(sqlite3_stmt* row, int first = 0);
 
 // "2026-03-29T01:30:00+01:00": the begin as the site's clock showed it.
 QString localTimeText(const QDateTime& time);

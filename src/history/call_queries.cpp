@@ -4,6 +4,7 @@
 
 #include <QSqlQuery>
 #include <array>
+#include <sqlite3.h>
 
 namespace tarvo {
 
@@ -139,10 +140,20 @@ std::optional<QStringList> CallQueries::sites(QString* problem)
 
 std::optional<QList<StoredCall>> CallQueries::calls(const QString& sql, const QVariantList& values, QString* problem)
 {
+    QList<StoredCall> calls;
+    if (!m_database->dialect().postgres) {
+        // SQLite's rows read directly: through Qt SQL, making a QVariant of
+        // each value took longer than the query.
+        const auto read = [&calls](sqlite3_stmt* row) {
+            calls.append({sqlite3_column_int64(row, 0), callFromSqliteRow(row, 1)});
+        };
+        if (!m_database->selectSqliteRows(sql, values, read, problem))
+            return std::nullopt;
+        return calls;
+    }
     QSqlQuery query(m_database->connection());
     if (!run(query, sql, values, problem))
         return std::nullopt;
-    QList<StoredCall> calls;
     while (query.next())
         calls.append({query.value(0).toLongLong(), callFromRow(query, 1)});
     if (!m_database->readAll(query, problem))

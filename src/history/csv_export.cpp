@@ -11,86 +11,100 @@ namespace tarvo {
 
 namespace {
 
+// Each row is made as UTF-8 bytes right away: fields of digits go in as
+// they are, and only text that may hold a separator is looked at for quoting.
 struct Column {
     const char* name; // German, as the header shows it (UTF-8)
-    QString (*field)(const CallRecord& record, CsvForm form);
+    void (*append)(QByteArray& line, const CallRecord& record, CsvForm form);
 };
 
-QChar separator(CsvForm form)
+char separator(CsvForm form)
 {
-    return form == CsvForm::German ? QLatin1Char(';') : QLatin1Char(',');
+    return form == CsvForm::German ? ';' : ',';
 }
 
-// Dates and times by hand: the general formatter costs more than the rest
-// of a row, and an export has a million of them.
+// Numbers, dates and times by hand: the general formatters cost more than
+// the rest of a row, and an export has a million of them.
 template <typename... Numbers>
-QString formatted(const char* format, Numbers... numbers)
+void appendFormatted(QByteArray& line, const char* format, Numbers... numbers)
 {
     char text[48];
     const int length = std::snprintf(text, sizeof text, format, numbers...);
-    return QString::fromLatin1(text, std::clamp(length, 0, int(sizeof text) - 1));
+    line.append(text, std::clamp(length, 0, int(sizeof text) - 1));
 }
 
-QString duration(qint64 seconds)
+void appendQuoted(QByteArray& line, const QString& field, char separator)
 {
-    return formatted("%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
-                     static_cast<long long>((seconds / 60) % 60), static_cast<long long>(seconds % 60));
+    const QByteArray bytes = field.toUtf8();
+    const bool plain = std::none_of(bytes.begin(), bytes.end(), [separator](char c) {
+        return c == separator || c == '"' || c == '\r' || c == '\n';
+    });
+    if (plain) {
+        line += bytes;
+        return;
+    }
+    line += '"';
+    for (const char c : bytes) {
+        if (c == '"')
+            line += '"';
+        line += c;
+    }
+    line += '"';
 }
 
-QString date(const QDate& day, CsvForm form)
+void appendDuration(QByteArray& line, qint64 seconds)
 {
-    return form == CsvForm::German ? formatted("%02d.%02d.%04d", day.day(), day.month(), day.year())
-                                   : formatted("%04d-%02d-%02d", day.year(), day.month(), day.day());
+    appendFormatted(line, "%02lld:%02lld:%02lld", static_cast<long long>(seconds / 3600),
+                    static_cast<long long>((seconds / 60) % 60), static_cast<long long>(seconds % 60));
 }
 
-QString time(const QTime& clock)
+void appendDate(QByteArray& line, const QDate& day, CsvForm form)
 {
-    return formatted("%02d:%02d:%02d", clock.hour(), clock.minute(), clock.second());
+    if (form == CsvForm::German)
+        appendFormatted(line, "%02d.%02d.%04d", day.day(), day.month(), day.year());
+    else
+        appendFormatted(line, "%04d-%02d-%02d", day.year(), day.month(), day.day());
+}
+
+void appendTime(QByteArray& line, const QTime& clock)
+{
+    appendFormatted(line, "%02d:%02d:%02d", clock.hour(), clock.minute(), clock.second());
 }
 
 // Exact to the ten-thousandth, but without zeros beyond the cent, so
 // usual amounts read "0,36" and none is rounded.
-QString amount(Currency cost, CsvForm form)
+void appendAmount(QByteArray& line, Currency cost, CsvForm form)
 {
     QString text = cost.format(4, form == CsvForm::German ? QLatin1Char(',') : QLatin1Char('.'), 1);
     for (int dropped = 0; dropped < 2 && text.endsWith(QLatin1Char('0')); ++dropped)
         text.chop(1);
-    return text;
+    line += text.toLatin1();
 }
 
-QString terminals(const QList<int>& list)
+void appendTerminals(QByteArray& line, const QList<int>& list)
 {
-    QStringList texts;
-    for (int terminal : list)
-        texts << QString::number(terminal);
-    return texts.join(QLatin1Char(' '));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i > 0)
+            line += ' ';
+        line += QByteArray::number(list[i]);
+    }
 }
 
 // The begin's date and time are the wall clock's where the call was.
 const std::array<Column, 12> kColumns = {{
-    {"Datum", [](const CallRecord& r, CsvForm f) { return date(r.begin.date(), f); }},
-    {"Uhrzeit", [](const CallRecord& r, CsvForm) { return time(r.begin.time()); }},
-    {"Dauer", [](const CallRecord& r, CsvForm) { return duration(r.durationSeconds); }},
-    {"Endgerät", [](const CallRecord& r, CsvForm) { return QString::number(r.terminal); }},
-    {"Alias", [](const CallRecord& r, CsvForm) { return r.alias; }},
-    {"Art", [](const CallRecord& r, CsvForm) { return callKindName(r.kind); }},
-    {"Amt", [](const CallRecord& r, CsvForm) { return r.line > 0 ? QString::number(r.line) : QString(); }},
-    {"Rufnummer", [](const CallRecord& r, CsvForm) { return r.number; }},
-    {"Einheiten", [](const CallRecord& r, CsvForm) { return QString::number(r.units); }},
-    {"Kosten", [](const CallRecord& r, CsvForm f) { return amount(r.cost, f); }},
-    {"Standort", [](const CallRecord& r, CsvForm) { return r.site; }},
-    {"Geklingelt", [](const CallRecord& r, CsvForm) { return terminals(r.rang); }},
+    {"Datum", [](QByteArray& l, const CallRecord& r, CsvForm f) { appendDate(l, r.begin.date(), f); }},
+    {"Uhrzeit", [](QByteArray& l, const CallRecord& r, CsvForm) { appendTime(l, r.begin.time()); }},
+    {"Dauer", [](QByteArray& l, const CallRecord& r, CsvForm) { appendDuration(l, r.durationSeconds); }},
+    {"Endgerät", [](QByteArray& l, const CallRecord& r, CsvForm) { l += QByteArray::number(r.terminal); }},
+    {"Alias", [](QByteArray& l, const CallRecord& r, CsvForm f) { appendQuoted(l, r.alias, separator(f)); }},
+    {"Art", [](QByteArray& l, const CallRecord& r, CsvForm f) { appendQuoted(l, callKindName(r.kind), separator(f)); }},
+    {"Amt", [](QByteArray& l, const CallRecord& r, CsvForm) { if (r.line > 0) l += QByteArray::number(r.line); }},
+    {"Rufnummer", [](QByteArray& l, const CallRecord& r, CsvForm f) { appendQuoted(l, r.number, separator(f)); }},
+    {"Einheiten", [](QByteArray& l, const CallRecord& r, CsvForm) { l += QByteArray::number(r.units); }},
+    {"Kosten", [](QByteArray& l, const CallRecord& r, CsvForm f) { appendAmount(l, r.cost, f); }},
+    {"Standort", [](QByteArray& l, const CallRecord& r, CsvForm f) { appendQuoted(l, r.site, separator(f)); }},
+    {"Geklingelt", [](QByteArray& l, const CallRecord& r, CsvForm) { appendTerminals(l, r.rang); }},
 }};
-
-QString quoted(const QString& field, QChar separator)
-{
-    if (!field.contains(separator) && !field.contains(QLatin1Char('"')) && !field.contains(QLatin1Char('\r'))
-        && !field.contains(QLatin1Char('\n')))
-        return field;
-    QString text = field;
-    text.replace(QLatin1Char('"'), QLatin1String("\"\""));
-    return QLatin1Char('"') + text + QLatin1Char('"');
-}
 
 } // namespace
 
@@ -108,37 +122,33 @@ bool CsvWriter::writeHeader()
         m_problem = QStringLiteral("Die Ausgabe nimmt nichts an: %1").arg(m_out.errorString());
         return false;
     }
-    QStringList names;
-    for (const Column& column : kColumns)
-        names << QString::fromUtf8(column.name);
-    return writeLine(names);
+    QByteArray line;
+    for (const Column& column : kColumns) {
+        if (!line.isEmpty())
+            line += separator(m_form);
+        appendQuoted(line, QString::fromUtf8(column.name), separator(m_form));
+    }
+    return writeLine(line);
 }
 
 bool CsvWriter::writeRow(const CallRecord& record)
 {
-    QStringList fields;
-    fields.reserve(qsizetype(kColumns.size()));
-    for (const Column& column : kColumns)
-        fields << column.field(record, m_form);
-    if (!writeLine(fields))
+    m_line.clear();
+    for (const Column& column : kColumns) {
+        if (&column != &kColumns.front())
+            m_line += separator(m_form);
+        column.append(m_line, record, m_form);
+    }
+    if (!writeLine(m_line))
         return false;
     ++m_rows;
     return true;
 }
 
-bool CsvWriter::writeLine(const QStringList& fields)
+bool CsvWriter::writeLine(QByteArray& line)
 {
-    const QChar sep = separator(m_form);
-    QString line;
-    line.reserve(256);
-    for (qsizetype i = 0; i < fields.size(); ++i) {
-        if (i > 0)
-            line += sep;
-        line += quoted(fields[i], sep);
-    }
-    line += QLatin1String("\r\n");
-    const QByteArray bytes = line.toUtf8();
-    if (m_out.write(bytes) != bytes.size()) {
+    line += "\r\n";
+    if (m_out.write(line) != line.size()) {
         m_problem = QStringLiteral("Die Ausgabe nimmt nichts mehr an: %1").arg(m_out.errorString());
         return false;
     }

@@ -2,6 +2,7 @@
 
 #include "call_record.h"
 
+#include <QByteArray>
 #include <QIODevice>
 #include <QLocale>
 #include <QString>
@@ -34,11 +35,12 @@ public:
     const QString& problem() const { return m_problem; }
 
 private:
-    bool writeLine(const QStringList& fields);
+    bool writeLine(QByteArray& line);
 
     QIODevice& m_out;
     CsvForm m_form;
     qint64 m_rows = 0;
+    QByteArray m_line; // kept: its room is reused row after row
     QString m_problem;
 };
 

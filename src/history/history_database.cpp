@@ -223,25 +223,69 @@ bool HistoryDatabase::exec(QSqlQuery& query, const QString& sql, QString* proble
 bool HistoryDatabase::execSqliteRows(const QString& sql, qsizetype rows, const SqliteRowBinder& bind,
                                      QString* problem)
 {
-    sqlite3* connection = sqliteHandle();
     sqlite3_stmt* statement = nullptr;
-    m_deadline.setRemainingTime(m_queryLimitMs);
-    int result = connection ? sqlite3_prepare16_v2(connection, sql.utf16(), int(sql.size() * 2), &statement, nullptr)
-                            : SQLITE_MISUSE;
+    int result = prepareSqlite(sql, &statement);
     for (qsizetype row = 0; row < rows && result == SQLITE_OK; ++row) {
         bind(statement, row);
         result = sqlite3_step(statement);
         if (result == SQLITE_DONE)
             result = sqlite3_reset(statement);
     }
-    if (result == SQLITE_OK) {
+    return finishSqlite(statement, result == SQLITE_OK ? SQLITE_DONE : result, problem);
+}
+
+int HistoryDatabase::prepareSqlite(const QString& sql, sqlite3_stmt** statement)
+{
+    sqlite3* connection = sqliteHandle();
+    m_deadline.setRemainingTime(m_queryLimitMs);
+    return connection ? sqlite3_prepare16_v2(connection, sql.utf16(), int(sql.size() * 2), statement, nullptr)
+                      : SQLITE_MISUSE;
+}
+
+bool HistoryDatabase::finishSqlite(sqlite3_stmt* statement, int result, QString* problem)
+{
+    if (result == SQLITE_DONE) {
         sqlite3_finalize(statement);
         return true;
     }
+    // Read before finalizing, which may replace the connection's message.
+    sqlite3* connection = sqliteHandle();
     const QString message = connection ? QString::fromUtf8(sqlite3_errmsg(connection))
                                        : QStringLiteral("keine SQLite-Verbindung");
     sqlite3_finalize(statement);
     return explain(QSqlError(QString(), message, QSqlError::StatementError, QString::number(result)), problem);
+}
+
+namespace {
+
+void bindToSqlite(sqlite3_stmt* statement, int place, const QVariant& value)
+{
+    if (value.isNull()) {
+        sqlite3_bind_null(statement, place);
+    } else if (value.typeId() == QMetaType::QString) {
+        const QString text = value.toString();
+        sqlite3_bind_text16(statement, place, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+    } else if (value.typeId() == QMetaType::Double) {
+        sqlite3_bind_double(statement, place, value.toDouble());
+    } else {
+        sqlite3_bind_int64(statement, place, value.toLongLong());
+    }
+}
+
+} // namespace
+
+bool HistoryDatabase::selectSqliteRows(const QString& sql, const QVariantList& values, const SqliteRowReader& read,
+                                       QString* problem)
+{
+    sqlite3_stmt* statement = nullptr;
+    int result = prepareSqlite(sql, &statement);
+    if (result == SQLITE_OK) {
+        for (int place = 0; place < values.size(); ++place)
+            bindToSqlite(statement, place + 1, values[place]);
+        while ((result = sqlite3_step(statement)) == SQLITE_ROW)
+            read(statement);
+    }
+    return finishSqlite(statement, result, problem);
 }
 
 bool HistoryDatabase::readAll(const QSqlQuery& query, QString* problem) const

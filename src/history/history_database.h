@@ -6,6 +6,7 @@
 #include <QDeadlineTimer>
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 #include <functional>
 #include <memory>
 
@@ -55,6 +56,13 @@ public:
     // SQLite's own work; an import of many rows feels it.
     using SqliteRowBinder = std::function<void(sqlite3_stmt* statement, qsizetype row)>;
     bool execSqliteRows(const QString& sql, qsizetype rows, const SqliteRowBinder& bind, QString* problem);
+    // SQLite only: runs the query sql with values bound in order and hands
+    // each row of its result to read, under the same time limit and with
+    // the same messages as exec. Qt SQL turns every value of every row into
+    // a QVariant first; a long export feels that more than the query.
+    using SqliteRowReader = std::function<void(sqlite3_stmt* row)>;
+    bool selectSqliteRows(const QString& sql, const QVariantList& values, const SqliteRowReader& read,
+                          QString* problem);
     // After the last next(): false, with the reason, when reading the rows
     // stopped on an error or at the time limit rather than at the end.
     bool readAll(const QSqlQuery& query, QString* problem) const;
@@ -66,6 +74,11 @@ private:
     bool explain(const QSqlQuery& query, QString* problem) const;
     bool explain(const QSqlError& error, QString* problem) const;
     sqlite3* sqliteHandle() const;
+    // Prepares sql on the SQLite connection and starts the time limit.
+    int prepareSqlite(const QString& sql, sqlite3_stmt** statement);
+    // Finalizes the statement: true when result says it ran to its end,
+    // otherwise false with the German reason.
+    bool finishSqlite(sqlite3_stmt* statement, int result, QString* problem);
 
     const SqlDialect& m_dialect;
     const int m_queryLimitMs;

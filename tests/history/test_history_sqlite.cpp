@@ -354,12 +354,15 @@ private slots:
     {
         auto database = openOrFail(address(), 300);
         QVERIFY(database);
-        QSqlQuery query(database->connection());
+        const QString endless = QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n"
+                                               " WHERE x < 4000000000000) SELECT count(*) FROM n");
         QString problem;
-        QVERIFY(!database->exec(query,
-                                QStringLiteral("WITH RECURSIVE n(x) AS (SELECT 1 UNION ALL SELECT x + 1 FROM n"
-                                               " WHERE x < 4000000000000) SELECT count(*) FROM n"),
-                                &problem));
+        // Rows read through SQLite's own interface are held to the same limit.
+        QVERIFY(!database->selectSqliteRows(endless, {}, [](sqlite3_stmt*) {}, &problem));
+        QVERIFY2(problem.contains(QStringLiteral("länger als 0,3 Sekunden")), qPrintable(problem));
+        problem.clear();
+        QSqlQuery query(database->connection());
+        QVERIFY(!database->exec(query, endless, &problem));
         QVERIFY2(problem.contains(QStringLiteral("länger als 0,3 Sekunden")), qPrintable(problem));
         // The next query gets its own time again.
         QVERIFY2(database->exec(query, QStringLiteral("SELECT count(*) FROM calls"), &problem), qPrintable(problem));
