@@ -37,7 +37,6 @@ namespace {
 constexpr int kRuns = 5;
 constexpr int kWaitMs = 60000;
 constexpr int kScrolledRows = 10000;
-constexpr int kSearchPauseMs = 250; // the search box's, before it filters
 
 // The offscreen platform says for every window it shows that it cannot
 // pass on size hints: noise among the figures.
@@ -150,7 +149,7 @@ void measureKeystrokes(ListWindow& list)
 {
     std::printf("keystroke to list updated (goal: under 200 ms); the window waits %d ms after the last key,\n"
                 "  so 'typed' counts that pause and 'applied' starts when the filter is handed to the list:\n",
-                kSearchPauseMs);
+                frm_anrufliste::kSearchDelayMs);
     double appliedMs = -1;
     const QMetaObject::Connection applied = QObject::connect(
         list.window.get(), &frm_anrufliste::filterChanged, [&] { appliedMs = list.timer.nsecsElapsed() / 1e6; });
