@@ -21,7 +21,6 @@
 #include <QGuiApplication>
 #include <QFile>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -78,16 +77,14 @@ bool measure(const QString& name, const HistoryAddress& address, qint64 total)
 {
     std::printf("== %s, %lld calls\n", qPrintable(name), static_cast<long long>(total));
     QString problem;
-    {
-        // Only the storing is timed, not making up the calls.
-        const qint64 storingMs = bench::storeMadeUpCalls(address, total, &problem);
-        if (storingMs < 0) {
-            std::fprintf(stderr, "%s\n", qPrintable(problem));
-            return false;
-        }
-        std::printf("storing in batches of 1000: %.1f s (%.0f calls/s)\n", storingMs / 1000.0,
-                    total * 1000.0 / std::max<qint64>(1, storingMs));
+    // Only the storing is timed, not making up the calls.
+    const qint64 storingMs = bench::storeMadeUpCalls(address, total, &problem);
+    if (storingMs < 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return false;
     }
+    std::printf("storing in batches of 1000: %.1f s (%.0f calls/s)\n", storingMs / 1000.0,
+                total * 1000.0 / std::max<qint64>(1, storingMs));
     CallQueries queries(HistoryDatabase::open(address).database);
     const auto report = [&](const char* what, const std::function<bool()>& query) {
         std::printf("%-44s %s\n", what, qPrintable(timed(query)));
