@@ -17,10 +17,12 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTableView>
+#include <QTimer>
 #include <QTest>
 
 #include <algorithm>
@@ -78,6 +80,21 @@ private:
     std::optional<double> m_paintedMs;
 };
 
+// Runs the events until done() holds, waking the moment one comes:
+// QTest::qWaitFor sleeps 10 ms between looks, which would count here.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = kWaitMs)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    QTimer wake; // so that a wait with nothing happening still ends
+    wake.start(50);
+    while (!done()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
 long residentMb()
 {
     return bench::residentKb().first / 1024;
@@ -116,13 +133,13 @@ struct ListWindow {
     // The first page painted; then the totals shown too.
     std::optional<double> firstPageMs()
     {
-        if (!QTest::qWaitFor([&] { return painted->paintedMs().has_value(); }, kWaitMs))
+        if (!waitUntil([&] { return painted->paintedMs().has_value(); }))
             return std::nullopt;
         return painted->paintedMs();
     }
     bool settled()
     {
-        return QTest::qWaitFor([&] { return !model->fetching() && !totals->text().isEmpty(); }, kWaitMs);
+        return waitUntil([&] { return !model->fetching() && !totals->text().isEmpty(); });
     }
 };
 
@@ -158,14 +175,13 @@ void measureKeystrokes(ListWindow& list)
         appliedMs = -1;
         list.timer.restart();
         act();
-        if (!QTest::qWaitFor([&] { return appliedMs >= 0; }, kWaitMs)) {
+        if (!waitUntil([&] { return appliedMs >= 0; })) {
             std::printf("  %-10s never applied\n", qPrintable(shownText));
             return;
         }
         list.painted->arm();
-        const bool shown = QTest::qWaitFor(
-            [&] { return !list.model->fetching() && (list.painted->paintedMs() || list.model->rowCount() == 0); },
-            kWaitMs);
+        const bool shown = waitUntil(
+            [&] { return !list.model->fetching() && (list.painted->paintedMs() || list.model->rowCount() == 0); });
         const double updatedMs = list.painted->paintedMs().value_or(list.timer.nsecsElapsed() / 1e6);
         if (!shown) {
             std::printf("  %-10s no answer within %d s\n", qPrintable(shownText), kWaitMs / 1000);
@@ -190,7 +206,7 @@ void measureScrolling(ListWindow& list, long residentBeforeMb)
     timer.start();
     while (list.model->rowCount() < kScrolledRows && list.model->canFetchMore({})) {
         list.table->scrollToBottom();
-        if (!QTest::qWaitFor([&] { return !list.model->fetching(); }, kWaitMs))
+        if (!waitUntil([&] { return !list.model->fetching(); }))
             break;
     }
     QTest::qWait(50);
@@ -210,7 +226,7 @@ void measureAuswertung(const QString& path)
         bool shown = false;
         QObject::connect(&window, &frm_auswertung::figuresShown, [&] { shown = true; });
         window.show();
-        if (!QTest::qWaitFor([&] { return shown; }, kWaitMs)) {
+        if (!waitUntil([&] { return shown; })) {
             std::printf("Auswertung: no figures within %d s\n", kWaitMs / 1000);
             return;
         }
