@@ -7,6 +7,7 @@
 //   bench_history [CALLS]          (default 1000000)
 #include "call_queries.h"
 #include "csv_export.h"
+#include "history_calls.h"
 #include "history_live.h"
 #include "history_phonebook.h"
 #include "paged_calls.h"
@@ -14,12 +15,12 @@
 #include "month_report_pdf.h"
 #include "report_data.h"
 #include "postgres_cluster.h"
+#include "resident_memory.h"
 #include "sql_call_store.h"
 
 #include <QGuiApplication>
 #include <QFile>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
 #include <QTemporaryDir>
 
 #include <algorithm>
@@ -31,40 +32,7 @@ using namespace tarvo;
 
 namespace {
 
-constexpr int kBatch = 1000;
 constexpr int kRuns = 5;
-
-// About three years of traffic ending in December 2026, eight terminals,
-// numbers drawn from a few thousand, cost by the unit.
-QList<CallRecord> batch(QRandomGenerator& random, qint64 first, qint64 count, qint64 total)
-{
-    static const QStringList aliases = {"Büro", "Lager", "Chef", "Empfang", "Werkstatt", "Küche", "Flur", "Kasse"};
-    const QDateTime start = QDateTime::fromString(QStringLiteral("2024-01-01T00:00:00+01:00"), Qt::ISODate);
-    const qint64 span = 3LL * 365 * 24 * 3600;
-    QList<CallRecord> calls;
-    for (qint64 i = first; i < first + count; ++i) {
-        CallRecord c;
-        c.site = QStringLiteral("Zentrale");
-        c.terminal = 21 + static_cast<int>(random.bounded(8));
-        // Spread evenly, about 95 s apart at a million: never two in one second.
-        c.begin = start.addSecs(span * i / total).toLocalTime();
-        c.durationSeconds = random.bounded(1, 1800);
-        c.end = c.begin.addSecs(c.durationSeconds);
-        c.alias = aliases[c.terminal - 21];
-        const int what = static_cast<int>(random.bounded(10));
-        c.kind = what < 5 ? CallKind::Outgoing : what < 8 ? CallKind::Incoming : what < 9 ? CallKind::Internal : CallKind::Missed;
-        c.line = c.kind == CallKind::Internal ? 0 : 1 + static_cast<int>(random.bounded(2));
-        c.number = c.kind == CallKind::Internal ? QString::number(21 + random.bounded(8))
-                                                : QStringLiteral("0%1").arg(30000000 + random.bounded(5000));
-        c.units = c.kind == CallKind::Outgoing ? static_cast<int>(c.durationSeconds / 90 + 1) : 0;
-        c.cost = Currency::fromRaw(1200LL * c.units);
-        if (c.kind == CallKind::Missed)
-            c.rang = {c.terminal, 21 + static_cast<int>(random.bounded(8))};
-        c.inCallLog = true;
-        calls << c;
-    }
-    return calls;
-}
 
 constexpr int kImportLines = 100000;
 
@@ -89,22 +57,6 @@ bool writeCallLog(const QString& path, int lines)
     return true;
 }
 
-// The process's resident memory now and at its highest, in kB.
-std::pair<long, long> residentKb()
-{
-    QFile status(QStringLiteral("/proc/self/status"));
-    long now = 0;
-    long peak = 0;
-    if (status.open(QIODevice::ReadOnly))
-        for (const QByteArray& line : status.readAll().split('\n')) {
-            if (line.startsWith("VmRSS:"))
-                now = line.mid(6).trimmed().split(' ').front().toLong();
-            if (line.startsWith("VmHWM:"))
-                peak = line.mid(6).trimmed().split(' ').front().toLong();
-        }
-    return {now, peak};
-}
-
 // Best and first of a few runs, in milliseconds.
 QString timed(const std::function<bool()>& query)
 {
@@ -125,29 +77,14 @@ bool measure(const QString& name, const HistoryAddress& address, qint64 total)
 {
     std::printf("== %s, %lld calls\n", qPrintable(name), static_cast<long long>(total));
     QString problem;
-    {
-        auto opening = HistoryDatabase::open(address, 60000);
-        if (!opening.database) {
-            std::fprintf(stderr, "%s\n", qPrintable(opening.message));
-            return false;
-        }
-        SqlCallStore store(std::move(opening.database));
-        QRandomGenerator random(19);
-        // Only the storing is timed, not making up the calls.
-        qint64 storingMs = 0;
-        for (qint64 first = 0; first < total; first += kBatch) {
-            const QList<CallRecord> calls = batch(random, first, std::min<qint64>(kBatch, total - first), total);
-            QElapsedTimer timer;
-            timer.start();
-            if (!store.store(calls, &problem)) {
-                std::fprintf(stderr, "%s\n", qPrintable(problem));
-                return false;
-            }
-            storingMs += timer.elapsed();
-        }
-        std::printf("storing in batches of %d: %.1f s (%.0f calls/s)\n", kBatch, storingMs / 1000.0,
-                    total * 1000.0 / std::max<qint64>(1, storingMs));
+    // Only the storing is timed, not making up the calls.
+    const qint64 storingMs = bench::storeMadeUpCalls(address, total, &problem);
+    if (storingMs < 0) {
+        std::fprintf(stderr, "%s\n", qPrintable(problem));
+        return false;
     }
+    std::printf("storing in batches of 1000: %.1f s (%.0f calls/s)\n", storingMs / 1000.0,
+                total * 1000.0 / std::max<qint64>(1, storingMs));
     CallQueries queries(HistoryDatabase::open(address).database);
     const auto report = [&](const char* what, const std::function<bool()>& query) {
         std::printf("%-44s %s\n", what, qPrintable(timed(query)));
@@ -221,12 +158,12 @@ bool measure(const QString& name, const HistoryAddress& address, qint64 total)
         if (!csv.open(QIODevice::WriteOnly))
             return false;
         const CallRecordSource source = pagedCalls(queries, CallFilter(), 2000, &problem);
-        const auto [residentBefore, peakBefore] = residentKb();
+        const auto [residentBefore, peakBefore] = bench::residentKb();
         QElapsedTimer timer;
         timer.start();
         QString writeProblem;
         const bool written = exportCallsCsv(csv, CsvForm::German, source, &writeProblem);
-        const auto [residentAfter, peakAfter] = residentKb();
+        const auto [residentAfter, peakAfter] = bench::residentKb();
         std::printf("CSV export of every call: %.2f s, %.0f MB, resident memory %ld kB before, %ld kB after, "
                     "peak grew by %ld kB%s\n",
                     timer.elapsed() / 1000.0, csv.size() / 1e6, residentBefore, residentAfter, peakAfter - peakBefore,

@@ -48,6 +48,12 @@ const QList<SchemaStep>& callSchema()
                          " e164 TEXT NOT NULL,"
                          " PRIMARY KEY (entry_id, position))"),
           QStringLiteral("CREATE INDEX phonebook_numbers_e164 ON phonebook_numbers (e164)")}},
+        // The Auswertung's calls by weekday and hour: SQLite reads them from
+        // this index alone, already grouped in its order, instead of every
+        // row of the table and a sort of them all.
+        {4,
+         {QStringLiteral("CREATE INDEX calls_weekday_hour ON calls"
+                         " (local_weekday, local_hour, kind, duration, units, cost)")}},
     };
     return steps;
 }

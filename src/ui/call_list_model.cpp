@@ -46,10 +46,16 @@ CallListModel::CallListModel(const QString& address, QObject* parent)
     : QAbstractTableModel(parent)
     , m_thread(new QThread)
     , m_worker(new CallListWorker(address, m_latest))
+    , m_totalsThread(new QThread)
+    , m_totalsWorker(new CallListWorker(address, m_latest))
 {
     m_thread->setObjectName(QStringLiteral("Anrufliste"));
-    m_worker->moveToThread(m_thread);
-    connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
+    m_totalsThread->setObjectName(QStringLiteral("Anrufsummen"));
+    for (auto [thread, worker] : {std::pair{m_thread, m_worker}, std::pair{m_totalsThread, m_totalsWorker}}) {
+        worker->moveToThread(thread);
+        connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+        connect(worker, &CallListWorker::failed, this, &CallListModel::setProblem);
+    }
     connect(m_worker, &CallListWorker::pageRead, this, &CallListModel::pageRead);
     connect(m_worker, &CallListWorker::pageFailed, this, [this](quint64 generation, const QString& problem) {
         if (generation != m_generation)
@@ -61,13 +67,13 @@ CallListModel::CallListModel(const QString& address, QObject* parent)
         emit pageArrived();
     });
     connect(m_worker, &CallListWorker::storedAfterRead, this, &CallListModel::storedAfterRead);
-    connect(m_worker, &CallListWorker::totalsRead, this, [this](quint64 generation, const CallTotals& totals) {
+    connect(m_totalsWorker, &CallListWorker::totalsRead, this, [this](quint64 generation, const CallTotals& totals) {
         if (generation == m_generation)
             emit totalsChanged(totals);
     });
     connect(m_worker, &CallListWorker::sitesRead, this, &CallListModel::sitesChanged);
-    connect(m_worker, &CallListWorker::failed, this, &CallListModel::setProblem);
     m_thread->start();
+    m_totalsThread->start();
 
     m_newCallTries.setSingleShot(true);
     m_newCallTries.setInterval(kNewCallTryMs);
@@ -86,10 +92,14 @@ CallListModel::~CallListModel()
     // server that does not answer: then the thread ends on its own, later,
     // rather than holding up the window's closing.
     m_latest->store(std::numeric_limits<quint64>::max());
-    connect(m_thread, &QThread::finished, m_thread, &QObject::deleteLater);
-    m_thread->quit();
-    if (m_thread->wait(QDeadlineTimer(kCloseWaitMs)))
-        delete m_thread; // and with it the deletion it had asked for
+    const QDeadlineTimer closing(kCloseWaitMs);
+    for (QThread* thread : {m_thread, m_totalsThread}) {
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+        thread->quit();
+    }
+    for (QThread* thread : {m_thread, m_totalsThread})
+        if (thread->wait(closing))
+            delete thread; // and with it the deletion it had asked for
 }
 
 void CallListModel::setDirectory(const NumberDirectory* directory)
@@ -153,8 +163,10 @@ void CallListModel::requestPage()
 void CallListModel::requestTotals()
 {
     QMetaObject::invokeMethod(
-        m_worker,
-        [worker = m_worker, generation = m_generation, filter = m_filter] { worker->readTotals(generation, filter); },
+        m_totalsWorker,
+        [worker = m_totalsWorker, generation = m_generation, filter = m_filter] {
+            worker->readTotals(generation, filter);
+        },
         Qt::QueuedConnection);
 }
 

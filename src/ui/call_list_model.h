@@ -17,8 +17,8 @@ class NumberDirectory;
 
 // The calls of a filter in an order, as the call list's table shows them:
 // read a page at a time as the view scrolls down, so that it holds only
-// what was fetched, by a worker on a thread of its own. Calls stored while
-// it is open come in at the top.
+// what was fetched, by a worker on a thread of its own (and the totals by
+// another). Calls stored while it is open come in at the top.
 class CallListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
@@ -87,6 +87,10 @@ private:
     std::shared_ptr<std::atomic<quint64>> m_latest = std::make_shared<std::atomic<quint64>>(0);
     QThread* m_thread; // deletes itself once it has ended
     CallListWorker* m_worker; // lives on m_thread, deleted there
+    // The totals read every call of the filter: on a connection and thread
+    // of their own, so that the next filter's first page never waits for them.
+    QThread* m_totalsThread;
+    CallListWorker* m_totalsWorker;
     QTimer m_newCallTries;
     QTimer m_otherSites; // calls another site stores come in now and then
 };

@@ -31,7 +31,6 @@ namespace tarvo {
 
 namespace {
 
-constexpr int kSearchDelayMs = 250;
 constexpr int kFirstTerminal = 21;
 constexpr int kLastTerminal = 28;
 

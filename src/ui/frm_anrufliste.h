@@ -35,6 +35,11 @@ public:
                    QWidget* parent = nullptr);
     ~frm_anrufliste() override;
 
+    // The search waits this long after a key for the next before it asks
+    // the history: a word typed at once is one question, and the list
+    // still follows a keystroke within a fifth of a second.
+    static constexpr int kSearchDelayMs = 120;
+
     void setDirectory(const NumberDirectory* directory);
     CallFilter currentFilter() const;
     // Writes the current filter's calls to the file, in the background;

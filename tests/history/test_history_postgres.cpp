@@ -86,7 +86,7 @@ private slots:
         QSqlQuery query(database->connection());
         QVERIFY(query.exec(QStringLiteral("SELECT version FROM schema_version")));
         QVERIFY(query.next());
-        QCOMPARE(query.value(0).toInt(), 3);
+        QCOMPARE(query.value(0).toInt(), 4);
         QVERIFY(query.exec(QStringLiteral("SELECT data_type FROM information_schema.columns"
                                           " WHERE table_name = 'calls' AND column_name = 'cost'")));
         QVERIFY(query.next());
@@ -113,7 +113,7 @@ private slots:
         QVERIFY(versions.exec(QStringLiteral("SELECT count(*), max(version) FROM schema_version")));
         QVERIFY(versions.next());
         QCOMPARE(versions.value(0).toInt(), 1);
-        QCOMPARE(versions.value(1).toInt(), 3);
+        QCOMPARE(versions.value(1).toInt(), 4);
     }
 
     void phonebookNamesFindTheirCalls() { checkSearchByName(m_address); }
@@ -132,9 +132,20 @@ private slots:
         checkPhonebookLookups(*database);
     }
 
-    // A store of version 2 is one where step 3 has not run: its calls stay.
-    void version2StoreGetsThePhonebookAndKeepsItsCalls()
+    // A store taken back to an earlier version (the later steps undone)
+    // keeps its call when upgraded, and gives the figures its call makes.
+    void oldStoreIsUpgradedWithItsCalls_data()
     {
+        QTest::addColumn<QStringList>("down");
+        const QString withoutPatternIndex = QStringLiteral("DROP INDEX calls_weekday_hour");
+        QTest::newRow("version 2") << QStringList{withoutPatternIndex, "DROP TABLE phonebook_numbers",
+                                                  "DROP TABLE phonebook_entries",
+                                                  "UPDATE schema_version SET version = 2"};
+        QTest::newRow("version 3") << QStringList{withoutPatternIndex, "UPDATE schema_version SET version = 3"};
+    }
+    void oldStoreIsUpgradedWithItsCalls()
+    {
+        QFETCH(QStringList, down);
         QString problem;
         {
             auto database = openOrFail(m_address);
@@ -144,21 +155,31 @@ private slots:
         {
             auto database = openOrFail(m_address);
             QVERIFY(database);
-            QSqlQuery down(database->connection());
-            for (const char* sql : {"DROP TABLE phonebook_numbers", "DROP TABLE phonebook_entries",
-                                    "UPDATE schema_version SET version = 2"})
-                QVERIFY2(down.exec(QLatin1String(sql)), qPrintable(down.lastError().text()));
+            QSqlQuery query(database->connection());
+            for (const QString& sql : down)
+                QVERIFY2(query.exec(sql), qPrintable(query.lastError().text()));
         }
         auto database = openOrFail(m_address);
         QVERIFY(database);
         QSqlQuery query(database->connection());
         QVERIFY(query.exec(QStringLiteral("SELECT version FROM schema_version")));
         QVERIFY(query.next());
-        QCOMPARE(query.value(0).toInt(), 3);
+        QCOMPARE(query.value(0).toInt(), 4);
+        QVERIFY(query.exec(QStringLiteral("SELECT count(*) FROM pg_indexes WHERE indexname = 'calls_weekday_hour'")));
+        QVERIFY(query.next());
+        QCOMPARE(query.value(0).toInt(), 1);
         QVERIFY(query.exec(QStringLiteral("SELECT number FROM calls")));
         QVERIFY(query.next());
         QCOMPARE(query.value(0).toString(), QStringLiteral("0301234567"));
         checkPhonebookLookups(*database);
+
+        // sampleCalls()' first: a Monday at nine, two minutes, three units.
+        const auto pattern = CallQueries(std::move(database)).pattern(CallFilter(), &problem);
+        QVERIFY2(pattern, qPrintable(problem));
+        std::array<std::array<qint64, 24>, 7> expected{};
+        expected[0][9] = 1;
+        QCOMPARE(pattern->calls, expected);
+        QCOMPARE(pattern->totals, (CallTotals{1, 120, 3, Currency::fromRaw(3600)}));
     }
 
     void everyFieldRoundTrips()

@@ -43,8 +43,9 @@ QStringList column(QSqlDatabase& db, const QString& sql)
 }
 
 // A file as the first version of the program made it (or with version 2
-// the second, which added the indexes of the call list), written by hand so
-// that later changes to the schema's steps cannot change it.
+// the second, which added the indexes of the call list, with version 3 the
+// third, which added the phone book), written by hand so that later changes
+// to the schema's steps cannot change it.
 bool writeOldFile(const QString& path, int version)
 {
     const QString name = QStringLiteral("old version");
@@ -70,11 +71,20 @@ bool writeOldFile(const QString& path, int version)
                  " '2026-01-05T09:17:00+01:00', 120, 'Büro', 'abgehend', 2, '0301234567', 3, 3600, 1, '')",
              })
             ok = ok && q.exec(QString::fromUtf8(sql));
-        if (version == 2)
+        if (version >= 2)
             for (const char* sql : {"CREATE INDEX calls_terminal_begin ON calls (terminal, begin_utc, id)",
                                     "CREATE INDEX calls_month_terminal ON calls (local_month, terminal, cost)",
                                     "CREATE INDEX calls_number ON calls (number)",
                                     "UPDATE schema_version SET version = 2"})
+                ok = ok && q.exec(QString::fromUtf8(sql));
+        if (version >= 3)
+            for (const char* sql : {"CREATE TABLE phonebook_entries (id INTEGER PRIMARY KEY, name TEXT NOT NULL,"
+                                    " note TEXT NOT NULL)",
+                                    "CREATE TABLE phonebook_numbers (entry_id BIGINT NOT NULL REFERENCES"
+                                    " phonebook_entries (id), position INTEGER NOT NULL, number TEXT NOT NULL,"
+                                    " e164 TEXT NOT NULL, PRIMARY KEY (entry_id, position))",
+                                    "CREATE INDEX phonebook_numbers_e164 ON phonebook_numbers (e164)",
+                                    "UPDATE schema_version SET version = 3"})
                 ok = ok && q.exec(QString::fromUtf8(sql));
         db.close();
     }
@@ -109,10 +119,11 @@ private slots:
         auto database = openOrFail(address());
         QVERIFY(database);
         QSqlDatabase& db = database->connection();
-        QCOMPARE(column(db, QStringLiteral("SELECT version FROM schema_version")), QStringList{"3"});
+        QCOMPARE(column(db, QStringLiteral("SELECT version FROM schema_version")), QStringList{"4"});
         QCOMPARE(column(db, QStringLiteral("PRAGMA journal_mode")), QStringList{"wal"});
         const QStringList indexes = column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
-        for (const char* index : {"calls_begin", "calls_terminal_begin", "calls_month_terminal", "calls_number"})
+        for (const char* index :
+             {"calls_begin", "calls_terminal_begin", "calls_month_terminal", "calls_number", "calls_weekday_hour"})
             QVERIFY2(indexes.contains(QLatin1String(index)), index);
         // The cost is an integer column: no floating point anywhere near money.
         QCOMPARE(column(db, QStringLiteral("SELECT type FROM pragma_table_info('calls') WHERE name = 'cost'")),
@@ -131,39 +142,48 @@ private slots:
         auto database = openOrFail(address());
         QVERIFY(database);
         QCOMPARE(column(database->connection(), QStringLiteral("SELECT version FROM schema_version")),
-                 QStringList{"3"});
+                 QStringList{"4"});
     }
 
-    void version1FileIsUpgradedWithItsCalls()
+    // A file of each earlier version keeps its call, gets what the later
+    // steps add, and gives the figures its call makes.
+    void oldFileIsUpgradedWithItsCalls_data()
     {
+        QTest::addColumn<int>("version");
+        QTest::newRow("version 1") << 1;
+        QTest::newRow("version 2") << 2;
+        QTest::newRow("version 3") << 3;
+    }
+    void oldFileIsUpgradedWithItsCalls()
+    {
+        QFETCH(int, version);
         QVERIFY(QDir().mkpath(QFileInfo(path()).absolutePath()));
-        QVERIFY(writeOldFile(path(), 1));
+        QVERIFY(writeOldFile(path(), version));
         auto opening = HistoryDatabase::open(address());
         QCOMPARE(opening.status, HistoryDatabase::Status::Opened);
         QSqlDatabase& db = opening.database->connection();
-        QCOMPARE(column(db, QStringLiteral("SELECT version FROM schema_version")), QStringList{"3"});
-        QVERIFY(column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"))
-                    .contains(QStringLiteral("calls_month_terminal")));
+        QCOMPARE(column(db, QStringLiteral("SELECT version FROM schema_version")), QStringList{"4"});
+        const QStringList indexes = column(db, QStringLiteral("SELECT name FROM sqlite_master WHERE type = 'index'"));
+        for (const char* index : {"calls_month_terminal", "calls_weekday_hour"})
+            QVERIFY2(indexes.contains(QLatin1String(index)), index);
+        checkPhonebookLookups(*opening.database);
+
+        CallQueries queries(std::move(opening.database));
         QString problem;
-        const auto calls = everything(std::move(opening.database), &problem);
+        const auto calls = queries.page(CallFilter(), std::nullopt, 1000, &problem);
         QVERIFY2(calls, qPrintable(problem));
         QCOMPARE(calls->size(), 1);
         CallRecord expected = call("Zentrale", 25, "2026-01-05T09:15:00+01:00", 120, CallKind::Outgoing,
                                    "0301234567", 3, 3600, "Büro");
         expected.line = 2;
         QCOMPARE(calls->first().record, expected);
-    }
-
-    void version2FileGetsThePhonebookAndKeepsItsCalls()
-    {
-        QVERIFY(QDir().mkpath(QFileInfo(path()).absolutePath()));
-        QVERIFY(writeOldFile(path(), 2));
-        auto opening = HistoryDatabase::open(address());
-        QCOMPARE(opening.status, HistoryDatabase::Status::Opened);
-        QSqlDatabase& db = opening.database->connection();
-        QCOMPARE(column(db, QStringLiteral("SELECT version FROM schema_version")), QStringList{"3"});
-        QCOMPARE(column(db, QStringLiteral("SELECT number FROM calls")), QStringList{"0301234567"});
-        checkPhonebookLookups(*opening.database);
+        // A Monday at nine.
+        const auto pattern = queries.pattern(CallFilter(), &problem);
+        QVERIFY2(pattern, qPrintable(problem));
+        std::array<std::array<qint64, 24>, 7> expectedPattern{};
+        expectedPattern[0][9] = 1;
+        QCOMPARE(pattern->calls, expectedPattern);
+        QCOMPARE(pattern->totals, (CallTotals{1, 120, 3, Currency::fromRaw(3600)}));
     }
 
     void phonebookNamesFindTheirCalls() { checkSearchByName(address()); }
