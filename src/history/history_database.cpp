@@ -183,6 +183,15 @@ HistoryDatabase::Opening HistoryDatabase::open(const HistoryAddress& address, in
     return result;
 }
 
+HistoryDatabase::Opening HistoryDatabase::open(const QString& setting, int queryLimitMs)
+{
+    Opening result;
+    const std::optional<HistoryAddress> address = parseHistoryAddress(setting, &result.message);
+    if (!address)
+        return result;
+    return open(*address, queryLimitMs);
+}
+
 int HistoryDatabase::onSqliteProgress(void* self)
 {
     return static_cast<HistoryDatabase*>(self)->m_deadline.hasExpired() ? 1 : 0;

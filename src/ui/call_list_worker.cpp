@@ -1,30 +1,14 @@
 #include "call_list_worker.h"
 
-#include "history_address.h"
-
 namespace tarvo {
 
 CallListWorker::CallListWorker(QString address, std::shared_ptr<const std::atomic<quint64>> latest)
-    : m_address(std::move(address)), m_latest(std::move(latest))
+    : m_history(std::move(address)), m_latest(std::move(latest))
 {
 }
 
 // Runs on the worker's thread (deleted there when it finishes), which owns the connection.
 CallListWorker::~CallListWorker() = default;
-
-CallQueries* CallListWorker::queries(QString* problem)
-{
-    if (m_queries)
-        return m_queries.get();
-    const std::optional<HistoryAddress> address = parseHistoryAddress(m_address, problem);
-    if (!address)
-        return nullptr;
-    HistoryDatabase::Opening opening = HistoryDatabase::open(*address);
-    *problem = opening.message;
-    if (opening.database)
-        m_queries = std::make_unique<CallQueries>(std::move(opening.database));
-    return m_queries.get();
-}
 
 void CallListWorker::readPage(quint64 generation, const CallFilter& filter, const CallOrder& order,
                               const std::optional<PageKey>& after, int size)
@@ -32,7 +16,7 @@ void CallListWorker::readPage(quint64 generation, const CallFilter& filter, cons
     if (stale(generation))
         return;
     QString problem;
-    CallQueries* q = queries(&problem);
+    CallQueries* q = m_history.get(&problem);
     std::optional<qint64> newest = qint64(0);
     if (q && !after)
         newest = q->newestId(&problem);
@@ -51,7 +35,7 @@ void CallListWorker::readTotals(quint64 generation, const CallFilter& filter)
     if (stale(generation))
         return;
     QString problem;
-    CallQueries* q = queries(&problem);
+    CallQueries* q = m_history.get(&problem);
     if (!q) {
         emit failed(problem);
         return;
@@ -67,7 +51,7 @@ void CallListWorker::readStoredAfter(quint64 generation, const CallFilter& filte
     if (stale(generation))
         return;
     QString problem;
-    CallQueries* q = queries(&problem);
+    CallQueries* q = m_history.get(&problem);
     if (!q) {
         emit failed(problem);
         return;
@@ -82,7 +66,7 @@ void CallListWorker::readStoredAfter(quint64 generation, const CallFilter& filte
 void CallListWorker::readSites()
 {
     QString problem;
-    CallQueries* q = queries(&problem);
+    CallQueries* q = m_history.get(&problem);
     if (!q) {
         emit failed(problem);
         return;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "call_queries.h"
+#include "lazy_call_queries.h"
 
 #include <QObject>
 #include <QStringList>
@@ -40,12 +41,9 @@ signals:
 
 private:
     bool stale(quint64 generation) const { return generation < m_latest->load(); }
-    // Null, with the reason, when the store cannot be opened.
-    CallQueries* queries(QString* problem);
 
-    QString m_address;
+    LazyCallQueries m_history;
     std::shared_ptr<const std::atomic<quint64>> m_latest;
-    std::unique_ptr<CallQueries> m_queries;
 };
 
 } // namespace tarvo

@@ -246,6 +246,22 @@ private slots:
         QVERIFY(QFileInfo(path()).isDir());
     }
 
+    void settingNamesTheStoreOrSaysWhyNot()
+    {
+        auto opening = HistoryDatabase::open(path());
+        QVERIFY2(opening.status == HistoryDatabase::Status::Opened, qPrintable(opening.message));
+        QVERIFY(opening.database);
+        QVERIFY(QFileInfo(path()).isFile());
+
+        const QString refused = QStringLiteral("postgresql://tarvo:geheim@localhost/anrufe");
+        QString expected;
+        QVERIFY(!parseHistoryAddress(refused, &expected));
+        opening = HistoryDatabase::open(refused);
+        QCOMPARE(opening.status, HistoryDatabase::Status::Failed);
+        QVERIFY(!opening.database);
+        QCOMPARE(opening.message, expected);
+    }
+
     void sameCallIsStoredOnce()
     {
         const QList<CallRecord> calls = sampleCalls();
