@@ -64,8 +64,9 @@ inline QList<CallRecord> sampleCalls()
 
 // One of each thing that could go wrong between a record and a row: umlauts,
 // separators, a backslash, a line break and a character beyond 16 bits, a 30-digit number, negative and largest cost, a missed
-// call with the terminals that rang, begins at +01:00 and +02:00, and an end
-// on the other side of the switch to summer time. One call per terminal.
+// call with the terminals that rang, begins at +01:00 and +02:00 and at
+// offsets west of UTC (whole and half hours), and an end on the other side
+// of the switch to summer time. One call per terminal.
 inline QList<CallRecord> unusualCalls()
 {
     CallRecord umlauts = call("Zweigstelle Köln-Süd", 28, "2026-01-31T23:59:59+01:00", 3725, CallKind::Incoming,
@@ -82,7 +83,11 @@ inline QList<CallRecord> unusualCalls()
     CallRecord acrossSwitch = call("Zentrale", 22, "2026-03-29T01:59:00+01:00", 120, CallKind::Internal, "24",
                                    0, 0, "Lager");
     acrossSwitch.end = at("2026-03-29T03:01:00+02:00");
-    return {umlauts, summer, missed, acrossSwitch};
+    const CallRecord west = call("Zentrale", 24, "2026-02-14T21:30:00-05:00", 75, CallKind::Outgoing,
+                                 "0012125550100", 2, 2400, "Büro");
+    const CallRecord halfHourWest = call("Zentrale", 26, "2026-10-04T09:00:00-03:30", 30, CallKind::Incoming,
+                                         "0017095550100", 0, 0, "Empfang");
+    return {umlauts, summer, missed, acrossSwitch, west, halfHourWest};
 }
 
 // The stored calls read back are the unusual ones, each with its UTC offsets.
