@@ -41,6 +41,31 @@ inline CallRecord call(const char* site, int terminal, const char* begin, qint64
     return r;
 }
 
+// Filters the tests ask with: a terminal and a search text, February 2026,
+// one site.
+inline CallFilter filter(std::optional<int> terminal = std::nullopt, const QString& text = QString())
+{
+    CallFilter f;
+    f.terminal = terminal;
+    f.text = text;
+    return f;
+}
+
+inline CallFilter february()
+{
+    CallFilter f;
+    f.from = at("2026-02-01T00:00:00+01:00");
+    f.until = at("2026-03-01T00:00:00+01:00");
+    return f;
+}
+
+inline CallFilter site(const char* name)
+{
+    CallFilter f;
+    f.site = QString::fromUtf8(name);
+    return f;
+}
+
 // Eight calls whose totals and reports are worked out by hand in the tests.
 // 2026-01-05 is a Monday. Calls 6 and 7 begin at the same second on terminal
 // 21, at two sites.
