@@ -41,6 +41,7 @@ signals:
 
 private:
     bool stale(quint64 generation) const { return generation < m_latest->load(); }
+    template <typename Ask, typename Deliver> void reply(const Ask& ask, const Deliver& deliver);
 
     LazyCallQueries m_history;
     std::shared_ptr<const std::atomic<quint64>> m_latest;
