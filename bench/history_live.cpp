@@ -83,7 +83,7 @@ private:
 class StoreLoad {
 public:
     StoreLoad(const QString& address, const QString& spoolFolder)
-        : m_writer(spoolFolder, [address](QString* problem) -> std::unique_ptr<CallStore> {
+        : m_writer(spoolFolder, [address](QString*) -> std::unique_ptr<CallStore> {
               HistoryDatabase::Opening opening = HistoryDatabase::open(address);
               if (!opening.database)
                   return nullptr;
