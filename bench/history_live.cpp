@@ -2,7 +2,6 @@
 
 #include "call_history_feed.h"
 #include "call_queries.h"
-#include "history_address.h"
 #include "history_database.h"
 #include "history_writer.h"
 #include "in_process_rig.h"
@@ -54,12 +53,11 @@ public:
 private:
     void run()
     {
-        QString problem;
-        const std::optional<HistoryAddress> address = parseHistoryAddress(m_address, &problem);
-        HistoryDatabase::Opening opening = HistoryDatabase::open(*address);
+        HistoryDatabase::Opening opening = HistoryDatabase::open(m_address);
         if (!opening.database)
             return;
         CallQueries queries(std::move(opening.database));
+        QString problem;
         CallFilter live;
         live.site = kLiveSite;
         while (!m_stop) {
@@ -85,9 +83,8 @@ private:
 class StoreLoad {
 public:
     StoreLoad(const QString& address, const QString& spoolFolder)
-        : m_writer(spoolFolder, [address](QString* problem) -> std::unique_ptr<CallStore> {
-              const std::optional<HistoryAddress> parsed = parseHistoryAddress(address, problem);
-              HistoryDatabase::Opening opening = HistoryDatabase::open(*parsed);
+        : m_writer(spoolFolder, [address](QString*) -> std::unique_ptr<CallStore> {
+              HistoryDatabase::Opening opening = HistoryDatabase::open(address);
               if (!opening.database)
                   return nullptr;
               return std::make_unique<SqlCallStore>(std::move(opening.database));

@@ -1,7 +1,6 @@
 #include "call_history_feed.h"
 
 #include "call_records.h"
-#include "history_address.h"
 #include "history_database.h"
 #include "history_writer.h"
 #include "monitor.h"
@@ -21,10 +20,7 @@ namespace {
 // had to say (a damaged file moved aside).
 std::unique_ptr<SqlCallStore> openStore(const QString& address, QString* problem)
 {
-    const std::optional<HistoryAddress> parsed = parseHistoryAddress(address, problem);
-    if (!parsed)
-        return nullptr;
-    HistoryDatabase::Opening opening = HistoryDatabase::open(*parsed);
+    HistoryDatabase::Opening opening = HistoryDatabase::open(address);
     *problem = opening.message;
     if (!opening.database)
         return nullptr;

@@ -8,7 +8,6 @@
 #include "settings_store.h"
 #include "csv_export.h"
 #include "paged_calls.h"
-#include "history_address.h"
 #include "history_database.h"
 #include "import_report.h"
 #include "log_import.h"
@@ -30,13 +29,7 @@ constexpr int kExportPageSize = 2000;
 // Opens the store the place names; empty, with the reason said on err.
 std::unique_ptr<HistoryDatabase> openHistory(const HistoryPlace& place, QTextStream& err)
 {
-    QString problem;
-    const std::optional<HistoryAddress> address = parseHistoryAddress(place.address, &problem);
-    if (!address) {
-        err << QStringLiteral("Fehler: ") << problem << Qt::endl;
-        return nullptr;
-    }
-    HistoryDatabase::Opening opening = HistoryDatabase::open(*address);
+    HistoryDatabase::Opening opening = HistoryDatabase::open(place.address);
     if (!opening.message.isEmpty())
         err << (opening.database ? QStringLiteral("Warnung: ") : QStringLiteral("Fehler: ")) << opening.message
             << Qt::endl;

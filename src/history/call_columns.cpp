@@ -1,5 +1,7 @@
 #include "call_columns.h"
 
+#include "ascii_digits.h"
+
 #include <QSqlQuery>
 #include <QStringList>
 #include <QVariant>
@@ -168,23 +170,13 @@ namespace {
 // general parser costs more than the rest of a row. Anything else goes to it.
 QDateTime localTimeFromText(const QString& text)
 {
-    const auto number = [&](qsizetype at, qsizetype count) {
-        int value = 0;
-        for (qsizetype i = at; i < at + count; ++i) {
-            const char16_t c = text[i].unicode();
-            if (c < u'0' || c > u'9')
-                return -1;
-            value = value * 10 + (c - u'0');
-        }
-        return value;
-    };
     const bool plain = text.size() == 25 && text[4] == u'-' && text[7] == u'-' && text[10] == u'T'
         && text[13] == u':' && text[16] == u':' && (text[19] == u'+' || text[19] == u'-') && text[22] == u':';
     if (plain) {
-        const QDate day(number(0, 4), number(5, 2), number(8, 2));
-        const QTime clock(number(11, 2), number(14, 2), number(17, 2));
-        const int hours = number(20, 2);
-        const int minutes = number(23, 2);
+        const QDate day(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2));
+        const QTime clock(digitsAt(text, 11, 2), digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+        const int hours = digitsAt(text, 20, 2);
+        const int minutes = digitsAt(text, 23, 2);
         if (day.isValid() && clock.isValid() && hours >= 0 && minutes >= 0) {
             const int offset = (hours * 3600 + minutes * 60) * (text[19] == u'-' ? -1 : 1);
             return QDateTime(day, clock, Qt::OffsetFromUTC, offset);

@@ -1,5 +1,6 @@
 #include "call_log_line_reader.h"
 
+#include "ascii_digits.h"
 #include "general_date_time.h"
 
 #include <QHash>
@@ -73,19 +74,6 @@ int cachedLocalOffsetAt(const QDate& date, const QTime& time)
 QDateTime withLocalOffset(const QDate& date, const QTime& time)
 {
     return QDateTime(date, time, Qt::OffsetFromUTC, cachedLocalOffsetAt(date, time));
-}
-
-// The digits at text[at, at + count), or -1.
-int digitsAt(QStringView text, qsizetype at, qsizetype count)
-{
-    int value = 0;
-    for (qsizetype i = at; i < at + count; ++i) {
-        const char16_t c = text[i].unicode();
-        if (c < u'0' || c > u'9')
-            return -1;
-        value = value * 10 + (c - u'0');
-    }
-    return value;
 }
 
 // "dd.MM.yyyy HH:mm:ss", or the date alone at midnight: what this program

@@ -10,6 +10,7 @@
 #include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <atomic>
 #include <sqlite3.h>
@@ -24,6 +25,30 @@ bool isDamagedFile(const QSqlError& error)
     bool ok = false;
     const int code = error.nativeErrorCode().toInt(&ok) & 0xff;
     return ok && (code == SQLITE_NOTADB || code == SQLITE_CORRUPT);
+}
+
+bool isBusy(const QSqlError& error)
+{
+    bool ok = false;
+    return (error.nativeErrorCode().toInt(&ok) & 0xff) == SQLITE_BUSY && ok;
+}
+
+// Switching a new file to WAL takes it for writing while this connection
+// already reads it, and then SQLite answers "busy" at once instead of
+// waiting: a second program switching the same file at that moment (two
+// sites starting together) has it. That one is done in a moment.
+bool switchToWal(QSqlDatabase& db, int waitMs, QString* problem)
+{
+    const QDeadlineTimer deadline(waitMs);
+    QSqlQuery wal(db);
+    while (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL"))) {
+        if (!isBusy(wal.lastError()) || deadline.hasExpired()) {
+            *problem = wal.lastError().text();
+            return false;
+        }
+        QThread::msleep(10);
+    }
+    return true;
 }
 
 bool isGivenUp(const QSqlError& error, const SqlDialect& dialect)
@@ -154,11 +179,8 @@ HistoryDatabase::Opening HistoryDatabase::open(const HistoryAddress& address, in
     if (version > callSchema().last().version)
         return refuseNewer();
     // Readers (the call list) and the writer do not block each other.
-    if (sqlite) {
-        QSqlQuery wal(db);
-        if (!wal.exec(QStringLiteral("PRAGMA journal_mode=WAL")))
-            return fail(wal.lastError().text());
-    }
+    if (sqlite && !switchToWal(db, kQueryLimitMs, &problem))
+        return fail(problem);
 
     // Without the time limit: a step that builds an index over years of
     // calls may take longer than any query should.
@@ -181,6 +203,15 @@ HistoryDatabase::Opening HistoryDatabase::open(const HistoryAddress& address, in
             return fail(limit.lastError().text());
     }
     return result;
+}
+
+HistoryDatabase::Opening HistoryDatabase::open(const QString& setting, int queryLimitMs)
+{
+    Opening result;
+    const std::optional<HistoryAddress> address = parseHistoryAddress(setting, &result.message);
+    if (!address)
+        return result;
+    return open(*address, queryLimitMs);
 }
 
 int HistoryDatabase::onSqliteProgress(void* self)

@@ -39,6 +39,9 @@ public:
     static constexpr int kQueryLimitMs = 5000;
 
     static Opening open(const HistoryAddress& address, int queryLimitMs = kQueryLimitMs);
+    // The store the setting Anrufdatenbank names; Failed, with the reason
+    // parseHistoryAddress gives, when the setting names none.
+    static Opening open(const QString& setting, int queryLimitMs = kQueryLimitMs);
     ~HistoryDatabase();
     HistoryDatabase(const HistoryDatabase&) = delete;
     HistoryDatabase& operator=(const HistoryDatabase&) = delete;

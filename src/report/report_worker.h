@@ -1,17 +1,15 @@
 #pragma once
 
 #include "call_filter.h"
+#include "lazy_call_queries.h"
 #include "month_report.h"
 #include "report_data.h"
 
 #include <QDate>
 #include <QObject>
 #include <QString>
-#include <memory>
 
 namespace tarvo {
-
-class CallQueries;
 
 // Runs the report queries on the thread it lives in, over a connection of
 // its own, opened there at the first request (again after a failure).
@@ -30,11 +28,7 @@ signals:
     void failed(quint64 ticket, const QString& problem);
 
 private:
-    // Null, with the German reason, when the history cannot be opened.
-    CallQueries* queries(QString* problem);
-
-    QString m_address;
-    std::unique_ptr<CallQueries> m_queries;
+    LazyCallQueries m_history;
 };
 
 } // namespace tarvo

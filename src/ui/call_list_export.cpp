@@ -2,7 +2,6 @@
 
 #include "call_queries.h"
 #include "csv_export.h"
-#include "history_address.h"
 #include "paged_calls.h"
 
 #include <QLocale>
@@ -21,10 +20,7 @@ constexpr int kExportPageSize = 2000;
 qint64 writeCsv(const QString& address, const CallFilter& filter, const QString& path,
                 const std::atomic<bool>& cancelled, QString* problem)
 {
-    const std::optional<HistoryAddress> parsed = parseHistoryAddress(address, problem);
-    if (!parsed)
-        return 0;
-    HistoryDatabase::Opening opening = HistoryDatabase::open(*parsed);
+    HistoryDatabase::Opening opening = HistoryDatabase::open(address);
     if (!opening.database) {
         *problem = opening.message;
         return 0;

@@ -1,30 +1,14 @@
 #include "call_list_worker.h"
 
-#include "history_address.h"
-
 namespace tarvo {
 
 CallListWorker::CallListWorker(QString address, std::shared_ptr<const std::atomic<quint64>> latest)
-    : m_address(std::move(address)), m_latest(std::move(latest))
+    : m_history(std::move(address)), m_latest(std::move(latest))
 {
 }
 
 // Runs on the worker's thread (deleted there when it finishes), which owns the connection.
 CallListWorker::~CallListWorker() = default;
-
-CallQueries* CallListWorker::queries(QString* problem)
-{
-    if (m_queries)
-        return m_queries.get();
-    const std::optional<HistoryAddress> address = parseHistoryAddress(m_address, problem);
-    if (!address)
-        return nullptr;
-    HistoryDatabase::Opening opening = HistoryDatabase::open(*address);
-    *problem = opening.message;
-    if (opening.database)
-        m_queries = std::make_unique<CallQueries>(std::move(opening.database));
-    return m_queries.get();
-}
 
 void CallListWorker::readPage(quint64 generation, const CallFilter& filter, const CallOrder& order,
                               const std::optional<PageKey>& after, int size)
@@ -32,7 +16,7 @@ void CallListWorker::readPage(quint64 generation, const CallFilter& filter, cons
     if (stale(generation))
         return;
     QString problem;
-    CallQueries* q = queries(&problem);
+    CallQueries* q = m_history.get(&problem);
     std::optional<qint64> newest = qint64(0);
     if (q && !after)
         newest = q->newestId(&problem);
@@ -46,51 +30,41 @@ void CallListWorker::readPage(quint64 generation, const CallFilter& filter, cons
     emit pageRead(generation, *calls, calls->size() < size, *newest);
 }
 
+// ask(queries, &problem) gives the answer, or nothing with the reason;
+// deliver hands it on, and failed() says why there is none.
+template <typename Ask, typename Deliver>
+void CallListWorker::reply(const Ask& ask, const Deliver& deliver)
+{
+    QString problem;
+    if (CallQueries* q = m_history.get(&problem))
+        if (const auto result = ask(*q, &problem)) {
+            deliver(*result);
+            return;
+        }
+    emit failed(problem);
+}
+
 void CallListWorker::readTotals(quint64 generation, const CallFilter& filter)
 {
     if (stale(generation))
         return;
-    QString problem;
-    CallQueries* q = queries(&problem);
-    if (!q) {
-        emit failed(problem);
-        return;
-    }
-    if (const std::optional<CallTotals> totals = q->totals(filter, &problem))
-        emit totalsRead(generation, *totals);
-    else
-        emit failed(problem);
+    reply([&](CallQueries& q, QString* problem) { return q.totals(filter, problem); },
+          [&](const CallTotals& totals) { emit totalsRead(generation, totals); });
 }
 
 void CallListWorker::readStoredAfter(quint64 generation, const CallFilter& filter, qint64 afterId, int size)
 {
     if (stale(generation))
         return;
-    QString problem;
-    CallQueries* q = queries(&problem);
-    if (!q) {
-        emit failed(problem);
-        return;
-    }
     qint64 newest = 0;
-    if (const auto calls = q->storedAfter(filter, afterId, size, &newest, &problem))
-        emit storedAfterRead(generation, *calls, newest);
-    else
-        emit failed(problem);
+    reply([&](CallQueries& q, QString* problem) { return q.storedAfter(filter, afterId, size, &newest, problem); },
+          [&](const QList<StoredCall>& calls) { emit storedAfterRead(generation, calls, newest); });
 }
 
 void CallListWorker::readSites()
 {
-    QString problem;
-    CallQueries* q = queries(&problem);
-    if (!q) {
-        emit failed(problem);
-        return;
-    }
-    if (const std::optional<QStringList> sites = q->sites(&problem))
-        emit sitesRead(*sites);
-    else
-        emit failed(problem);
+    reply([](CallQueries& q, QString* problem) { return q.sites(problem); },
+          [&](const QStringList& sites) { emit sitesRead(sites); });
 }
 
 } // namespace tarvo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "call_queries.h"
+#include "lazy_call_queries.h"
 
 #include <QObject>
 #include <QStringList>
@@ -40,12 +41,10 @@ signals:
 
 private:
     bool stale(quint64 generation) const { return generation < m_latest->load(); }
-    // Null, with the reason, when the store cannot be opened.
-    CallQueries* queries(QString* problem);
+    template <typename Ask, typename Deliver> void reply(const Ask& ask, const Deliver& deliver);
 
-    QString m_address;
+    LazyCallQueries m_history;
     std::shared_ptr<const std::atomic<quint64>> m_latest;
-    std::unique_ptr<CallQueries> m_queries;
 };
 
 } // namespace tarvo

@@ -41,6 +41,31 @@ inline CallRecord call(const char* site, int terminal, const char* begin, qint64
     return r;
 }
 
+// Filters the tests ask with: a terminal and a search text, February 2026,
+// one site.
+inline CallFilter filter(std::optional<int> terminal = std::nullopt, const QString& text = QString())
+{
+    CallFilter f;
+    f.terminal = terminal;
+    f.text = text;
+    return f;
+}
+
+inline CallFilter february()
+{
+    CallFilter f;
+    f.from = at("2026-02-01T00:00:00+01:00");
+    f.until = at("2026-03-01T00:00:00+01:00");
+    return f;
+}
+
+inline CallFilter site(const char* name)
+{
+    CallFilter f;
+    f.site = QString::fromUtf8(name);
+    return f;
+}
+
 // Eight calls whose totals and reports are worked out by hand in the tests.
 // 2026-01-05 is a Monday. Calls 6 and 7 begin at the same second on terminal
 // 21, at two sites.
@@ -64,8 +89,9 @@ inline QList<CallRecord> sampleCalls()
 
 // One of each thing that could go wrong between a record and a row: umlauts,
 // separators, a backslash, a line break and a character beyond 16 bits, a 30-digit number, negative and largest cost, a missed
-// call with the terminals that rang, begins at +01:00 and +02:00, and an end
-// on the other side of the switch to summer time. One call per terminal.
+// call with the terminals that rang, begins at +01:00 and +02:00 and at
+// offsets west of UTC (whole and half hours), and an end on the other side
+// of the switch to summer time. One call per terminal.
 inline QList<CallRecord> unusualCalls()
 {
     CallRecord umlauts = call("Zweigstelle Köln-Süd", 28, "2026-01-31T23:59:59+01:00", 3725, CallKind::Incoming,
@@ -82,7 +108,11 @@ inline QList<CallRecord> unusualCalls()
     CallRecord acrossSwitch = call("Zentrale", 22, "2026-03-29T01:59:00+01:00", 120, CallKind::Internal, "24",
                                    0, 0, "Lager");
     acrossSwitch.end = at("2026-03-29T03:01:00+02:00");
-    return {umlauts, summer, missed, acrossSwitch};
+    const CallRecord west = call("Zentrale", 24, "2026-02-14T21:30:00-05:00", 75, CallKind::Outgoing,
+                                 "0012125550100", 2, 2400, "Büro");
+    const CallRecord halfHourWest = call("Zentrale", 26, "2026-10-04T09:00:00-03:30", 30, CallKind::Incoming,
+                                         "0017095550100", 0, 0, "Empfang");
+    return {umlauts, summer, missed, acrossSwitch, west, halfHourWest};
 }
 
 // The stored calls read back are the unusual ones, each with its UTC offsets.

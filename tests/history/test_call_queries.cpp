@@ -16,33 +16,6 @@ using namespace tarvo::test;
 Q_DECLARE_METATYPE(tarvo::CallFilter)
 Q_DECLARE_METATYPE(tarvo::CallOrder)
 
-namespace {
-
-CallFilter filter(std::optional<int> terminal = std::nullopt, const QString& text = QString())
-{
-    CallFilter f;
-    f.terminal = terminal;
-    f.text = text;
-    return f;
-}
-
-CallFilter february()
-{
-    CallFilter f;
-    f.from = at("2026-02-01T00:00:00+01:00");
-    f.until = at("2026-03-01T00:00:00+01:00");
-    return f;
-}
-
-CallFilter site(const char* name)
-{
-    CallFilter f;
-    f.site = QString::fromUtf8(name);
-    return f;
-}
-
-} // namespace
-
 class TestCallQueries : public QObject {
     Q_OBJECT
 

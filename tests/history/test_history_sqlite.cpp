@@ -19,6 +19,9 @@ using namespace tarvo::test;
 
 namespace {
 
+// A time limit for queries that a test not about it never reaches.
+constexpr int kUnhurriedMs = 120000;
+
 QByteArray fileBytes(const QString& path)
 {
     QFile file(path);
@@ -145,6 +148,32 @@ private slots:
                  QStringList{"4"});
     }
 
+    void switchToWalWaitsForAnotherProgram()
+    {
+        // Another program writes the new file, still in its first journal
+        // mode, just as this one switches it to WAL, where SQLite answers
+        // "busy" without waiting; the opening waits until it is done.
+        QVERIFY(QDir().mkpath(QFileInfo(path()).absolutePath()));
+        HistoryDatabase::Opening opening;
+        bool heldAndLetGo = false;
+        {
+            QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
+            other.setDatabaseName(path());
+            QSqlQuery hold(other);
+            heldAndLetGo = other.open() && hold.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            std::thread program([&] {
+                opening = HistoryDatabase::open(address());
+                opening.database.reset(); // closed on the thread that opened it
+            });
+            QThread::msleep(500);
+            heldAndLetGo = hold.exec(QStringLiteral("ROLLBACK")) && heldAndLetGo;
+            program.join();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("other"));
+        QVERIFY(heldAndLetGo);
+        QVERIFY2(opening.status == HistoryDatabase::Status::Opened, qPrintable(opening.message));
+    }
+
     // A file of each earlier version keeps its call, gets what the later
     // steps add, and gives the figures its call makes.
     void oldFileIsUpgradedWithItsCalls_data()
@@ -266,6 +295,22 @@ private slots:
         QVERIFY(QFileInfo(path()).isDir());
     }
 
+    void settingNamesTheStoreOrSaysWhyNot()
+    {
+        auto opening = HistoryDatabase::open(path());
+        QVERIFY2(opening.status == HistoryDatabase::Status::Opened, qPrintable(opening.message));
+        QVERIFY(opening.database);
+        QVERIFY(QFileInfo(path()).isFile());
+
+        const QString refused = QStringLiteral("postgresql://tarvo:geheim@localhost/anrufe");
+        QString expected;
+        QVERIFY(!parseHistoryAddress(refused, &expected));
+        opening = HistoryDatabase::open(refused);
+        QCOMPARE(opening.status, HistoryDatabase::Status::Failed);
+        QVERIFY(!opening.database);
+        QCOMPARE(opening.message, expected);
+    }
+
     void sameCallIsStoredOnce()
     {
         const QList<CallRecord> calls = sampleCalls();
@@ -358,7 +403,9 @@ private slots:
             c.end = c.begin.addSecs(c.durationSeconds);
             old << c;
         }
-        SqlCallStore store(openOrFail(address()));
+        // Not about the time limit: on a busy machine the sanitizer build
+        // takes longer than it to write twelve thousand calls at once.
+        SqlCallStore store(openOrFail(address(), kUnhurriedMs));
         QString problem;
         QVERIFY2(store.store(old + sampleCalls(), &problem), qPrintable(problem));
         const auto deleted = store.deleteOlderThan(12, at("2026-08-01T12:00:00+02:00"), &problem);

@@ -87,8 +87,7 @@ private slots:
         QTest::addColumn<QDate>("month");
         QTest::addColumn<QList<TerminalFigures>>("expected");
         QTest::addColumn<CallTotals>("sum");
-        CallFilter zentrale;
-        zentrale.site = QStringLiteral("Zentrale");
+        const CallFilter zentrale = site("Zentrale");
         // The missed call counts, without talk time; the branch's call at the
         // same second is not the head office's.
         QTest::newRow("February, one site")
@@ -131,10 +130,8 @@ private slots:
         ReportLoader loader(m_setting);
         QSignalSpy loaded(&loader, &ReportLoader::loaded);
         QSignalSpy failed(&loader, &ReportLoader::failed);
-        CallFilter terminal22;
-        terminal22.terminal = 22;
         loader.load(CallFilter{});
-        loader.load(terminal22);
+        loader.load(filter(22));
         QVERIFY(loaded.wait(30000));
         QCOMPARE(failed.count(), 0);
         // A month report asked for meanwhile is no figures answer.

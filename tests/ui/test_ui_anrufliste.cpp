@@ -170,6 +170,24 @@ struct Rig {
     QString cell(int row, int column) { return model()->index(row, column).data().toString(); }
 };
 
+// The main window, its settings naming a history with the sample calls.
+struct ProgramRig {
+    test::Fixture f;
+    Rig stored; // only its file
+
+    ProgramRig()
+    {
+        stored.window.reset();
+        f.program.settings.anrufdatenbank = stored.path;
+    }
+    // The call list as its menu entry opens it; null when it opened none.
+    frm_anrufliste* openCallList()
+    {
+        f.child<QAction>(QStringLiteral("mnue_anrufliste"))->trigger();
+        return f.window.findChild<frm_anrufliste*>(QStringLiteral("frm_anrufliste"));
+    }
+};
+
 } // namespace
 
 class TestUiAnrufliste : public QObject {
@@ -436,19 +454,16 @@ private slots:
 
     void theMenuOpensItAndTheMonitorFeedsIt()
     {
-        test::Fixture f;
-        Rig stored; // only its file
-        stored.window.reset();
-        f.program.settings.anrufdatenbank = stored.path;
-        f.child<QAction>(QStringLiteral("mnue_anrufliste"))->trigger();
-        auto* list = f.window.findChild<frm_anrufliste*>(QStringLiteral("frm_anrufliste"));
+        ProgramRig rig;
+        test::Fixture& f = rig.f;
+        auto* list = rig.openCallList();
         QVERIFY(list);
         auto* model = qobject_cast<CallListModel*>(list->findChild<QTableView*>(QStringLiteral("lis_anrufe"))->model());
         QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 8, kLongWaitMs);
         // The writer stores the call; the monitor's word makes the list look (long before its routine look).
         CallRecord fresh = sampleCalls().last();
         fresh.begin = fresh.begin.addDays(1);
-        stored.store({fresh});
+        rig.stored.store({fresh});
         emit f.program.monitor().callMissed(MissedCall{});
         QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 9, 10000);
         QCOMPARE(model->call(0).record, fresh);
@@ -459,10 +474,8 @@ private slots:
     // entry with the row's number.
     void namesComeFromThePhoneBookAndNumbersGoIntoIt()
     {
-        test::Fixture f;
-        Rig stored; // only its file
-        stored.window.reset();
-        f.program.settings.anrufdatenbank = stored.path;
+        ProgramRig rig;
+        test::Fixture& f = rig.f;
         {
             PhonebookAccess book(f.program.settings);
             QVERIFY2(book.store(), qPrintable(book.problem()));
@@ -479,8 +492,7 @@ private slots:
             return std::nullopt;
         });
 
-        f.child<QAction>(QStringLiteral("mnue_anrufliste"))->trigger();
-        auto* list = f.window.findChild<frm_anrufliste*>(QStringLiteral("frm_anrufliste"));
+        auto* list = rig.openCallList();
         QVERIFY(list);
         auto* table = list->findChild<QTableView*>(QStringLiteral("lis_anrufe"));
         auto* model = qobject_cast<CallListModel*>(table->model());
@@ -511,12 +523,9 @@ private slots:
     // The Auswertung counts what the list shows, whichever window opens first.
     void theReportsFollowTheListsFilter()
     {
-        test::Fixture f;
-        Rig stored; // only its file
-        stored.window.reset();
-        f.program.settings.anrufdatenbank = stored.path;
-        f.child<QAction>(QStringLiteral("mnue_anrufliste"))->trigger();
-        auto* list = f.window.findChild<frm_anrufliste*>(QStringLiteral("frm_anrufliste"));
+        ProgramRig rig;
+        test::Fixture& f = rig.f;
+        auto* list = rig.openCallList();
         QVERIFY(list);
         list->findChild<QLineEdit*>(QStringLiteral("txt_suche"))->setText(QStringLiteral("0301"));
         QTRY_COMPARE_WITH_TIMEOUT(list->currentFilter().text, QStringLiteral("0301"), kLongWaitMs);
