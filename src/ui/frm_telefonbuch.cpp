@@ -52,10 +52,11 @@ QString chooseInDialog(QWidget* parent)
 
 } // namespace
 
-frm_telefonbuch::frm_telefonbuch(const Settings& settings, Prompts& prompts, QWidget* parent)
+frm_telefonbuch::frm_telefonbuch(const Settings& settings, PhonebookChanges* changes, Prompts& prompts,
+                                 QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_prompts(prompts)
-    , m_book(std::make_unique<PhonebookAccess>(settings))
+    , m_book(std::make_unique<PhonebookAccess>(settings, changes))
     , m_table(new QTableWidget(0, int(kColumns.size()), this))
     , m_status(new QLabel(this))
     , m_editEntry(editInDialog)

@@ -14,6 +14,7 @@ class QTableWidget;
 namespace tarvo {
 
 class PhonebookAccess;
+class PhonebookChanges;
 class Prompts;
 struct Settings;
 
@@ -23,7 +24,8 @@ struct Settings;
 class frm_telefonbuch : public QWidget {
     Q_OBJECT
 public:
-    frm_telefonbuch(const Settings& settings, Prompts& prompts, QWidget* parent = nullptr);
+    // changes: where the window says that it changed the book; may be null.
+    frm_telefonbuch(const Settings& settings, PhonebookChanges* changes, Prompts& prompts, QWidget* parent = nullptr);
     ~frm_telefonbuch() override;
 
     // What asks for an entry (add, change; nothing for cancel) and for the
