@@ -1,6 +1,7 @@
 #pragma once
 
 #include "phonebook_entry.h"
+#include "phonebook_import.h"
 
 #include <QWidget>
 #include <functional>
@@ -15,12 +16,14 @@ namespace tarvo {
 
 class PhonebookAccess;
 class PhonebookChanges;
+class PhonebookImporter;
 class Prompts;
 struct Settings;
 
 // "Telefonbuch": the entries of the phone book in the call history, to
 // add, change, delete and import from vCard or CSV files. Reads the book
-// again whenever it changed here.
+// again whenever it changed here. An import runs on a thread of its own;
+// meanwhile the window says so and changes nothing.
 class frm_telefonbuch : public QWidget {
     Q_OBJECT
 public:
@@ -46,11 +49,14 @@ private:
     void editEntry();
     void deleteEntry();
     void importFile();
+    void importFinished(const PhonebookImport& result);
+    void enableButtons(bool enabled);
     const PhonebookEntry* selectedEntry() const;
     void showStatus(const QString& text);
 
     Prompts& m_prompts;
     std::unique_ptr<PhonebookAccess> m_book;
+    PhonebookImporter* m_import; // a child: the window's end waits for a running import
     QList<PhonebookEntry> m_entries;
     QTableWidget* m_table;
     QLabel* m_status;

@@ -510,8 +510,8 @@ private slots:
 
     // An open list follows the phone book without being opened again: an
     // entry added through the program's phone book names its number, one
-    // that the phone book window imports too, and a deleted entry's name
-    // goes.
+    // that the phone book window imports on a thread of its own too, and a
+    // deleted entry's name goes.
     void namesFollowThePhoneBook()
     {
         test::Fixture f;
