@@ -511,7 +511,7 @@ private slots:
     // An open list follows the phone book without being opened again: an
     // entry added through the program's phone book names its number, one
     // that the phone book window imports on a thread of its own too, and a
-    // deleted entry's name goes.
+    // deleted entry's name goes. A search by name finds the new name's calls.
     void namesFollowThePhoneBook()
     {
         test::Fixture f;
@@ -539,6 +539,11 @@ private slots:
         QVERIFY2(id, qPrintable(problem));
         QTRY_COMPARE_WITH_TIMEOUT(nameOf(QStringLiteral("0301234567")), QStringLiteral("Müller GmbH"), kLongWaitMs);
 
+        // Nothing is called Meier yet.
+        auto* search = list->findChild<QLineEdit*>(QStringLiteral("txt_suche"));
+        search->setText(QStringLiteral("Meier"));
+        QTRY_VERIFY_WITH_TIMEOUT(model->filter().text == QStringLiteral("Meier") && !model->fetching(), kLongWaitMs);
+        QCOMPARE(model->rowCount(), 0);
         const QString file = f.dir.filePath(QStringLiteral("kontakte.vcf"));
         QFile vcard(file);
         QVERIFY(vcard.open(QIODevice::WriteOnly));
@@ -549,8 +554,11 @@ private slots:
         QVERIFY(phonebook);
         phonebook->setFileChooser([file](QWidget*) { return file; });
         QTest::mouseClick(phonebook->findChild<QPushButton*>(QStringLiteral("but_importieren")), Qt::LeftButton);
-        QTRY_COMPARE_WITH_TIMEOUT(nameOf(QStringLiteral("089555")), QStringLiteral("Lager Meier"), kLongWaitMs);
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2, kLongWaitMs); // the incoming call and the missed one
+        QCOMPARE(nameOf(QStringLiteral("089555")), QStringLiteral("Lager Meier"));
 
+        search->clear();
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 8, kLongWaitMs);
         QVERIFY2(book.store()->remove(*id, &problem), qPrintable(problem));
         QTRY_COMPARE_WITH_TIMEOUT(nameOf(QStringLiteral("0301234567")), QString(), kLongWaitMs);
         QCOMPARE(nameOf(QStringLiteral("089555")), QStringLiteral("Lager Meier"));
