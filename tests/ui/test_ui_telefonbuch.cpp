@@ -171,13 +171,14 @@ private slots:
         b.click("but_importieren");
 
         QCOMPARE(b.status(), QStringLiteral("„kontakte.vcf“ wird importiert …"));
-        for (const char* name : {"but_neu", "but_bearbeiten", "but_loeschen", "but_importieren"})
+        const auto buttons = {"but_neu", "but_bearbeiten", "but_loeschen", "but_importieren"};
+        for (const char* name : buttons)
             QVERIFY2(!b.button(name)->isEnabled(), name);
         QVERIFY2(!file.release(), "the click waited for the file");
         QTRY_COMPARE_WITH_TIMEOUT(b.f.prompts.messages, QStringList{QStringLiteral("2 Einträge übernommen.")}, 20000);
         QCOMPARE(names(*b.table), (QStringList{"Anna | 030 1234567", "Bert | 040 7654321"}));
         QCOMPARE(b.status(), QStringLiteral("2 Einträge"));
-        for (const char* name : {"but_neu", "but_bearbeiten", "but_loeschen", "but_importieren"})
+        for (const char* name : buttons)
             QVERIFY2(b.button(name)->isEnabled(), name);
     }
 
