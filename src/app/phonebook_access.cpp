@@ -2,20 +2,28 @@
 
 #include "history_database.h"
 #include "phone_number_reader.h"
+#include "phonebook_changes.h"
 #include "phonebook_directory.h"
 #include "phonebook_store.h"
 #include "settings.h"
 
 namespace tarvo {
 
-PhonebookAccess::PhonebookAccess(const Settings& settings)
-    : m_reader(std::make_unique<PhoneNumberReader>(DialPlan{settings.landesvorwahl, settings.ortsvorwahl}))
+PhonebookAccess::PhonebookAccess(const Settings& settings, PhonebookChanges* changes, QObject* parent)
+    : QObject(parent)
+    , m_reader(std::make_unique<PhoneNumberReader>(DialPlan{settings.landesvorwahl, settings.ortsvorwahl}))
 {
     HistoryDatabase::Opening opening = HistoryDatabase::open(settings.anrufdatenbank);
     m_problem = opening.message;
     m_database = std::move(opening.database);
-    if (m_database)
-        m_store = std::make_unique<PhonebookStore>(*m_database, *m_reader);
+    if (!m_database)
+        return;
+    m_store = std::make_unique<PhonebookStore>(*m_database, *m_reader);
+    if (!changes)
+        return;
+    m_store->setOnChange([changes] { emit changes->changed(); });
+    // Heard on this object's thread, which owns the connection the names are read on.
+    connect(changes, &PhonebookChanges::changed, this, &PhonebookAccess::readNamesAgain);
 }
 
 PhonebookAccess::~PhonebookAccess() = default;
@@ -28,6 +36,14 @@ PhonebookDirectory* PhonebookAccess::directory()
         m_directory->reload(&m_problem);
     }
     return m_directory.get();
+}
+
+void PhonebookAccess::readNamesAgain()
+{
+    // Names not asked for yet are read when they are; a book that cannot be
+    // read now keeps the names read before.
+    if (m_directory && m_directory->reload(&m_problem))
+        emit namesChanged();
 }
 
 } // namespace tarvo

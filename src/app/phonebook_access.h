@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QObject>
 #include <QString>
 #include <memory>
 
@@ -7,19 +8,22 @@ namespace tarvo {
 
 class HistoryDatabase;
 class PhoneNumberReader;
+class PhonebookChanges;
 class PhonebookDirectory;
 class PhonebookStore;
 struct Settings;
 
 // The phone book of the call history the settings name (Anrufdatenbank),
 // read with the site's dial plan (Landesvorwahl, Ortsvorwahl), on a
-// connection of the thread that makes it: the phone book window's.
-class PhonebookAccess {
+// connection of the thread that makes it: the window's that shows it.
+class PhonebookAccess : public QObject {
+    Q_OBJECT
 public:
-    explicit PhonebookAccess(const Settings& settings);
-    ~PhonebookAccess();
-    PhonebookAccess(const PhonebookAccess&) = delete;
-    PhonebookAccess& operator=(const PhonebookAccess&) = delete;
+    // changes: where this book's changes are said and the program's other
+    // books' heard, so that the directory follows them; may be null.
+    explicit PhonebookAccess(const Settings& settings, PhonebookChanges* changes = nullptr,
+                             QObject* parent = nullptr);
+    ~PhonebookAccess() override;
 
     // Null when the history could not be opened; problem() says why.
     PhonebookStore* store() { return m_store.get(); }
@@ -29,7 +33,14 @@ public:
     // German; also set when the store opened after moving a damaged file aside.
     const QString& problem() const { return m_problem; }
 
+signals:
+    // The book changed, through this access or another, and directory()
+    // holds the new names.
+    void namesChanged();
+
 private:
+    void readNamesAgain();
+
     // In this order: the store goes before the connection it uses.
     std::unique_ptr<HistoryDatabase> m_database;
     std::unique_ptr<PhoneNumberReader> m_reader;

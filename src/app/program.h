@@ -11,6 +11,7 @@
 #include "monitor.h"
 #include "monitor_call_sink.h"
 #include "pbx_config.h"
+#include "phonebook_changes.h"
 #include "progress_relay.h"
 #include "program_state.h"
 #include "receiver.h"
@@ -79,6 +80,8 @@ public:
     Charges& charges() { return m_charges; }
     CapiListener& capi() { return m_capi; }
     DebugLog& debugLog() { return m_debugLog; }
+    // Said whenever a window changed the phone book; the names shown elsewhere follow.
+    PhonebookChanges& phonebookChanges() { return m_phonebookChanges; }
     // Where the ISDN card is reached; tests hand in a card of their own.
     void setCapiBackendFactory(CapiListener::BackendFactory factory) { m_capi.setBackendFactory(std::move(factory)); }
     // Whether the system is one where the ISDN card may crash it (Windows XP
@@ -165,6 +168,7 @@ private:
     PbxConfig m_config;
     Charges m_charges;
     AppointmentSchedule m_termine;
+    PhonebookChanges m_phonebookChanges;
     QTimer m_timTerminCall;
     QTimer m_timMinute;
     QTimer m_reopen;

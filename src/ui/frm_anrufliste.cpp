@@ -315,6 +315,11 @@ void frm_anrufliste::setDirectory(const NumberDirectory* directory)
         applyFilter();
 }
 
+void frm_anrufliste::directoryChanged()
+{
+    setDirectory(m_directory);
+}
+
 void frm_anrufliste::dateChoiceChosen()
 {
     const RangeRow& row = kRanges[static_cast<std::size_t>(m_dateChoice->currentIndex())];

@@ -49,6 +49,9 @@ public:
 public slots:
     // A call was finished or missed: it shows at the top once it is stored.
     void expectNewCalls();
+    // The directory's names changed (the phone book was edited): the cells
+    // and a search by name follow.
+    void directoryChanged();
 
 signals:
     void filterChanged(const tarvo::CallFilter& filter);

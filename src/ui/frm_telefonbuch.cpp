@@ -2,11 +2,12 @@
 
 #include "phonebook_access.h"
 #include "phonebook_entry_dialog.h"
-#include "phonebook_import.h"
+#include "phonebook_importer.h"
 #include "phonebook_store.h"
 #include "prompts.h"
 
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -52,10 +53,12 @@ QString chooseInDialog(QWidget* parent)
 
 } // namespace
 
-frm_telefonbuch::frm_telefonbuch(const Settings& settings, Prompts& prompts, QWidget* parent)
+frm_telefonbuch::frm_telefonbuch(const Settings& settings, PhonebookChanges* changes, Prompts& prompts,
+                                 QWidget* parent)
     : QWidget(parent, Qt::Window)
     , m_prompts(prompts)
-    , m_book(std::make_unique<PhonebookAccess>(settings))
+    , m_book(std::make_unique<PhonebookAccess>(settings, changes))
+    , m_import(new PhonebookImporter(settings, changes, this))
     , m_table(new QTableWidget(0, int(kColumns.size()), this))
     , m_status(new QLabel(this))
     , m_editEntry(editInDialog)
@@ -76,6 +79,7 @@ frm_telefonbuch::frm_telefonbuch(const Settings& settings, Prompts& prompts, QWi
     m_table->setSelectionMode(QAbstractItemView::SingleSelection);
     m_table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(m_table, &QTableWidget::cellDoubleClicked, this, &frm_telefonbuch::editEntry);
+    connect(m_import, &PhonebookImporter::finished, this, &frm_telefonbuch::importFinished);
     m_status->setObjectName(QStringLiteral("lbl_status"));
     m_status->setWordWrap(true);
 
@@ -102,8 +106,7 @@ frm_telefonbuch::frm_telefonbuch(const Settings& settings, Prompts& prompts, QWi
     resize(640, 420);
 
     if (!m_book->store()) {
-        for (QPushButton* button : m_buttons)
-            button->setEnabled(false);
+        enableButtons(false);
         showStatus(m_book->problem());
         return;
     }
@@ -152,7 +155,8 @@ void frm_telefonbuch::addEntryWithNumber(const QString& number)
     PhonebookEntry blank;
     if (!number.isEmpty())
         blank.numbers << number;
-    if (!m_book->store())
+    // During an import the status line says why nothing happens.
+    if (!m_book->store() || m_import->running())
         return;
     const std::optional<PhonebookEntry> entry = m_editEntry(blank, this);
     QString problem;
@@ -166,7 +170,7 @@ void frm_telefonbuch::addEntryWithNumber(const QString& number)
 void frm_telefonbuch::editEntry()
 {
     const PhonebookEntry* selected = selectedEntry();
-    if (!selected)
+    if (!selected || m_import->running())
         return;
     const std::optional<PhonebookEntry> entry = m_editEntry(*selected, this);
     QString problem;
@@ -189,17 +193,31 @@ void frm_telefonbuch::deleteEntry()
     reload();
 }
 
+void frm_telefonbuch::enableButtons(bool enabled)
+{
+    for (QPushButton* button : m_buttons)
+        button->setEnabled(enabled);
+}
+
 void frm_telefonbuch::importFile()
 {
     const QString path = m_chooseFile(this);
     if (path.isEmpty())
         return;
-    const PhonebookImport result = importPhonebookFile(path, *m_book->store());
+    // Nothing else changes the book meanwhile: the import's transaction would hold it up.
+    enableButtons(false);
+    showStatus(QStringLiteral("„%1“ wird importiert …").arg(QFileInfo(path).fileName()));
+    m_import->start(path);
+}
+
+void frm_telefonbuch::importFinished(const PhonebookImport& result)
+{
+    enableButtons(true);
+    reload();
     if (!result.problem.isEmpty()) {
         m_prompts.message(result.problem + QStringLiteral("\nEs wurde nichts übernommen."), PromptIcon::Error);
         return;
     }
-    reload();
     QString said = QStringLiteral("%1 Einträge übernommen.").arg(result.imported);
     if (result.skipped > 0)
         said += QStringLiteral(" %1 Kontakte ohne Rufnummer blieben draußen.").arg(result.skipped);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "phonebook_entry.h"
+#include "phonebook_import.h"
 
 #include <QWidget>
 #include <functional>
@@ -14,16 +15,20 @@ class QTableWidget;
 namespace tarvo {
 
 class PhonebookAccess;
+class PhonebookChanges;
+class PhonebookImporter;
 class Prompts;
 struct Settings;
 
 // "Telefonbuch": the entries of the phone book in the call history, to
 // add, change, delete and import from vCard or CSV files. Reads the book
-// again whenever it changed here.
+// again whenever it changed here. An import runs on a thread of its own;
+// meanwhile the window says so and changes nothing.
 class frm_telefonbuch : public QWidget {
     Q_OBJECT
 public:
-    frm_telefonbuch(const Settings& settings, Prompts& prompts, QWidget* parent = nullptr);
+    // changes: where the window says that it changed the book; may be null.
+    frm_telefonbuch(const Settings& settings, PhonebookChanges* changes, Prompts& prompts, QWidget* parent = nullptr);
     ~frm_telefonbuch() override;
 
     // What asks for an entry (add, change; nothing for cancel) and for the
@@ -44,11 +49,14 @@ private:
     void editEntry();
     void deleteEntry();
     void importFile();
+    void importFinished(const PhonebookImport& result);
+    void enableButtons(bool enabled);
     const PhonebookEntry* selectedEntry() const;
     void showStatus(const QString& text);
 
     Prompts& m_prompts;
     std::unique_ptr<PhonebookAccess> m_book;
+    PhonebookImporter* m_import; // a child: the window's end waits for a running import
     QList<PhonebookEntry> m_entries;
     QTableWidget* m_table;
     QLabel* m_status;

@@ -30,13 +30,6 @@ namespace tarvo {
 
 namespace {
 
-// A phone book that lives as long as the window it is made for: its
-// connection belongs to the window's thread.
-struct PhonebookForWindow : QObject {
-    PhonebookForWindow(const Settings& settings, QObject* window) : QObject(window), book(settings) {}
-    PhonebookAccess book;
-};
-
 // The three terminal dialogs edit the records in memory and hand them to
 // the one writer.
 std::function<void()> terminalWriter(Program& p)
@@ -63,7 +56,9 @@ const std::array kWindows = {
     WindowRow{"frm_protokoll",
               [](Program& p, QWidget* parent) -> QWidget* { return new frm_protokoll(p.monitor().callLog(), parent); }},
     WindowRow{"frm_telefonbuch",
-              [](Program& p, QWidget* parent) -> QWidget* { return new frm_telefonbuch(p.settings, p.prompts(), parent); }},
+              [](Program& p, QWidget* parent) -> QWidget* {
+                  return new frm_telefonbuch(p.settings, &p.phonebookChanges(), p.prompts(), parent);
+              }},
     WindowRow{"frm_eg",
               [](Program& p, QWidget* parent) -> QWidget* {
                   return new frm_eg(p.monitor().teg(), [&p] { p.monitor().clearOldTerminalCalls(); }, parent);
@@ -124,13 +119,15 @@ void followCallList(frm_anrufliste* list, frm_auswertung* report)
 }
 
 // The call list's names come from a phone book of its own, read on the
-// window's thread; its "Ins Telefonbuch aufnehmen…" opens the phone book
-// window, so it needs the registry too.
+// window's thread and again whenever the book changed; its "Ins
+// Telefonbuch aufnehmen…" opens the phone book window, so it needs the
+// registry too.
 QWidget* makeCallList(Program& p, WindowRegistry& windows, QWidget* parent)
 {
     auto* list = new frm_anrufliste(p.settings.anrufdatenbank, p.clock(), nullptr, parent);
-    auto* names = new PhonebookForWindow(p.settings, list);
-    list->setDirectory(names->book.directory());
+    auto* names = new PhonebookAccess(p.settings, &p.phonebookChanges(), list);
+    list->setDirectory(names->directory());
+    QObject::connect(names, &PhonebookAccess::namesChanged, list, &frm_anrufliste::directoryChanged);
     // The writer stores each call shortly after the monitor reports it.
     QObject::connect(&p.monitor(), &Monitor::callFinished, list, &frm_anrufliste::expectNewCalls);
     QObject::connect(&p.monitor(), &Monitor::callMissed, list, &frm_anrufliste::expectNewCalls);
@@ -145,8 +142,9 @@ QWidget* makeCallList(Program& p, WindowRegistry& windows, QWidget* parent)
 
 QWidget* makeReports(Program& p, QWidget* parent)
 {
-    auto* names = new PhonebookForWindow(p.settings, nullptr);
-    auto* report = new frm_auswertung({p.settings.anrufdatenbank, p.settings.standort, names->book.directory()}, parent);
+    // Its tables name the numbers anew each time they show figures.
+    auto* names = new PhonebookAccess(p.settings, &p.phonebookChanges());
+    auto* report = new frm_auswertung({p.settings.anrufdatenbank, p.settings.standort, names->directory()}, parent);
     names->setParent(report);
     if (parent)
         followCallList(parent->findChild<frm_anrufliste*>(QString(), Qt::FindDirectChildrenOnly), report);

@@ -520,6 +520,62 @@ private slots:
         list->findChild<QMenu*>(QStringLiteral("mnu_anruf"))->close();
     }
 
+    // An open list follows the phone book without being opened again: an
+    // entry added through the program's phone book names its number, one
+    // that the phone book window imports on a thread of its own too, and a
+    // deleted entry's name goes. A search by name finds the new name's calls.
+    void namesFollowThePhoneBook()
+    {
+        test::Fixture f;
+        Rig stored; // only its file
+        stored.window.reset();
+        f.program.settings.anrufdatenbank = stored.path;
+        f.child<QAction>(QStringLiteral("mnue_anrufliste"))->trigger();
+        auto* list = f.window.findChild<frm_anrufliste*>(QStringLiteral("frm_anrufliste"));
+        QVERIFY(list);
+        auto* model = qobject_cast<CallListModel*>(list->findChild<QTableView*>(QStringLiteral("lis_anrufe"))->model());
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 8, kLongWaitMs);
+        const auto nameOf = [model](const QString& number) {
+            for (int row = 0; row < model->rowCount(); ++row)
+                if (model->call(row).record.number == number)
+                    return model->index(row, CallListModel::Name).data().toString();
+            return QStringLiteral("no call with ") + number;
+        };
+        QCOMPARE(nameOf(QStringLiteral("0301234567")), QString());
+
+        PhonebookAccess book(f.program.settings, &f.program.phonebookChanges());
+        QVERIFY2(book.store(), qPrintable(book.problem()));
+        QString problem;
+        const std::optional<qint64> id = book.store()->add(
+            {0, QStringLiteral("Müller GmbH"), {QStringLiteral("+49 30 1234567")}, {}}, &problem);
+        QVERIFY2(id, qPrintable(problem));
+        QTRY_COMPARE_WITH_TIMEOUT(nameOf(QStringLiteral("0301234567")), QStringLiteral("Müller GmbH"), kLongWaitMs);
+
+        // Nothing is called Meier yet.
+        auto* search = list->findChild<QLineEdit*>(QStringLiteral("txt_suche"));
+        search->setText(QStringLiteral("Meier"));
+        QTRY_VERIFY_WITH_TIMEOUT(model->filter().text == QStringLiteral("Meier") && !model->fetching(), kLongWaitMs);
+        QCOMPARE(model->rowCount(), 0);
+        const QString file = f.dir.filePath(QStringLiteral("kontakte.vcf"));
+        QFile vcard(file);
+        QVERIFY(vcard.open(QIODevice::WriteOnly));
+        vcard.write("BEGIN:VCARD\nVERSION:3.0\nFN:Lager Meier\nTEL:089 555\nEND:VCARD\n");
+        vcard.close();
+        f.child<QAction>(QStringLiteral("mnue_telefonbuch"))->trigger();
+        auto* phonebook = f.window.findChild<frm_telefonbuch*>(QStringLiteral("frm_telefonbuch"));
+        QVERIFY(phonebook);
+        phonebook->setFileChooser([file](QWidget*) { return file; });
+        QTest::mouseClick(phonebook->findChild<QPushButton*>(QStringLiteral("but_importieren")), Qt::LeftButton);
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 2, kLongWaitMs); // the incoming call and the missed one
+        QCOMPARE(nameOf(QStringLiteral("089555")), QStringLiteral("Lager Meier"));
+
+        search->clear();
+        QTRY_COMPARE_WITH_TIMEOUT(model->rowCount(), 8, kLongWaitMs);
+        QVERIFY2(book.store()->remove(*id, &problem), qPrintable(problem));
+        QTRY_COMPARE_WITH_TIMEOUT(nameOf(QStringLiteral("0301234567")), QString(), kLongWaitMs);
+        QCOMPARE(nameOf(QStringLiteral("089555")), QStringLiteral("Lager Meier"));
+    }
+
     // The Auswertung counts what the list shows, whichever window opens first.
     void theReportsFollowTheListsFilter()
     {
