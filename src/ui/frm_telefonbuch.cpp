@@ -128,7 +128,9 @@ void frm_telefonbuch::reload()
     for (int r = 0; r < m_entries.size(); ++r)
         for (int c = 0; c < int(kColumns.size()); ++c)
             m_table->setItem(r, c, new QTableWidgetItem(kColumns[std::size_t(c)].text(m_entries[r])));
+    // Names and numbers readable whole; the note takes what is left.
     m_table->resizeColumnToContents(0);
+    m_table->resizeColumnToContents(1);
     showStatus(m_entries.size() == 1 ? QStringLiteral("1 Eintrag")
                                      : QStringLiteral("%1 Einträge").arg(m_entries.size()));
 }
@@ -218,8 +220,11 @@ void frm_telefonbuch::importFinished(const PhonebookImport& result)
         m_prompts.message(result.problem + QStringLiteral("\nEs wurde nichts übernommen."), PromptIcon::Error);
         return;
     }
-    QString said = QStringLiteral("%1 Einträge übernommen.").arg(result.imported);
-    if (result.skipped > 0)
+    QString said = result.imported == 1 ? QStringLiteral("1 Eintrag übernommen.")
+                                        : QStringLiteral("%1 Einträge übernommen.").arg(result.imported);
+    if (result.skipped == 1)
+        said += QStringLiteral(" 1 Kontakt ohne Rufnummer blieb draußen.");
+    else if (result.skipped > 1)
         said += QStringLiteral(" %1 Kontakte ohne Rufnummer blieben draußen.").arg(result.skipped);
     m_prompts.message(said, PromptIcon::Information);
 }

@@ -155,6 +155,12 @@ private slots:
         QVERIFY2(b.f.prompts.messages.last().contains(QStringLiteral("Zeile 6:")), qPrintable(b.f.prompts.messages.last()));
         QCOMPARE(b.table->rowCount(), 2);
         QCOMPARE(b.status(), QStringLiteral("2 Einträge"));
+
+        b.importBytes("BEGIN:VCARD\nVERSION:3.0\nFN:Emil\nTEL:0221 555\nEND:VCARD\n"
+                      "BEGIN:VCARD\nVERSION:3.0\nFN:Frieda\nEND:VCARD\n");
+        QCOMPARE(b.f.prompts.messages.last(),
+                 QStringLiteral("1 Eintrag übernommen. 1 Kontakt ohne Rufnummer blieb draußen."));
+        QCOMPARE(b.table->rowCount(), 3);
     }
 
     // The click returns while the file is still unreadable, so the import
