@@ -58,6 +58,16 @@ qsizetype takeRecordOf(const pbxsim::PlayedCall& call, const test::CentsPerUnit&
     return -1;
 }
 
+// What is left at a terminal, for the message of a call that found no record.
+QString recordsAt(const QList<CallRecord>& records, int terminal)
+{
+    QStringList texts;
+    for (const CallRecord& r : records)
+        if (r.terminal == terminal)
+            texts << QStringLiteral("%1 %2 %3 s %4").arg(callKindName(r.kind), r.number).arg(r.durationSeconds).arg(r.cost.format(4, QLatin1Char('.')));
+    return texts.join(QStringLiteral(", "));
+}
+
 } // namespace
 
 class TestE2eHistory : public QObject {
@@ -174,11 +184,13 @@ private slots:
         QStringList unmatched;
         for (const pbxsim::PlayedCall& call : series.played())
             if (takeRecordOf(call, cents, stored) < 0 && unmatched.size() < 5)
-                unmatched << QStringLiteral("call %1 at %2: %3 units, %4 ms")
+                unmatched << QStringLiteral("call %1 at %2: %3 units, %4 ms, %5 (left at that terminal: %6)")
                                  .arg(call.index + 1)
                                  .arg(call.terminal + 21)
                                  .arg(call.units)
-                                 .arg(call.talkMs);
+                                 .arg(call.talkMs)
+                                 .arg(QString::fromLatin1(call.outgoing ? call.digits : QByteArray("in")),
+                                      recordsAt(stored, call.terminal + 21));
         QVERIFY2(unmatched.isEmpty(), qPrintable(unmatched.join(QStringLiteral("; "))));
         QVERIFY2(stored.isEmpty(), qPrintable(QStringLiteral("%1 records more than calls").arg(stored.size())));
 
