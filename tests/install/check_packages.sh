@@ -66,8 +66,10 @@ appstreamcli validate-tree --no-net "$unpacked" >/dev/null
 ! readelf --section-headers "$unpacked/usr/bin/tarvo" | grep -q '\.symtab' || fail "tarvo is not stripped"
 
 # Debian's own checks: no error and no warning on either package; the
-# informational tags are listed for the record.
-if ! tags=$(lintian --fail-on error,warning --display-info "$app" "$sim" 2>&1); then
+# informational tags are listed for the record. Its notice that it runs as
+# root (as in CI) is no finding.
+if ! tags=$(lintian --fail-on error,warning --display-info "$app" "$sim" \
+            2> >(grep -v 'running with root privileges' >&2)); then
     echo "$tags" >&2
     fail "lintian found errors or warnings"
 fi
