@@ -70,7 +70,7 @@ grep -q "<release version=\"$version\"" "$app/$metainfo" || fail "the descriptio
 licence=$(sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' "$app/$metainfo")
 for package in tarvo tarvo-pbxsim; do
     doc=$scratch/$package/usr/share/doc/$package
-    newest=$(gzip -dc "$doc/changelog.gz" | head -1)
+    newest=$(gzip -dc "$doc/changelog.gz" | sed -n 1p)
     [[ $newest == "$package ($version) "* ]] || fail "$package's changelog begins with \"$newest\", not $version"
     grep -qx "License: $licence" "$doc/copyright" || fail "$package's copyright does not name $licence"
     grep -qx "Copyright: [0-9-]* Die Tarvo-Entwickler" "$doc/copyright" || fail "$package's copyright names no holder"
