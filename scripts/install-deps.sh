@@ -5,15 +5,15 @@
 #     run      build and run Tarvo and the simulator (the demo, the benchmarks)
 #     test     the test build and everything the test suite calls
 #     fuzz     clang and libFuzzer for the fuzz targets
-#     package  the Debian packages and their checks
+#     package  the Debian packages and their checks (lintian among them)
 set -euo pipefail
 
 run=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core
      qt6-translations-l10n libcapi20-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
      qt6-charts-dev libqt6opengl6-dev libphonenumber-dev)
-test=("${run[@]}" mold scdoc desktop-file-utils appstream systemd dbus postgresql poppler-utils)
+test=("${run[@]}" mold scdoc man-db desktop-file-utils appstream systemd dbus postgresql poppler-utils)
 fuzz=("${run[@]}" clang libfuzzer-14-dev)
-package=("${run[@]}" scdoc desktop-file-utils appstream dpkg-dev)
+package=("${run[@]}" scdoc desktop-file-utils appstream dpkg-dev lintian)
 
 jobs=("$@")
 [[ ${#jobs[@]} -eq 0 ]] && jobs=(run test fuzz package)

@@ -3,7 +3,8 @@
 # like the package (usr/...), then checks that every file is where the
 # desktop looks for it, that neither part holds the other's files, and that
 # the desktop entry and the software-centre description pass the desktop's
-# own validators.
+# own validators; each package has Debian's copyright and changelog, and its
+# man pages render without warnings.
 #   check_install.sh BUILD_DIR SCRATCH_DIR [with-man]
 set -euo pipefail
 build=$1
@@ -26,11 +27,13 @@ icon_dirs=(scalable/apps/tarvo.svg 48x48/apps/tarvo.png 256x256/apps/tarvo.png)
 unit=lib/systemd/system/tarvo-monitor.service
 expected=(bin/tarvo "$desktop" "$metainfo" "${icon_dirs[@]/#/share/icons/hicolor/}"
           "$unit" share/doc/tarvo/examples/tarvo.conf share/doc/tarvo/examples/tarvo-bericht.service
-          share/doc/tarvo/examples/tarvo-bericht.timer)
-expected_sim=(bin/tarvo-pbxsim)
+          share/doc/tarvo/examples/tarvo-bericht.timer share/doc/tarvo/copyright share/doc/tarvo/changelog.gz)
+expected_sim=(bin/tarvo-pbxsim share/doc/tarvo-pbxsim/copyright share/doc/tarvo-pbxsim/changelog.gz)
+man_pages=(share/man/man1/tarvo.1.gz share/man/de/man1/tarvo.1.gz)
+man_pages_sim=(share/man/man1/tarvo-pbxsim.1.gz)
 if [[ $with_man == with-man ]]; then
-    expected+=(share/man/man1/tarvo.1)
-    expected_sim+=(share/man/man1/tarvo-pbxsim.1)
+    expected+=("${man_pages[@]}")
+    expected_sim+=("${man_pages_sim[@]}")
 fi
 for file in "${expected[@]}"; do
     [[ -f $app/$file ]] || fail "tarvo: $file missing"
@@ -43,10 +46,10 @@ done
 
 # Neither package holds the other's files (both would claim them).
 [[ ! -e $app/bin/tarvo-pbxsim ]] || fail "tarvo holds bin/tarvo-pbxsim"
-for file in bin/tarvo share/applications share/metainfo share/icons lib share/man/man1/tarvo.1; do
+for file in bin/tarvo share/applications share/metainfo share/icons lib share/man/man1/tarvo.1.gz share/man/de; do
     [[ ! -e $sim/$file ]] || fail "tarvo-pbxsim holds $file"
 done
-[[ ! -e $app/share/man/man1/tarvo-pbxsim.1 ]] || fail "tarvo holds the simulator's man page"
+[[ ! -e $app/share/man/man1/tarvo-pbxsim.1.gz ]] || fail "tarvo holds the simulator's man page"
 
 # The entry starts the installed program and shows the installed icon.
 exec_name=$(sed -n 's/^Exec=\([^ ]*\).*/\1/p' "$app/$desktop")
@@ -61,6 +64,26 @@ exec_start=$(sed -n 's/^ExecStart=\([^ ]*\).*/\1/p' "$app/$unit")
 # The description names the version being installed.
 version=$(sed -n 's/^CMAKE_PROJECT_VERSION:STATIC=//p' "$build/CMakeCache.txt")
 grep -q "<release version=\"$version\"" "$app/$metainfo" || fail "the description's release is not $version"
+
+# Each package's changelog begins with the version being installed, and its
+# copyright names the licence the description names and who holds it.
+licence=$(sed -n 's|.*<project_license>\(.*\)</project_license>.*|\1|p' "$app/$metainfo")
+for package in tarvo tarvo-pbxsim; do
+    doc=$scratch/$package/usr/share/doc/$package
+    newest=$(gzip -dc "$doc/changelog.gz" | sed -n 1p)
+    [[ $newest == "$package ($version) "* ]] || fail "$package's changelog begins with \"$newest\", not $version"
+    grep -qx "License: $licence" "$doc/copyright" || fail "$package's copyright does not name $licence"
+    grep -qx "Copyright: [0-9-]* Die Tarvo-Entwickler" "$doc/copyright" || fail "$package's copyright names no holder"
+done
+
+# The man pages render without a warning from man or groff, as lintian
+# checks them (the German one in UTF-8 too).
+if [[ $with_man == with-man ]]; then
+    for page in "${man_pages[@]/#/$app/}" "${man_pages_sim[@]/#/$sim/}"; do
+        warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l -Tutf8 -Z "$page" 2>&1 >/dev/null)
+        [[ -z $warnings ]] || fail "$page: $warnings"
+    done
+fi
 
 desktop-file-validate "$app/$desktop"
 # validate-tree also checks that the description's launchable entry is installed.

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the two Debian packages with scripts/package.sh and checks what a
 # user would get from them: each package's files, the dependencies worked
-# out from the programs, and that the desktop files inside still validate.
+# out from the programs, that the desktop files inside still validate, and
+# that lintian finds no error or warning (its informational tags printed).
 # Not part of the ctest suite: it builds build-release/ (a few minutes).
 #   tests/install/check_packages.sh
 set -euo pipefail
@@ -38,8 +39,12 @@ expect_files "$app" usr/bin/tarvo \
     usr/share/doc/tarvo/examples/tarvo.conf \
     usr/share/doc/tarvo/examples/tarvo-bericht.service \
     usr/share/doc/tarvo/examples/tarvo-bericht.timer \
-    usr/share/man/man1/tarvo.1
-expect_files "$sim" usr/bin/tarvo-pbxsim usr/share/man/man1/tarvo-pbxsim.1
+    usr/share/doc/tarvo/copyright \
+    usr/share/doc/tarvo/changelog.gz \
+    usr/share/man/man1/tarvo.1.gz \
+    usr/share/man/de/man1/tarvo.1.gz
+expect_files "$sim" usr/bin/tarvo-pbxsim usr/share/man/man1/tarvo-pbxsim.1.gz \
+    usr/share/doc/tarvo-pbxsim/copyright usr/share/doc/tarvo-pbxsim/changelog.gz
 
 for field in Package Version Depends Description; do
     [[ -n $(dpkg-deb -f "$app" "$field") ]] || fail "$app: no $field"
@@ -59,4 +64,16 @@ desktop-file-validate "$unpacked/usr/share/applications/de.holmbrek.Tarvo.deskto
 appstreamcli validate-tree --no-net "$unpacked" >/dev/null
 # Stripped: no symbol table left (the build itself keeps debug information).
 ! readelf --section-headers "$unpacked/usr/bin/tarvo" | grep -q '\.symtab' || fail "tarvo is not stripped"
+
+# Debian's own checks: no error and no warning on either package; the
+# informational tags are listed for the record. Its notice that it runs as
+# root (as in CI) is no finding.
+if ! tags=$(lintian --fail-on error,warning --display-info "$app" "$sim" \
+            2> >(grep -v 'running with root privileges' >&2)); then
+    echo "$tags" >&2
+    fail "lintian found errors or warnings"
+fi
+echo "lintian: no errors or warnings${tags:+; informational:}"
+[[ -z $tags ]] || echo "$tags" | sed 's/^/  /'
+
 echo "packages checked: $app $sim"

@@ -1,5 +1,6 @@
-// Every option a program's --help lists is described in its man page, and
-// --help runs on a machine with no display and no settings.
+// Every option a program's --help lists is described in its man pages (the
+// German one too), and --help runs on a machine with no display and no
+// settings.
 #include <QFile>
 #include <QProcess>
 #include <QRegularExpression>
@@ -52,6 +53,7 @@ private slots:
         QTest::addColumn<QString>("program");
         QTest::addColumn<QString>("page");
         QTest::newRow("tarvo") << QStringLiteral(TARVO_PATH) << QStringLiteral("tarvo.1.scd");
+        QTest::newRow("tarvo, German") << QStringLiteral(TARVO_PATH) << QStringLiteral("tarvo.de.1.scd");
         QTest::newRow("tarvo-pbxsim") << QStringLiteral(TARVO_PBXSIM_PATH) << QStringLiteral("tarvo-pbxsim.1.scd");
     }
 
