@@ -71,6 +71,7 @@ Program::Program(const Clock& clock, Prompts& prompts, SettingsBackend& settings
             [this] { m_monitor.setCardListening(m_capi.isListening()); });
     connect(&m_capi, &CapiListener::cardLost, this, &Program::isdnCardLost);
     connect(&m_capi, &CapiListener::cardBack, this, &Program::isdnCardBack);
+    connect(&m_capi, &CapiListener::cardUnavailable, this, &Program::isdnCardUnavailable);
     connect(&m_receiver, &Receiver::received, this,
             [this](const Bytes8& bytes) { m_debugLog.logReceived(bytes, m_clock.now()); });
     connect(&m_receiver, &Receiver::unknownMessage, this, [this] {
@@ -256,6 +257,13 @@ void Program::isdnCardBack()
                                         "angezeigt.");
     m_debugLog.write(text);
     m_prompts.notice(text, PromptIcon::Information);
+}
+
+void Program::isdnCardUnavailable(const QString& reason)
+{
+    const QString text = QStringLiteral("ISDN-Karte: %1 Anrufer werden daher nicht angezeigt.").arg(reason);
+    m_debugLog.write(text);
+    m_prompts.notice(text, PromptIcon::Warning);
 }
 
 void Program::loadAppointments()

@@ -133,6 +133,7 @@ private:
     void startIsdnCard();
     void isdnCardLost(const QString& reason);
     void isdnCardBack();
+    void isdnCardUnavailable(const QString& reason);
     void loadAppointments();
     void carryOutAppointment(TerminAktion aktion);
 

@@ -65,14 +65,19 @@ public:
     // Why the card is gone for good (its peer vanished or spoke nonsense);
     // empty while it may still work.
     virtual QString lostReason() const { return {}; }
+
+    // Why no card can be reached on this machine at all (its CAPI library
+    // is missing or incomplete), as one German sentence; empty where a
+    // card may merely be absent.
+    virtual QString unavailableReason() const { return {}; }
 };
 
 // Receives the lines a CAPI library writes about itself.
 using CapiTrace = std::function<void(const QString& line)>;
 
 // The backend for this machine: the simulated card when TARVO_CAPI_SOCKET
-// names a socket, else the platform's CAPI library (one that always answers
-// "not installed" where the program was built without one).
+// names a socket, else the platform's CAPI library, loaded when the card
+// first registers.
 std::unique_ptr<CapiBackend> makeCapiBackend(const CapiTrace& trace);
 
 } // namespace tarvo

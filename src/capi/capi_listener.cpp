@@ -33,11 +33,23 @@ bool CapiListener::start()
         startListening();
         return true;
     }
-    // A card that is not there at all stays silent; one that registered and
-    // was lost at once is said and tried again.
+    // A card that is not there at all stays silent, unless nothing on this
+    // machine could reach one; one that registered and was lost at once is
+    // said and tried again.
     if (m_registered)
         loseCard(m_backend->lostReason());
+    else
+        sayUnavailable();
     return false;
+}
+
+void CapiListener::sayUnavailable()
+{
+    const QString reason = m_backend->unavailableReason();
+    if (reason.isEmpty() || reason == m_saidUnavailable)
+        return;
+    m_saidUnavailable = reason;
+    emit cardUnavailable(reason);
 }
 
 bool CapiListener::signOn()
@@ -59,6 +71,7 @@ bool CapiListener::signOn()
 
 void CapiListener::startListening()
 {
+    m_saidUnavailable.clear();
     setListening(true);
     m_timCapi.start();
 }

@@ -47,7 +47,8 @@ public:
     void setBackendFactory(BackendFactory makeBackend) { m_makeBackend = std::move(makeBackend); }
 
     // Registers and starts listening; false (and the lamp stays red) when
-    // the card does not register.
+    // the card does not register. A machine that cannot reach any card is
+    // said (cardUnavailable), a card that is merely absent is not.
     bool start();
     // Gives the registration back, if there is one.
     void stop();
@@ -73,6 +74,9 @@ signals:
     // again every retry interval, quietly, until cardBack.
     void cardLost(const QString& reason);
     void cardBack();
+    // Said once when start() finds no way to reach a card at all (its CAPI
+    // library is missing); said again only after a card was reached.
+    void cardUnavailable(const QString& reason);
 
 private:
     void handle(std::span<const std::uint8_t> message);
@@ -85,6 +89,7 @@ private:
     // Registers and puts the LISTEN_REQ; false when either finds no card.
     bool signOn();
     void startListening();
+    void sayUnavailable();
     void retry();
     std::uint16_t applId16() const { return static_cast<std::uint16_t>(m_applId); }
 
@@ -100,6 +105,7 @@ private:
     bool m_registered = false;
     bool m_listening = false;
     AnrufInfo m_anrufInfo;
+    QString m_saidUnavailable; // the reason cardUnavailable gave last
 };
 
 } // namespace tarvo

@@ -1,10 +1,9 @@
 #include "dll_capi_backend.h"
 
-
 namespace tarvo {
 
 DllCapiBackend::DllCapiBackend()
-    : m_library(QStringLiteral("capi2032"))
+    : m_library(QStringLiteral("capi2032.dll"), QStringLiteral("Treiber der ISDN-Karte"))
 {
 }
 
@@ -12,16 +11,13 @@ bool DllCapiBackend::load()
 {
     if (m_register)
         return true;
-    if (!m_library.load())
-        return false;
-    m_register = reinterpret_cast<Register>(m_library.resolve("CAPI_REGISTER"));
-    m_release = reinterpret_cast<Release>(m_library.resolve("CAPI_RELEASE"));
-    m_put = reinterpret_cast<Put>(m_library.resolve("CAPI_PUT_MESSAGE"));
-    m_get = reinterpret_cast<Get>(m_library.resolve("CAPI_GET_MESSAGE"));
-    if (m_register && m_release && m_put && m_get)
-        return true;
-    m_register = nullptr;
-    return false;
+    Register registerApplication = nullptr;
+    const bool loaded = m_library.load() && m_library.resolve("CAPI_REGISTER", registerApplication)
+        && m_library.resolve("CAPI_RELEASE", m_release) && m_library.resolve("CAPI_PUT_MESSAGE", m_put)
+        && m_library.resolve("CAPI_GET_MESSAGE", m_get);
+    if (loaded)
+        m_register = registerApplication;
+    return loaded;
 }
 
 unsigned DllCapiBackend::capiRegister(const CapiRegistration& registration, unsigned& applId)

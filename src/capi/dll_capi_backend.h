@@ -1,8 +1,7 @@
 #pragma once
 
 #include "capi_backend.h"
-
-#include <QLibrary>
+#include "capi_library.h"
 
 // The DLL's entry points use the Windows API calling convention.
 #if defined(_WIN32) && !defined(_WIN64)
@@ -23,6 +22,7 @@ public:
     unsigned putMessage(unsigned applId, std::span<const std::uint8_t> message) override;
     unsigned getMessage(unsigned applId, std::span<const std::uint8_t>& message) override;
     unsigned release(unsigned applId) override;
+    QString unavailableReason() const override { return m_library.problem(); }
 
 private:
     using Register = unsigned(TARVO_CAPI_CALL*)(unsigned, unsigned, unsigned, unsigned, unsigned*);
@@ -32,8 +32,8 @@ private:
 
     bool load();
 
-    QLibrary m_library;
-    // Resolved by load(); null until then or when the DLL is missing.
+    CapiLibrary m_library;
+    // Resolved by load(); m_register stays null until all are there.
     Register m_register = nullptr;
     Release m_release = nullptr;
     Put m_put = nullptr;

@@ -2,10 +2,13 @@
 
 #include <QByteArray>
 
+// Only for the types of the entry points: the library itself is loaded at
+// run time.
 #include <capi20.h>
 #include <capi_debug.h>
 
 #include <cstdio>
+#include <type_traits>
 
 namespace tarvo {
 
@@ -30,8 +33,9 @@ int traceLine(const char* file, int line, const char* function, const char* form
 
 } // namespace
 
-LibCapiBackend::LibCapiBackend(CapiTrace trace)
+LibCapiBackend::LibCapiBackend(CapiTrace trace, const QString& fileName)
     : m_trace(std::move(trace))
+    , m_library(fileName, QStringLiteral("Paket libcapi20-3"))
 {
 }
 
@@ -41,31 +45,58 @@ LibCapiBackend::~LibCapiBackend()
         g_trace = nullptr;
 }
 
+bool LibCapiBackend::load()
+{
+    // A table that disagrees with the library's headers would call it wrongly.
+    static_assert(std::is_same_v<decltype(m_capi.registerApplication), decltype(&capi20_register)>);
+    static_assert(std::is_same_v<decltype(m_capi.release), decltype(&capi20_release)>);
+    static_assert(std::is_same_v<decltype(m_capi.putMessage), decltype(&capi20_put_message)>);
+    static_assert(std::is_same_v<decltype(m_capi.getMessage), decltype(&capi20_get_message)>);
+    static_assert(std::is_same_v<decltype(m_capi.registerDebugPrint), decltype(&register_dbg_vprintf)>);
+    if (m_loaded)
+        return true;
+    m_loaded = m_library.load() && m_library.resolve("capi20_register", m_capi.registerApplication)
+        && m_library.resolve("capi20_release", m_capi.release)
+        && m_library.resolve("capi20_put_message", m_capi.putMessage)
+        && m_library.resolve("capi20_get_message", m_capi.getMessage)
+        && m_library.resolve("register_dbg_vprintf", m_capi.registerDebugPrint);
+    if (!m_loaded && m_trace)
+        m_trace(m_library.problem() + QLatin1Char(' ') + m_library.loaderError());
+    return m_loaded;
+}
+
 unsigned LibCapiBackend::capiRegister(const CapiRegistration& registration, unsigned& applId)
 {
+    if (!load())
+        return capi::kNotInstalled;
     // Before the first call: the library reports while it looks for drivers.
     g_trace = &m_trace;
-    register_dbg_vprintf(traceLine);
+    m_capi.registerDebugPrint(traceLine);
     // libcapi20 sizes its message buffer itself.
-    return capi20_register(registration.maxLogicalConnection, registration.maxBDataBlocks,
-                           registration.maxBDataLen, &applId);
+    return m_capi.registerApplication(registration.maxLogicalConnection, registration.maxBDataBlocks,
+                                      registration.maxBDataLen, &applId);
 }
 
 unsigned LibCapiBackend::putMessage(unsigned applId, std::span<const std::uint8_t> message)
 {
-    return capi::putCopy(message, [applId](unsigned char* copy) { return capi20_put_message(applId, copy); });
+    if (!m_loaded)
+        return capi::kIllegalApplication;
+    return capi::putCopy(message, [this, applId](unsigned char* copy) { return m_capi.putMessage(applId, copy); });
 }
 
 unsigned LibCapiBackend::getMessage(unsigned applId, std::span<const std::uint8_t>& message)
 {
+    message = {};
+    if (!m_loaded)
+        return capi::kIllegalApplication;
     unsigned char* buffer = nullptr;
-    const unsigned result = capi20_get_message(applId, &buffer);
+    const unsigned result = m_capi.getMessage(applId, &buffer);
     return capi::takeFetched(result, buffer, message);
 }
 
 unsigned LibCapiBackend::release(unsigned applId)
 {
-    return capi20_release(applId);
+    return m_loaded ? m_capi.release(applId) : capi::kIllegalApplication;
 }
 
 } // namespace tarvo

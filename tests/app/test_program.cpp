@@ -4,6 +4,7 @@
 #include "os_version.h"
 #include "fake_capi_backend.h"
 #include "fake_serial_device.h"
+#include "library_capi_backend.h"
 #include "program.h"
 #include "prompts.h"
 #include "settings_backend.h"
@@ -52,7 +53,10 @@ struct Fixture {
     Program& start()
     {
         program = std::make_unique<Program>(clock, prompts, *backend, device, timings);
-        program->setCapiBackendFactory(test::fakeCapiFactory(capiCard));
+        if (capiBackend)
+            program->setCapiBackendFactory(capiBackend);
+        else
+            program->setCapiBackendFactory(test::fakeCapiFactory(capiCard));
         if (windowsXp)
             program->setWindowsXpCheck([] { return true; });
         program->startup(ui);
@@ -76,6 +80,7 @@ struct Fixture {
     test::FakeSerialDevice device;
     test::RecordingStartupUi ui{device};
     test::FakeCapiCard capiCard;
+    CapiListener::BackendFactory capiBackend; // else one for capiCard
     bool windowsXp = false;
     std::unique_ptr<Program> program;
 };
@@ -549,6 +554,26 @@ private slots:
             QCOMPARE(f.capiCard.put.value(0), capi::listenReq(quint16(f.capiCard.applId)));
             QCOMPARE(seen.last(), QStringLiteral("after saving"));
         }
+    }
+
+    // Without libcapi20 the card's lamp stays red and the reason is said
+    // once; the PBX is monitored all the same.
+    void aMissingCapiLibraryIsSaidOnce()
+    {
+        Fixture f;
+        f.storeSettings({{"ComPort", "1"}, {"Protokolldatei", " "}, {"ISDN-Karte", "True"}});
+        f.answerReadiness();
+        f.capiBackend = [] { return std::make_unique<LibCapiBackend>(CapiTrace{}, "libcapi20-fehlt.so.3"); };
+        Program& p = f.start();
+        QVERIFY(!p.capi().isListening());
+        QCOMPARE(f.prompts.notices,
+                 QStringList({"ISDN-Karte: Die CAPI-Bibliothek libcapi20-fehlt.so.3 ist nicht installiert "
+                              "(Paket libcapi20-3). Anrufer werden daher nicht angezeigt."}));
+        QVERIFY(f.prompts.messages.isEmpty());
+        QVERIFY(p.state.readiness.bereit20);
+        QVERIFY(f.writtenAfterHandshake().startsWith(kDiagOn));
+        p.shutdown();
+        QCOMPARE(f.prompts.notices.size(), 1);
     }
 
     // Only where the card may crash the system: asked once, until answered No.

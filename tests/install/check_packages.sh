@@ -55,6 +55,9 @@ for library in libqt6widgets6 libqt6serialport6 libqt6charts6 qt6-qpa-plugins li
     [[ $depends == *"$library"* ]] || fail "tarvo does not depend on $library: $depends"
 done
 [[ $(dpkg-deb -f "$sim" Depends) == *libqt6core6* ]] || fail "tarvo-pbxsim does not depend on libqt6core6"
+# The ISDN card is optional: libcapi20 is loaded at run time, so only recommended.
+[[ $depends != *libcapi20* ]] || fail "tarvo depends on libcapi20: $depends"
+[[ $(dpkg-deb -f "$app" Recommends) == *libcapi20-3* ]] || fail "tarvo does not recommend libcapi20-3"
 dpkg-deb -f "$app" Description | grep -q "überwacht" || fail "the description has no German part"
 
 unpacked=$(mktemp -d)
