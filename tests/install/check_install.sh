@@ -25,8 +25,8 @@ icon_dirs=(scalable/apps/tarvo.svg 48x48/apps/tarvo.png 256x256/apps/tarvo.png)
 
 unit=lib/systemd/system/tarvo-monitor.service
 expected=(bin/tarvo "$desktop" "$metainfo" "${icon_dirs[@]/#/share/icons/hicolor/}"
-          "$unit" share/doc/tarvo/examples/tarvo.conf share/doc/tarvo/examples/tarvo-bericht.service
-          share/doc/tarvo/examples/tarvo-bericht.timer)
+          "$unit" share/tarvo/tarvo.conf.example share/doc/tarvo/examples/tarvo.conf
+          share/doc/tarvo/examples/tarvo-bericht.service share/doc/tarvo/examples/tarvo-bericht.timer)
 expected_sim=(bin/tarvo-pbxsim)
 if [[ $with_man == with-man ]]; then
     expected+=(share/man/man1/tarvo.1)
