@@ -35,6 +35,7 @@ expect_files "$app" usr/bin/tarvo \
     usr/share/icons/hicolor/scalable/apps/tarvo.svg \
     usr/share/icons/hicolor/48x48/apps/tarvo.png \
     usr/share/icons/hicolor/256x256/apps/tarvo.png \
+    usr/share/tarvo/tarvo.conf.example \
     usr/share/doc/tarvo/examples/tarvo.conf \
     usr/share/doc/tarvo/examples/tarvo-bericht.service \
     usr/share/doc/tarvo/examples/tarvo-bericht.timer \
@@ -60,3 +61,4 @@ appstreamcli validate-tree --no-net "$unpacked" >/dev/null
 # Stripped: no symbol table left (the build itself keeps debug information).
 ! readelf --section-headers "$unpacked/usr/bin/tarvo" | grep -q '\.symtab' || fail "tarvo is not stripped"
 echo "packages checked: $app $sim"
+tests/install/check_hardening.sh "$app" "$sim" && tests/install/check_maintainer_scripts.sh "$app"
