@@ -98,7 +98,10 @@ echo "dpkg: installed $old_version, upgraded to $new_version, reinstalled, remov
 
 # --- The calls with systemd running, in a scratch root -------------------
 root=$scratch/root
-mkdir -p "$root/bin" "$root/usr/bin" "$root/scripts" "$root/state"
+chroot=$(command -v chroot)
+mkdir -p "$root/bin" "$root/usr/bin" "$root/scripts" "$root/state" "$root/dev"
+# The scripts silence the helpers into /dev/null: a plain file does here.
+: >"$root/dev/null"
 cp "$(readlink -f /bin/sh)" "$root/bin/sh"
 # The shell's libraries, at the paths it looks for them.
 for library in $(ldd /bin/sh | grep -o '/[^ ]*'); do
@@ -134,7 +137,7 @@ calls_of() {
     local call
     for call in "$@"; do
         # shellcheck disable=SC2086 # the script's arguments are words
-        env -i PATH=/usr/bin:/bin chroot "$root" /bin/sh /scripts/$call \
+        env -i PATH=/usr/bin:/bin "$chroot" "$root" /bin/sh /scripts/$call \
             || fail "$call exited with $? (systemd $systemd, record $state)"
     done
     cat "$root/calls"
@@ -183,7 +186,7 @@ deb-systemd-helper update-state $u
 EOF_CALLS
 expect_calls "removal without systemd" absent enabled "prerm remove" "postrm remove" </dev/null
 for script in postinst prerm postrm; do
-    ! env -i PATH=/usr/bin:/bin chroot "$root" /bin/sh "/scripts/$script" nonsense 2>/dev/null \
+    ! env -i PATH=/usr/bin:/bin "$chroot" "$root" /bin/sh "/scripts/$script" nonsense 2>/dev/null \
         || fail "$script accepts an unknown argument"
 done
 echo "maintainer scripts: the calls of install, upgrade, removal and purge as Debian's helpers make them"
