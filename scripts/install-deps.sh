@@ -13,7 +13,10 @@ run=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev fonts-d
      qt6-charts-dev libqt6opengl6-dev libphonenumber-dev)
 test=("${run[@]}" mold scdoc man-db desktop-file-utils appstream systemd dbus postgresql poppler-utils)
 fuzz=("${run[@]}" clang libfuzzer-14-dev)
-package=("${run[@]}" scdoc desktop-file-utils appstream dpkg-dev lintian)
+# lintian: the package check. devscripts: hardening-check. systemd and
+# init-system-helpers: the maintainer-script check enables the unit as an
+# admin would and lets the package's scripts record and purge its links.
+package=("${run[@]}" scdoc desktop-file-utils appstream dpkg-dev lintian devscripts systemd init-system-helpers)
 
 jobs=("$@")
 [[ ${#jobs[@]} -eq 0 ]] && jobs=(run test fuzz package)

@@ -120,16 +120,20 @@ int runMonthReport(int argc, char* argv[], const tarvo::ProgramOptions& options)
 }
 
 // One port a line, the stable by-id name first, as the options offer them.
-int printSerialPorts()
+// The port list ends with the line for the settings the admin is writing:
+// those named by --settings, otherwise the always-on monitor's.
+int printSerialPorts(const tarvo::ProgramOptions& options)
 {
     const std::vector<tarvo::SerialPortEntry> ports = tarvo::systemSerialPorts();
     if (ports.empty()) {
         QTextStream(stderr) << "Keine seriellen Schnittstellen gefunden.\n";
         return 0;
     }
+    const QString settingsFile =
+        options.settingsFile.isEmpty() ? QStringLiteral("/etc/tarvo/tarvo.conf") : options.settingsFile;
     QTextStream out(stdout);
-    for (const tarvo::SerialPortEntry& port : ports)
-        out << tarvo::portListLine(port) << '\n';
+    for (const QString& line : tarvo::portListReport(ports, settingsFile))
+        out << line << '\n';
     return 0;
 }
 
@@ -183,7 +187,7 @@ int main(int argc, char* argv[])
             return 1;
         options = *read;
         if (options.listPorts)
-            return printSerialPorts();
+            return printSerialPorts(options);
         if (options.importLog || options.exportCsv)
             return runHistoryCommand(options);
         if (options.headless)

@@ -26,6 +26,21 @@ QString portListLine(const SerialPortEntry& port)
     return details.isEmpty() ? name : QStringLiteral("%1 (%2)").arg(name, details.join(QStringLiteral(", ")));
 }
 
+QString settingsLineFor(const SerialPortEntry& port)
+{
+    return QStringLiteral("ComDevice=") + preferredPortName(port);
+}
+
+QStringList portListReport(const std::vector<SerialPortEntry>& ports, const QString& settingsFile)
+{
+    QStringList lines;
+    for (const SerialPortEntry& port : ports)
+        lines << portListLine(port);
+    if (!ports.empty())
+        lines << QStringLiteral("In %1 unter [General] eintragen: %2").arg(settingsFile, settingsLineFor(ports.front()));
+    return lines;
+}
+
 QString stableNameFor(const QString& device, const QString& byIdDir)
 {
     const QString target = QFileInfo(device).canonicalFilePath();

@@ -26,6 +26,15 @@ QString preferredPortName(const SerialPortEntry& port);
 // The preferred name followed by what tells the adapters apart.
 QString portListLine(const SerialPortEntry& port);
 
+// The settings line that makes `port` the program's port ("COM n" is then
+// that device whatever n is): ComDevice= and its preferred name.
+QString settingsLineFor(const SerialPortEntry& port);
+
+// What --list-ports prints: a line per port, then where to put the settings
+// line of the first one (settingsFile, in its [General] group). Empty for
+// no ports.
+QStringList portListReport(const std::vector<SerialPortEntry>& ports, const QString& settingsFile);
+
 // The first link (by name) in byIdDir that leads to device; empty if none.
 QString stableNameFor(const QString& device, const QString& byIdDir);
 

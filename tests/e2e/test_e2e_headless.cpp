@@ -447,8 +447,9 @@ private slots:
         QVERIFY(tarvo.readAllStandardOutput().isEmpty());
     }
 
-    // --list-ports needs no display: each line names a device file, or
-    // standard error says there is none.
+    // --list-ports needs no display: each line names a device file and the
+    // last one the settings line for the first, or standard error says
+    // there is none.
     void listPortsWithoutDisplay()
     {
         QProcess tarvo;
@@ -459,10 +460,16 @@ private slots:
         QCOMPARE(tarvo.exitCode(), 0);
         const QStringList lines = QString::fromUtf8(tarvo.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
         const QString err = QString::fromUtf8(tarvo.readAllStandardError());
-        if (lines.isEmpty())
+        if (lines.isEmpty()) {
             QVERIFY2(err.contains(QStringLiteral("Keine seriellen Schnittstellen gefunden.")), qPrintable(err));
-        for (const QString& line : lines)
+            return;
+        }
+        QVERIFY2(lines.size() >= 2, qPrintable(lines.join(u'|')));
+        for (const QString& line : lines.first(lines.size() - 1))
             QVERIFY2(line.startsWith(QStringLiteral("/dev/")), qPrintable(line));
+        const QString firstPort = lines.front().section(u' ', 0, 0);
+        QCOMPARE(lines.back(),
+                 QStringLiteral("In /etc/tarvo/tarvo.conf unter [General] eintragen: ComDevice=") + firstPort);
     }
 
         // --debuglog: from the first readiness answer on, every message read is a

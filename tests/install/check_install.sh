@@ -26,8 +26,9 @@ icon_dirs=(scalable/apps/tarvo.svg 48x48/apps/tarvo.png 256x256/apps/tarvo.png)
 
 unit=lib/systemd/system/tarvo-monitor.service
 expected=(bin/tarvo "$desktop" "$metainfo" "${icon_dirs[@]/#/share/icons/hicolor/}"
-          "$unit" share/doc/tarvo/examples/tarvo.conf share/doc/tarvo/examples/tarvo-bericht.service
-          share/doc/tarvo/examples/tarvo-bericht.timer share/doc/tarvo/copyright share/doc/tarvo/changelog.gz)
+          "$unit" share/tarvo/tarvo.conf.example share/doc/tarvo/examples/tarvo.conf
+          share/doc/tarvo/examples/tarvo-bericht.service share/doc/tarvo/examples/tarvo-bericht.timer
+          share/doc/tarvo/copyright share/doc/tarvo/changelog.gz)
 expected_sim=(bin/tarvo-pbxsim share/doc/tarvo-pbxsim/copyright share/doc/tarvo-pbxsim/changelog.gz)
 man_pages=(share/man/man1/tarvo.1.gz share/man/de/man1/tarvo.1.gz)
 man_pages_sim=(share/man/man1/tarvo-pbxsim.1.gz)

@@ -36,6 +36,7 @@ expect_files "$app" usr/bin/tarvo \
     usr/share/icons/hicolor/scalable/apps/tarvo.svg \
     usr/share/icons/hicolor/48x48/apps/tarvo.png \
     usr/share/icons/hicolor/256x256/apps/tarvo.png \
+    usr/share/tarvo/tarvo.conf.example \
     usr/share/doc/tarvo/examples/tarvo.conf \
     usr/share/doc/tarvo/examples/tarvo-bericht.service \
     usr/share/doc/tarvo/examples/tarvo-bericht.timer \
@@ -80,3 +81,4 @@ echo "lintian: no errors or warnings${tags:+; informational:}"
 [[ -z $tags ]] || echo "$tags" | sed 's/^/  /'
 
 echo "packages checked: $app $sim"
+tests/install/check_hardening.sh "$app" "$sim" && tests/install/check_maintainer_scripts.sh "$app"

@@ -38,6 +38,8 @@ struct PseudoTerminal {
 
 } // namespace
 
+Q_DECLARE_METATYPE(std::vector<SerialPortEntry>)
+
 class TestSerialPorts : public QObject {
     Q_OBJECT
 
@@ -71,6 +73,34 @@ private slots:
                                    serialNumber};
         QCOMPARE(portListLine(port), line);
         QCOMPARE(preferredPortName(port), stableName.isEmpty() ? port.device : stableName);
+    }
+
+    // --list-ports ends with the settings line for the first port listed,
+    // by its stable name where it has one, and says which file it goes in.
+    void reportEndsWithTheFirstPortsSettingsLine_data()
+    {
+        QTest::addColumn<std::vector<SerialPortEntry>>("ports");
+        QTest::addColumn<QStringList>("report");
+        const QString byId = QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0");
+        const SerialPortEntry usb{QStringLiteral("/dev/ttyUSB0"), byId, QStringLiteral("FT232R USB UART"),
+                                  QStringLiteral("FTDI"), QString()};
+        const SerialPortEntry onboard{QStringLiteral("/dev/ttyS0"), QString(), QString(), QString(), QString()};
+        const QString where = QStringLiteral("In /etc/tarvo/tarvo.conf unter [General] eintragen: ");
+        QTest::newRow("none: nothing to put anywhere") << std::vector<SerialPortEntry>{} << QStringList();
+        QTest::newRow("an adapter: its stable name")
+            << std::vector<SerialPortEntry>{usb}
+            << QStringList{portListLine(usb), where + QStringLiteral("ComDevice=") + byId};
+        QTest::newRow("two: the first, by its device")
+            << std::vector<SerialPortEntry>{onboard, usb}
+            << QStringList{portListLine(onboard), portListLine(usb),
+                           where + QStringLiteral("ComDevice=/dev/ttyS0")};
+    }
+
+    void reportEndsWithTheFirstPortsSettingsLine()
+    {
+        QFETCH(std::vector<SerialPortEntry>, ports);
+        QFETCH(QStringList, report);
+        QCOMPARE(portListReport(ports, QStringLiteral("/etc/tarvo/tarvo.conf")), report);
     }
 
     // A by-id directory as udev makes it: relative links, two of them to one
