@@ -3,8 +3,10 @@
 # done without systemd: an unprivileged user, the unit's UMask= and
 # Environment= with the state folder in a scratch place, settings it may
 # not write, no network, a /proc of its own processes only and no memory
-# both writable and executable. The simulated PBX makes one call; the
-# call log, the call history and the debug log must land in the state folder,
+# both writable and executable. The simulated PBX makes two calls, the
+# incoming one's caller told by the simulated ISDN card over its Unix
+# socket, which the private network leaves reachable. The call log, the
+# call history and the debug log must land in the state folder,
 # readable by nobody but the user and its group, with nothing said on
 # standard error. The system call filter and the device list are systemd's
 # alone and are not tried here.
@@ -41,6 +43,7 @@ ComPort=1
 ComDevice=$scratch/run/pbx
 Protokoll=True
 Protokolldatei=$state/anrufe.log
+ISDN-Karte=True
 
 [Start]
 LoadKonf_Anlage=True
@@ -50,14 +53,18 @@ ShowInfo=False
 Minimize=False
 EOF
 cp "$settings" "$scratch/tarvo.conf.before"
-echo "0 out 25 via 2 dial 77 tone talk 0.2" > "$scratch/call.txt"
+cat > "$scratch/calls.txt" <<EOF
+0 out 25 via 2 dial 77 tone talk 0.2
+2 in 1 ring 22 after 1 answer 22 talk 0.2 from 0301234567
+EOF
 
 # The simulator under the same user, so that its pseudo-terminal is the
 # monitor's to open.
-setpriv --reuid="$user" --regid="$user" --clear-groups "$pbxsim" --link "$scratch/run/pbx" --script "$scratch/call.txt" > /dev/null &
+setpriv --reuid="$user" --regid="$user" --clear-groups "$pbxsim" --link "$scratch/run/pbx" --capi "$scratch/run/capi" \
+    --script "$scratch/calls.txt" > /dev/null &
 sim=$!
 i=0
-until [ -e "$scratch/run/pbx" ]; do
+until [ -e "$scratch/run/pbx" ] && [ -e "$scratch/run/capi" ]; do
     i=$((i + 1))
     [ "$i" -le 100 ] || { echo "the simulator did not start"; exit 1; }
     sleep 0.1
@@ -76,17 +83,18 @@ mount -t proc -o subset=pid,hidepid=invisible proc /proc
 umask $umask_value
 cd "$state"
 exec setpriv --reuid=$user --regid=$user --clear-groups \
-    env -i PATH=/usr/bin:/bin HOME=/ STATE_DIRECTORY="$state" ASAN_OPTIONS=detect_leaks=0 $environment \
+    env -i PATH=/usr/bin:/bin HOME=/ STATE_DIRECTORY="$state" TARVO_CAPI_SOCKET="$scratch/run/capi" ASAN_OPTIONS=detect_leaks=0 $environment \
     "$deny_write_execute" "$tarvo" --headless --debuglog --settings "$settings"
 EOF
 unshare --mount --net sh "$scratch/inside.sh" > "$scratch/out" 2> "$scratch/err" &
 monitor=$!
 
 i=0
-until [ -s "$state/anrufe.log" ]; do
+logged_calls() { if [ -f "$state/anrufe.log" ]; then wc -l < "$state/anrufe.log"; else echo 0; fi; }
+until [ "$(logged_calls)" -ge 2 ]; do
     i=$((i + 1))
     if [ "$i" -gt 300 ] || ! kill -0 "$monitor" 2>/dev/null; then
-        echo "no call in the call log; the monitor said:"
+        echo "not both calls in the call log; the monitor said:"
         cat "$scratch/err"
         exit 1
     fi
@@ -108,7 +116,7 @@ for file in anrufe.log anrufe.sqlite Tarvo/tarvo.deb; do
     [ "$owner" = "$user" ] || fail "$file belongs to $owner, not to the service's user"
 done
 cmp -s "$settings" "$scratch/tarvo.conf.before" || fail "the settings file was changed"
-grep -q . "$scratch/out" || fail "nothing on standard output, where each call goes to the journal"
+grep -q 'Anruf: 0301234567$' "$scratch/out" || fail "no caller from the ISDN card on standard output (the journal)"
 if grep -E '^(Fehler|Warnung):' "$scratch/err" > /dev/null; then
     fail "the monitor complained:"
     cat "$scratch/err"
