@@ -16,6 +16,8 @@
 #include "settings_backend.h"
 #include "startup_ui.h"
 #include "termination_signals.h"
+#include "web_user_commands.h"
+#include "web_users_file.h"
 
 #include <QApplication>
 #include <QGuiApplication>
@@ -94,6 +96,18 @@ int runHistoryCommand(const tarvo::ProgramOptions& options)
     if (options.importLog)
         return tarvo::importLogsCommand(options.importFiles, *place, out, err, ::isatty(STDERR_FILENO) == 1);
     return tarvo::exportCsvCommand(*options.exportCsv, *place, err);
+}
+
+// --web-benutzer and --web-benutzer-loeschen: the web interface's users
+// file beside the settings file this run uses.
+int runWebUserCommand(const tarvo::ProgramOptions& options)
+{
+    QTextStream out(stdout);
+    QTextStream err(stderr);
+    const QString usersFile = tarvo::webUsersFileBeside(settingsStore(options)->location());
+    if (options.webUser)
+        return tarvo::addWebUserCommand(*options.webUser, usersFile, STDIN_FILENO, out, err);
+    return tarvo::removeWebUserCommand(*options.removeWebUser, usersFile, out, err);
 }
 
 // --bericht: the PDF is painted with QtGui, which wants a platform for its
@@ -190,6 +204,8 @@ int main(int argc, char* argv[])
             return printSerialPorts(options);
         if (options.importLog || options.exportCsv)
             return runHistoryCommand(options);
+        if (options.webUser || options.removeWebUser)
+            return runWebUserCommand(options);
         if (options.headless)
             return runHeadless(app, options);
     }

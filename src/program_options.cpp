@@ -90,11 +90,24 @@ std::optional<ProgramOptions> readProgramOptions(const QCoreApplication& app)
         QStringLiteral("Den Kostenbericht des MONATs (JJJJ-MM oder MM.JJJJ) für diesen Standort als PDF in die "
                        "danach genannte Datei schreiben und beenden."),
         QStringLiteral("MONAT"));
+    const QCommandLineOption webUser(QStringLiteral("web-benutzer"),
+        QStringLiteral("Den Benutzer NAME der Weboberfläche anlegen oder ihm ein neues Passwort und eine Rolle geben "
+                       "und beenden. Fragt zweimal nach dem Passwort, ohne es anzuzeigen; ist die Standardeingabe "
+                       "kein Terminal, werden die beiden Passwortzeilen von ihr gelesen. Die Benutzer stehen in "
+                       "der Datei \"webbenutzer\" neben der Einstellungsdatei."),
+        QStringLiteral("NAME"));
+    const QCommandLineOption role(QStringLiteral("rolle"),
+        QStringLiteral("Für --web-benutzer: \"lesen\" (nur ansehen, die Vorgabe) oder \"schalten\" (auch die "
+                       "Anlage schalten)."),
+        QStringLiteral("ROLLE"));
+    const QCommandLineOption removeWebUser(QStringLiteral("web-benutzer-loeschen"),
+        QStringLiteral("Den Benutzer NAME der Weboberfläche löschen und beenden."), QStringLiteral("NAME"));
     parser.addOption(settings);
     parser.addOption(headless);
     parser.addOption(debuglog);
     parser.addOption(listPorts);
-    for (const QCommandLineOption& option : {importLog, exportCsv, monthReport, from, until, terminal, site})
+    for (const QCommandLineOption& option :
+         {importLog, exportCsv, monthReport, from, until, terminal, site, webUser, role, removeWebUser})
         parser.addOption(option);
     addToolkitOptions(parser);
 
@@ -125,6 +138,14 @@ std::optional<ProgramOptions> readProgramOptions(const QCoreApplication& app)
             return std::nullopt;
         }
     }
+    if (parser.isSet(role) && !parser.isSet(webUser)) {
+        refuse(QStringLiteral("--rolle gilt nur mit --web-benutzer."));
+        return std::nullopt;
+    }
+    if (parser.isSet(webUser) && parser.isSet(removeWebUser)) {
+        refuse(QStringLiteral("--web-benutzer und --web-benutzer-loeschen gehen nicht zusammen."));
+        return std::nullopt;
+    }
     ProgramOptions options;
     options.settingsFile = parser.value(settings);
     options.headless = parser.isSet(headless);
@@ -138,6 +159,10 @@ std::optional<ProgramOptions> readProgramOptions(const QCoreApplication& app)
                                           parser.value(terminal), parser.value(site)};
     if (parser.isSet(monthReport))
         options.monthReport = MonthReportRequest{parser.value(monthReport), words.value(0)};
+    if (parser.isSet(webUser))
+        options.webUser = WebUserRequest{parser.value(webUser), parser.value(role)};
+    if (parser.isSet(removeWebUser))
+        options.removeWebUser = parser.value(removeWebUser);
     return options;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "history_commands.h"
+#include "web_user_commands.h"
 
 #include <QString>
 #include <QStringList>
@@ -20,6 +21,8 @@ struct ProgramOptions {
     QStringList importFiles;            // the words after --import-log
     std::optional<ExportRequest> exportCsv;
     std::optional<MonthReportRequest> monthReport; // --bericht MONAT DATEI
+    std::optional<WebUserRequest> webUser;         // --web-benutzer NAME [--rolle ROLLE]
+    std::optional<QString> removeWebUser;          // --web-benutzer-loeschen NAME
 };
 
 // Reads the command line of `app`, which must not be a window-system
