@@ -25,8 +25,17 @@ struct Rig {
 
     Run tarvo(const QStringList& arguments, const QByteArray& input = {})
     {
+        return tarvoWithout(QStringList{QStringLiteral("--settings"), settings} + arguments, input);
+    }
+    // Without --settings: the user's own settings, in a configuration
+    // folder of the test's own.
+    Run tarvoWithout(const QStringList& arguments, const QByteArray& input = {})
+    {
         QProcess process;
-        process.start(QStringLiteral(TARVO_PATH), QStringList{QStringLiteral("--settings"), settings} + arguments);
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_CONFIG_HOME"), dir.filePath(QStringLiteral("config")));
+        process.setProcessEnvironment(env);
+        process.start(QStringLiteral(TARVO_PATH), arguments);
         process.write(input);
         process.closeWriteChannel();
         if (!process.waitForFinished(60000))
@@ -135,6 +144,40 @@ private slots:
         QCOMPARE(run.status, 1);
         QVERIFY2(run.err.contains(message), qPrintable(run.err));
         QCOMPARE(rig.fileContent(), before);
+    }
+
+    void usersOfTheUsersOwnSettings()
+    {
+        Rig rig;
+        const Run run = rig.tarvoWithout({QStringLiteral("--web-benutzer"), QStringLiteral("anna")}, "pw\npw\n");
+        QVERIFY2(run.status == 0, qPrintable(run.err));
+        QVERIFY(QFile::exists(rig.dir.filePath(QStringLiteral("config/Holmbrek/webbenutzer"))));
+        QVERIFY(!QFile::exists(rig.usersFile));
+    }
+
+    void wrongCommandLine_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("role alone") << QStringList{QStringLiteral("--rolle"), QStringLiteral("lesen")}
+                                    << QStringLiteral("--rolle gilt nur mit --web-benutzer.");
+        QTest::newRow("add and delete") << QStringList{QStringLiteral("--web-benutzer"), QStringLiteral("anna"),
+                                                       QStringLiteral("--web-benutzer-loeschen"),
+                                                       QStringLiteral("anna")}
+                                        << QStringLiteral("gehen nicht zusammen");
+        QTest::newRow("no name") << QStringList{QStringLiteral("--web-benutzer-loeschen")}
+                                 << QStringLiteral("web-benutzer-loeschen");
+    }
+
+    void wrongCommandLine()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(QString, message);
+        Rig rig;
+        const Run run = rig.tarvo(arguments);
+        QCOMPARE(run.status, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY(!QFile::exists(rig.usersFile));
     }
 
     // Lines the admin damaged by hand are not silently dropped by a rewrite.
