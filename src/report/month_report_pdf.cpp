@@ -55,6 +55,14 @@ public:
     }
     double lineHeight() const { return QFontMetricsF(m_painter.font(), m_painter.device()).height(); }
 
+    // A section's heading and the room below it.
+    void heading(const QString& text, double roomBelow)
+    {
+        setFont(13, true);
+        line(text);
+        skip(roomBelow);
+    }
+
     void line(const QString& text)
     {
         m_painter.drawText(QRectF(0, m_y, m_width, lineHeight()), Qt::AlignLeft | Qt::AlignVCenter, text);
@@ -137,9 +145,7 @@ bool writeMonthReportPdf(const MonthReport& report, const QLocale& locale, const
                   .arg(madeAt.toString(QStringLiteral("dd.MM.yyyy")), madeAt.toString(QStringLiteral("HH:mm"))));
     page.skip(8);
 
-    page.setFont(13, true);
-    page.line(QStringLiteral("Anrufe und Kosten je Endgerät"));
-    page.skip(2);
+    page.heading(QStringLiteral("Anrufe und Kosten je Endgerät"), 2);
     page.setFont(10, true);
     QStringList headings;
     for (const Column& column : kColumns)
@@ -154,9 +160,7 @@ bool writeMonthReportPdf(const MonthReport& report, const QLocale& locale, const
     page.tableRow(rowTexts(QStringLiteral("Summe"), report.totals, locale));
     page.skip(12);
 
-    page.setFont(13, true);
-    page.line(QStringLiteral("Kosten je Endgerät"));
-    page.skip(3);
+    page.heading(QStringLiteral("Kosten je Endgerät"), 3);
     page.setFont(8, false);
     BarChartLook look;
     look.tickText = [&locale](double euros) {
