@@ -11,12 +11,16 @@ namespace {
 
 struct QuickRange {
     const char* name;
+    const char* caption; // as the call list's choice says it
     DateChoice choice;
 };
 const std::array kQuickRanges = {
-    QuickRange{"heute", DateChoice::Today},         QuickRange{"gestern", DateChoice::Yesterday},
-    QuickRange{"woche", DateChoice::ThisWeek},      QuickRange{"monat", DateChoice::ThisMonth},
-    QuickRange{"vormonat", DateChoice::LastMonth},  QuickRange{"jahr", DateChoice::ThisYear},
+    QuickRange{"heute", "Heute", DateChoice::Today},
+    QuickRange{"gestern", "Gestern", DateChoice::Yesterday},
+    QuickRange{"woche", "Diese Woche", DateChoice::ThisWeek},
+    QuickRange{"monat", "Dieser Monat", DateChoice::ThisMonth},
+    QuickRange{"vormonat", "Letzter Monat", DateChoice::LastMonth},
+    QuickRange{"jahr", "Dieses Jahr", DateChoice::ThisYear},
 };
 
 constexpr int kFirstTerminal = 21;
@@ -91,6 +95,14 @@ std::optional<Refusal> readKind(const QUrlQuery& query, CallFilter& filter)
 }
 
 } // namespace
+
+QList<QuickRangeName> quickRangeNames()
+{
+    QList<QuickRangeName> names;
+    for (const QuickRange& range : kQuickRanges)
+        names.append({QLatin1String(range.name), QString::fromUtf8(range.caption)});
+    return names;
+}
 
 QString formValue(const QUrlQuery& query, const QString& key)
 {

@@ -3,6 +3,7 @@
 #include "call_filter.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
 #include <QUrlQuery>
 #include <optional>
@@ -27,5 +28,12 @@ QString formValue(const QUrlQuery& query, const QString& key);
 //              book's numberEndings for it where it has a directory
 // A bad value gives nullopt and a German sentence in problem (if given).
 std::optional<CallFilter> callFilterFromQuery(const QUrlQuery& query, QDate today, QString* problem);
+
+// The values of zeitraum with their German captions, for a form's choice.
+struct QuickRangeName {
+    QString name;
+    QString caption;
+};
+QList<QuickRangeName> quickRangeNames();
 
 } // namespace tarvo
