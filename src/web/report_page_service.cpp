@@ -70,7 +70,9 @@ void ReportPageService::monthPdf(const QUrlQuery& query, QObject* context, PdfDo
         rest.removeAllQueryItems(QLatin1String(key));
     std::optional<CallFilter> filter = callFilterFromQuery(rest, m_clock.now().date(), &problem);
     if (!month)
-        problem = QStringLiteral("„%1“ ist kein gültiger Monat (z. B. 2026-03).").arg(monthText);
+        problem = monthText.isEmpty()
+            ? QStringLiteral("Der Monat fehlt (z. B. 2026-03).")
+            : QStringLiteral("„%1“ ist kein gültiger Monat (z. B. 2026-03).").arg(monthText);
     if (!month || !filter) {
         later(context, [done = std::move(done), problem] { done(QByteArray(), QString(), problem); });
         return;

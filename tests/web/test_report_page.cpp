@@ -256,7 +256,7 @@ private slots:
         QTest::addColumn<QString>("problem");
         QTest::newRow("month 13") << "monat=2026-13" << "„2026-13“ ist kein gültiger Monat (z. B. 2026-03).";
         QTest::newRow("a word") << "monat=M%C3%A4rz" << "„März“ ist kein gültiger Monat (z. B. 2026-03).";
-        QTest::newRow("none") << "" << "„“ ist kein gültiger Monat (z. B. 2026-03).";
+        QTest::newRow("none") << "geraet=21" << "Der Monat fehlt (z. B. 2026-03).";
         QTest::newRow("bad terminal") << "monat=2026-02&geraet=2" << "Das Endgerät „2“ gibt es nicht (21 bis 28).";
     }
     void badMonthIsRefused()
