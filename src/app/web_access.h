@@ -8,7 +8,9 @@ class QTextStream;
 
 namespace tarvo {
 
+class PhonebookAccess;
 class Program;
+class ReportPageService;
 class ProgramDayNight;
 class ProgramLiveFeed;
 class WebServer;
@@ -46,6 +48,8 @@ private:
     QTextStream* m_err;
     std::unique_ptr<ProgramLiveFeed> m_live;
     std::unique_ptr<ProgramDayNight> m_dayNight;
+    std::unique_ptr<PhonebookAccess> m_names;
+    std::unique_ptr<ReportPageService> m_reports;
     std::unique_ptr<WebServer> m_server;
 };
 
