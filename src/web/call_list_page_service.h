@@ -36,7 +36,8 @@ public:
 
     // done gets the page's body (UTF-8 HTML, the German reason on a bad
     // query or a store failure) later on this thread, unless context has
-    // been destroyed meanwhile (then never). A null context never stops it.
+    // been destroyed meanwhile (then never). A null context never stops it;
+    // destroying the service drops what it has not answered yet.
     void render(const QUrlQuery& query, QObject* context, std::function<void(QByteArray bodyHtml)> done);
 
     // The query's filter with the phone book's numbers for its search text,

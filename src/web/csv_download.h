@@ -14,8 +14,9 @@ namespace tarvo {
 // The CSV of a filter's calls for the browser, newest first, in the form a
 // German spreadsheet reads: made a piece at a time on a thread of its own,
 // each piece only when the GUI side asks for it, so a million calls never
-// sit in memory and never hold up the GUI thread. At most the piece handed
-// over and the next one exist at once. Destroying this object mid-way (the
+// sit in memory and never hold up the GUI thread. A piece is made only
+// when one is asked for: a server that asks after writing each one holds
+// at most that one and the next. Destroying this object mid-way (the
 // browser went away) stops the making soon and frees everything.
 class CsvDownload : public QObject {
     Q_OBJECT
