@@ -10,7 +10,8 @@ set -euo pipefail
 
 run=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev fonts-dejavu-core
      qt6-translations-l10n libcapi20-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
-     qt6-charts-dev libqt6opengl6-dev libphonenumber-dev libsodium-dev)
+     qt6-charts-dev libqt6opengl6-dev libphonenumber-dev libsodium-dev qt6-httpserver-dev
+     qt6-websockets-dev)
 test=("${run[@]}" mold scdoc man-db desktop-file-utils appstream systemd dbus postgresql poppler-utils)
 fuzz=("${run[@]}" clang libfuzzer-14-dev)
 # lintian: the package check. devscripts: hardening-check. systemd and

@@ -6,6 +6,7 @@
 #include "german_translations.h"
 #include "headless.h"
 #include "headless_output.h"
+#include "web_access.h"
 #include "history_commands.h"
 #include "program_identity.h"
 #include "program.h"
@@ -54,8 +55,35 @@ int startThenRun(QCoreApplication& app, tarvo::Program& program, tarvo::StartupU
     return program.hasShutDown() ? program.exitStatus() : 2;
 }
 
-int runHeadless(QCoreApplication& app, const tarvo::ProgramOptions& options)
+// The arguments with the offscreen platform added: QtGui then paints
+// (the month report's PDF) without a display.
+class OffscreenArguments {
+public:
+    OffscreenArguments(int argc, char* argv[])
+    {
+        for (int i = 0; i < argc; ++i)
+            m_arguments << argv[i];
+        m_arguments << "-platform" << "offscreen";
+        for (QByteArray& argument : m_arguments)
+            m_pointers.push_back(argument.data());
+        m_count = static_cast<int>(m_pointers.size());
+    }
+    int& count() { return m_count; }
+    char** values() { return m_pointers.data(); }
+
+private:
+    QByteArrayList m_arguments;
+    std::vector<char*> m_pointers;
+    int m_count = 0;
+};
+
+// Under QtGui's offscreen platform, so the web interface can paint the
+// month report's PDF; it needs no display.
+int runHeadless(int argc, char* argv[], const tarvo::ProgramOptions& options)
 {
+    OffscreenArguments arguments(argc, argv);
+    QGuiApplication app(arguments.count(), arguments.values());
+    describeApplication(app);
     tarvo::HeadlessOutput output;
     QTextStream& out = output.out();
     QTextStream& err = output.err();
@@ -71,6 +99,8 @@ int runHeadless(QCoreApplication& app, const tarvo::ProgramOptions& options)
     }
     tarvo::CallHistoryFeed history(program.monitor(), program.settings, prompts);
     QTimer::singleShot(0, &history, &tarvo::CallHistoryFeed::start);
+    tarvo::WebAccess web(program, tarvo::WebFiles::forSettingsAt(store->location()), nullptr);
+    QTimer::singleShot(0, &web, &tarvo::WebAccess::start);
     // Standard output is the call log the user sees: whole lines, with date, duration and cost.
     program.monitor().callLog().setFullEventLines(true);
     tarvo::printEventLines(program.monitor().events(), out);
@@ -115,15 +145,8 @@ int runWebUserCommand(const tarvo::ProgramOptions& options)
 // timer on a server.
 int runMonthReport(int argc, char* argv[], const tarvo::ProgramOptions& options)
 {
-    QByteArrayList arguments;
-    for (int i = 0; i < argc; ++i)
-        arguments << argv[i];
-    arguments << "-platform" << "offscreen";
-    std::vector<char*> pointers;
-    for (QByteArray& argument : arguments)
-        pointers.push_back(argument.data());
-    int count = static_cast<int>(pointers.size());
-    QGuiApplication app(count, pointers.data());
+    OffscreenArguments arguments(argc, argv);
+    QGuiApplication app(arguments.count(), arguments.values());
     describeApplication(app);
     QTextStream err(stderr);
     const auto store = settingsStore(options);
@@ -170,6 +193,9 @@ int runWindowed(int argc, char* argv[], const tarvo::ProgramOptions& options)
         program.debugLog().enable();
     tarvo::CallHistoryFeed history(program.monitor(), program.settings, prompts);
     QTimer::singleShot(0, &history, &tarvo::CallHistoryFeed::start);
+    QTextStream webWarnings(stderr);
+    tarvo::WebAccess web(program, tarvo::WebFiles::forSettingsAt(store->location()), &webWarnings);
+    QTimer::singleShot(0, &web, &tarvo::WebAccess::start);
     tarvo::frm_main window(program);
     prompts.setParentWidget(&window);
     tarvo::TerminationSignals termination;
@@ -206,9 +232,9 @@ int main(int argc, char* argv[])
             return runHistoryCommand(options);
         if (options.webUser || options.removeWebUser)
             return runWebUserCommand(options);
-        if (options.headless)
-            return runHeadless(app, options);
     }
+    if (options.headless)
+        return runHeadless(argc, argv, options);
     if (options.monthReport)
         return runMonthReport(argc, argv, options);
     return runWindowed(argc, argv, options);

@@ -69,6 +69,7 @@ public:
     void askAndWriteEeprom();
 
     const Clock& clock() const { return m_clock; }
+    const Timings& timings() const { return m_timings; }
     Prompts& prompts() { return m_prompts; }
     Link& link() { return m_link; }
     Receiver& receiver() { return m_receiver; }

@@ -33,6 +33,11 @@ struct Settings {
     // The site's place in the telephone network, for reading numbers.
     std::int16_t landesvorwahl = 49;        // country calling code, 1..999
     QString ortsvorwahl;                    // area code without the leading 0 ("30"); empty: none
+    // The web interface.
+    QString webzugang;     // "127.0.0.1:8642", "0.0.0.0:8642"; empty: off
+    QString webzertifikat; // PEM certificate and key: only HTTPS when both are set
+    QString webschluessel;
+    std::int16_t webverbindungen = 64; // connections at most at once
 };
 
 } // namespace tarvo

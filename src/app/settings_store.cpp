@@ -158,6 +158,10 @@ void visit_values(S& s, Teg& teg, Visit&& visit)
     visit(QStringLiteral("Aufbewahrung"), bounded(s.aufbewahrung, 0, std::numeric_limits<std::int16_t>::max()));
     visit(QStringLiteral("Landesvorwahl"), bounded(s.landesvorwahl, 1, 999));
     visit(QStringLiteral("Ortsvorwahl"), areaCode(s.ortsvorwahl));
+    visit(QStringLiteral("Webzugang"), keptWhenMissing(s.webzugang));
+    visit(QStringLiteral("WebZertifikat"), keptWhenMissing(s.webzertifikat));
+    visit(QStringLiteral("WebSchluessel"), keptWhenMissing(s.webschluessel));
+    visit(QStringLiteral("WebVerbindungen"), bounded(s.webverbindungen, 1, 10000));
 }
 
 // Every value as the full path and the text it is stored as.

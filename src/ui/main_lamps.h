@@ -1,5 +1,7 @@
 #pragma once
 
+#include "lamp_readings.h"
+
 #include <QHash>
 #include <QString>
 
@@ -7,22 +9,8 @@ class QWidget;
 
 namespace tarvo {
 
-class BaseConfig;
-class CapiListener;
-class TerminalConfig;
 class LampFrame;
 class LampPair;
-class LineLamps;
-struct Readiness;
-
-// The model objects the lamps show.
-struct LampSources {
-    const Readiness& readiness;
-    const BaseConfig& baseConfig;
-    const TerminalConfig& terminalConfig;
-    const LineLamps& lines;
-    const CapiListener& capi;
-};
 
 // The main window's lamps in their two frames, "Status:" and "Amtsleitungen:".
 class MainLamps {

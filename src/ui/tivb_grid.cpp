@@ -2,6 +2,7 @@
 
 #include "accessible_text.h"
 #include "content_width.h"
+#include "path_captions.h"
 
 #include <QGridLayout>
 #include <QLabel>
@@ -11,36 +12,25 @@ namespace tarvo {
 
 namespace {
 
-// In TivbRow order. `widest` is what the row must have room for, with
-// "0" standing for the widest digit.
+// In TivbRow order (captions in kTivbRowCaptions). `widest` is what the
+// row must have room for, with "0" standing for the widest digit.
 struct GridRow {
-    const char* caption;
     const char* prefix;
     Qt::Alignment alignment;
     const char* widest;
 };
 const std::array<GridRow, kTivbRows> kRows = {{
-    {"Gerät:", "g_", Qt::AlignCenter, "00"},
-    {"Richtung:", "r_", Qt::AlignLeft | Qt::AlignVCenter, "Out"},
-    {"Wahl:", "w_", Qt::AlignLeft | Qt::AlignVCenter, nullptr}, // the longest number
-    {"Datum:", "d_", Qt::AlignLeft | Qt::AlignVCenter, "00.00.0000"},
-    {"Beginn:", "b_", Qt::AlignLeft | Qt::AlignVCenter, "00:00:00"},
-    {"Ende:", "e_", Qt::AlignLeft | Qt::AlignVCenter, "00:00:00"},
-    {"Dauer:", "dau_", Qt::AlignLeft | Qt::AlignVCenter, "00:00:00"},
+    {"g_", Qt::AlignCenter, "00"},
+    {"r_", Qt::AlignLeft | Qt::AlignVCenter, "Out"},
+    {"w_", Qt::AlignLeft | Qt::AlignVCenter, nullptr}, // the longest number
+    {"d_", Qt::AlignLeft | Qt::AlignVCenter, "00.00.0000"},
+    {"b_", Qt::AlignLeft | Qt::AlignVCenter, "00:00:00"},
+    {"e_", Qt::AlignLeft | Qt::AlignVCenter, "00:00:00"},
+    {"dau_", Qt::AlignLeft | Qt::AlignVCenter, "00:00:00"},
 }};
 
-// In path order (the paths' nummer).
-struct GridColumn {
-    const char* caption;
-    const char* suffix;
-};
-const std::array<GridColumn, TivbGrid::kColumns> kGridColumns = {{
-    {"Kanal 1", "i0"},
-    {"Kanal 2", "i1"},
-    {"Kanal 3", "i2"},
-    {"Amt 1", "a0"},
-    {"Amt 2", "a1"},
-}};
+// In path order (captions in kPathCaptions).
+const std::array<const char*, TivbGrid::kColumns> kColumnSuffixes = {"i0", "i1", "i2", "a0", "a1"};
 
 } // namespace
 
@@ -50,15 +40,15 @@ TivbGrid::TivbGrid(const Paths& paths, QWidget* parent)
 {
     auto* grid = new QGridLayout(this);
     for (int c = 0; c < kColumns; ++c) {
-        auto* header = new QLabel(QString::fromLatin1(kGridColumns[c].caption), this);
+        auto* header = new QLabel(QString::fromLatin1(kPathCaptions[c]), this);
         header->setAlignment(Qt::AlignCenter);
         grid->addWidget(header, 0, c + 1);
     }
     for (int r = 0; r < kTivbRows; ++r) {
-        grid->addWidget(new QLabel(QString::fromUtf8(kRows[r].caption), this), r + 1, 0);
+        grid->addWidget(new QLabel(QString::fromUtf8(kTivbRowCaptions[r]), this), r + 1, 0);
         for (int c = 0; c < kColumns; ++c) {
             auto* cell = new QLabel(this);
-            cell->setObjectName(QString::fromLatin1(kRows[r].prefix) + QString::fromLatin1(kGridColumns[c].suffix));
+            cell->setObjectName(QString::fromLatin1(kRows[r].prefix) + QString::fromLatin1(kColumnSuffixes[c]));
             cell->setAlignment(kRows[r].alignment);
             cell->setFrameStyle(QFrame::Panel | QFrame::Sunken);
             grid->addWidget(cell, r + 1, c + 1);
@@ -87,9 +77,9 @@ TivbGrid::TivbGrid(const Paths& paths, QWidget* parent)
 void TivbGrid::showColumn(int column)
 {
     const cla_tivb& path = *m_paths[static_cast<std::size_t>(column)];
-    const QString pathName = QString::fromLatin1(kGridColumns[column].caption);
+    const QString pathName = QString::fromLatin1(kPathCaptions[column]);
     for (int r = 0; r < kTivbRows; ++r)
-        showValue(*m_cells[column][r], pathName + QStringLiteral(", ") + withoutColon(QString::fromUtf8(kRows[r].caption)),
+        showValue(*m_cells[column][r], pathName + QStringLiteral(", ") + withoutColon(QString::fromUtf8(kTivbRowCaptions[r])),
                   path.text(static_cast<TivbRow>(r)));
 }
 

@@ -1,0 +1,84 @@
+#include "web_access.h"
+
+#include "listen_address.h"
+#include "program.h"
+#include "program_day_night.h"
+#include "program_live_feed.h"
+#include "prompts.h"
+#include "web_server.h"
+#include "web_users_file.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTextStream>
+
+namespace tarvo {
+
+WebFiles WebFiles::forSettingsAt(const QString& settingsLocation)
+{
+    WebFiles files{webUsersFileBeside(settingsLocation),
+                   QFileInfo(settingsLocation).absoluteDir().filePath(QStringLiteral("websitzungen"))};
+    // Under systemd the users file arrives as a credential (LoadCredential=),
+    // readable by the service's own user only; the sessions live in its state folder.
+    const QString credentials = qEnvironmentVariable("CREDENTIALS_DIRECTORY");
+    if (!credentials.isEmpty() && QFileInfo::exists(QDir(credentials).filePath(QStringLiteral("webbenutzer"))))
+        files.users = QDir(credentials).filePath(QStringLiteral("webbenutzer"));
+    const QString state = qEnvironmentVariable("STATE_DIRECTORY").section(QLatin1Char(':'), 0, 0);
+    if (!state.isEmpty())
+        files.sessions = QDir(state).filePath(QStringLiteral("websitzungen"));
+    return files;
+}
+
+WebAccess::WebAccess(Program& program, WebFiles files, QTextStream* err, QObject* parent)
+    : QObject(parent)
+    , m_program(program)
+    , m_files(std::move(files))
+    , m_err(err)
+{
+}
+
+WebAccess::~WebAccess() = default;
+
+void WebAccess::say(const QString& text)
+{
+    m_program.prompts().notice(text, PromptIcon::Warning);
+    if (m_err)
+        *m_err << text << Qt::endl;
+}
+
+void WebAccess::start()
+{
+    if (m_server)
+        return;
+    const Settings& settings = m_program.settings;
+    if (settings.webzugang.trimmed().isEmpty())
+        return;
+    QString problem;
+    const std::optional<ListenAddress> address = parseListenAddress(settings.webzugang, &problem);
+    if (!address) {
+        say(problem);
+        return;
+    }
+    m_live = std::make_unique<ProgramLiveFeed>(m_program);
+    m_dayNight = std::make_unique<ProgramDayNight>(m_program);
+    WebContent content{*m_live, m_dayNight.get(), {}, {}, {}, {}};
+    WebServerSetup setup;
+    setup.usersFile = m_files.users;
+    setup.sessionsFile = m_files.sessions;
+    setup.limits.maxConnections = settings.webverbindungen;
+    setup.log = [this](const QString& line) { m_program.debugLog().write(line); };
+    auto server = std::make_unique<WebServer>(content, setup);
+    if (!server->start(*address, settings.webzertifikat, settings.webschluessel, &problem)) {
+        say(problem);
+        return;
+    }
+    m_server = std::move(server);
+    const bool https = !settings.webzertifikat.isEmpty() || !settings.webschluessel.isEmpty();
+    if (!address->isLoopback() && !https)
+        say(QStringLiteral("Webzugang: Tarvo ist unter http://%1 aus dem Netz erreichbar, ohne Verschlüsselung. "
+                           "Passwörter gehen lesbar über das Netz; WebZertifikat und WebSchluessel einrichten "
+                           "oder einen Reverse-Proxy mit HTTPS davorsetzen.")
+                .arg(address->toString()));
+}
+
+} // namespace tarvo
