@@ -19,11 +19,6 @@ QString escaped(const QString& text)
     return text.toHtmlEscaped();
 }
 
-QString label(const char* field, const char* caption)
-{
-    return QStringLiteral("<label for=\"%1\">%2</label>").arg(QLatin1String(field), QString::fromUtf8(caption));
-}
-
 QString input(const char* type, const char* field, const QString& value, const QString& extra = QString())
 {
     return QStringLiteral("<input type=\"%1\" id=\"%2\" name=\"%2\" value=\"%3\"%4>")
@@ -41,9 +36,10 @@ QString select(const char* field, const QString& chosen, const QList<std::pair<Q
     return html + QStringLiteral("</select>");
 }
 
-QString field(const QString& caption, const QString& control)
+// The stylesheet sets a caption above the control it wraps.
+QString field(const char* caption, const QString& control)
 {
-    return QStringLiteral("<p class=\"feld\">%1 %2</p>").arg(caption, control);
+    return QStringLiteral("<label>%1%2</label>").arg(QString::fromUtf8(caption), control);
 }
 
 } // namespace
@@ -63,14 +59,14 @@ QString callListForm(const QUrlQuery& query, const QStringList& sites)
 
     QString html = QStringLiteral("<form class=\"filter\" method=\"get\" action=\"%1\">")
                        .arg(QLatin1String(callListQuery::kPath));
-    html += field(label("von", "Von"), input("date", "von", value("von")));
-    html += field(label("bis", "Bis"), input("date", "bis", value("bis")));
-    html += field(label("geraet", "Endgerät"), select("geraet", value("geraet").trimmed(), terminals));
-    html += field(label("art", "Art"), select("art", value("art").trimmed(), kinds));
-    html += field(label("standort", "Standort"), select("standort", value("standort"), siteOptions));
-    html += field(label("suche", "Suche"),
-                  input("search", "suche", value("suche"), QStringLiteral(" placeholder=\"Nummer, Name oder Alias\"")));
-    html += QStringLiteral("<p class=\"knoepfe\"><button type=\"submit\">Anzeigen</button></p></form>");
+    html += field("Von", input("date", "von", value("von")));
+    html += field("Bis", input("date", "bis", value("bis")));
+    html += field("Endgerät", select("geraet", value("geraet").trimmed(), terminals));
+    html += field("Art", select("art", value("art").trimmed(), kinds));
+    html += field("Standort", select("standort", value("standort"), siteOptions));
+    html += field("Suche", input("search", "suche", value("suche"),
+                                 QStringLiteral(" placeholder=\"Nummer, Name oder Alias\"")));
+    html += QStringLiteral("<button type=\"submit\">Anzeigen</button></form>");
     return html;
 }
 

@@ -9,14 +9,13 @@ namespace tarvo {
 
 namespace {
 
-const QString kHeading = QStringLiteral("<h1>Anrufliste</h1>");
-
 QString totals(const CallTotals& totals)
 {
-    QString html = QStringLiteral("<dl class=\"summen\">");
+    QString html = QStringLiteral("<p class=\"summen\">");
     for (const TotalsPart& part : totalsParts(totals))
-        html += QStringLiteral("<dt>%1</dt><dd>%2</dd>").arg(part.caption.toHtmlEscaped(), part.value.toHtmlEscaped());
-    return html + QStringLiteral("</dl>");
+        html += QStringLiteral("<span>%1: <strong>%2</strong></span>")
+                    .arg(part.caption.toHtmlEscaped(), part.value.toHtmlEscaped());
+    return html + QStringLiteral("</p>");
 }
 
 // The window hides the sites' column while the store knows just one.
@@ -34,8 +33,9 @@ QString cellTag(const char* tag, int column, const QString& text)
 QString table(const CallListPageData& data, const NumberDirectory* directory)
 {
     if (data.calls.isEmpty())
-        return QStringLiteral("<p class=\"leer\">Keine Anrufe.</p>");
-    QString html = QStringLiteral("<table class=\"anrufe\"><thead><tr>");
+        return QStringLiteral("<p class=\"meldung\">Keine Anrufe.</p>");
+    // The wrapper scrolls a wide table sideways on a phone.
+    QString html = QStringLiteral("<div class=\"tabelle\"><table class=\"anrufe\"><thead><tr>");
     for (int column = 0; column < CallListColumns::kColumns; ++column)
         if (showColumn(column, data.sites))
             html += cellTag("th", column, CallListColumns::heading(column));
@@ -48,12 +48,14 @@ QString table(const CallListPageData& data, const NumberDirectory* directory)
                 html += cellTag("td", column, CallListColumns::text(call.record, column, directory));
         html += QStringLiteral("</tr>");
     }
-    return html + QStringLiteral("</tbody></table>");
+    return html + QStringLiteral("</tbody></table></div>");
 }
 
-QString anchor(const QString& href, const char* text)
+QString anchor(const QString& href, const char* text, const QString& classes = QString())
 {
-    return QStringLiteral("<a href=\"%1\">%2</a>").arg(href.toHtmlEscaped(), QString::fromUtf8(text));
+    return QStringLiteral("<a%1 href=\"%2\">%3</a>")
+        .arg(classes.isEmpty() ? QString() : QStringLiteral(" class=\"%1\"").arg(classes), href.toHtmlEscaped(),
+             QString::fromUtf8(text));
 }
 
 // Back to the newest on any later page; on to older calls while there are.
@@ -69,29 +71,29 @@ QString pageLinks(const QUrlQuery& query, const CallListPageData& data)
                         "Ältere Anrufe");
     if (links.isEmpty())
         return QString();
-    return QStringLiteral("<nav class=\"seiten\">%1</nav>").arg(links.join(QLatin1Char(' ')));
+    return QStringLiteral("<nav class=\"blaettern\">%1</nav>").arg(links.join(QLatin1Char(' ')));
 }
 
 QString download(const QUrlQuery& query)
 {
     return QStringLiteral("<p class=\"download\">%1</p>")
         .arg(anchor(callListQuery::link(callListQuery::kCsvPath, callListQuery::filterQueryText(query)),
-                    "Als CSV herunterladen"));
+                    "Als CSV herunterladen", QStringLiteral("knopf")));
 }
 
 } // namespace
 
 QByteArray CallListPage::body(const QUrlQuery& query, const CallListPageData& data, const NumberDirectory* directory)
 {
-    return (kHeading + callListForm(query, data.sites) + totals(data.totals) + table(data, directory)
+    return (callListForm(query, data.sites) + totals(data.totals) + table(data, directory)
             + pageLinks(query, data) + download(query))
         .toUtf8();
 }
 
 QByteArray CallListPage::problemBody(const QUrlQuery& query, const QStringList& sites, const QString& problem)
 {
-    return (kHeading + callListForm(query, sites)
-            + QStringLiteral("<p class=\"fehler\">%1</p>").arg(problem.toHtmlEscaped()))
+    return (callListForm(query, sites)
+            + QStringLiteral("<p class=\"meldung\" role=\"alert\">%1</p>").arg(problem.toHtmlEscaped()))
         .toUtf8();
 }
 

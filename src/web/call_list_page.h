@@ -21,10 +21,11 @@ struct CallListPageData {
     QStringList sites;
 };
 
-// The web page "Anrufliste" (the body inside <main>): the filter form, the
-// filter's totals, a page of calls newest first with the window's columns
-// and texts, links to older calls and back to the newest, and the filter's
-// CSV download. Every text from the store or the query is escaped.
+// The web page "Anrufliste" (the body inside <main>, below the frame's
+// heading): the filter form, the filter's totals, a page of calls newest
+// first with the window's columns and texts, links to older calls and back
+// to the newest, and the filter's CSV download. Every text from the store
+// or the query is escaped.
 class CallListPage {
 public:
     static constexpr int kPageSize = 50;

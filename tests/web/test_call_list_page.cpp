@@ -59,8 +59,8 @@ struct Page {
     {
         static const QRegularExpression row(QStringLiteral("<tr( class=\"verpasst\")?>(.*?)</tr>"));
         static const QRegularExpression cell(QStringLiteral("<td[^>]*>(.*?)</td>"));
-        static const QRegularExpression total(QStringLiteral("<dt>(.*?)</dt><dd>(.*?)</dd>"));
-        static const QRegularExpression anchor(QStringLiteral("<a href=\"([^\"]*)\">(.*?)</a>"));
+        static const QRegularExpression total(QStringLiteral("<span>([^<]*): <strong>(.*?)</strong></span>"));
+        static const QRegularExpression anchor(QStringLiteral("<a(?: class=\"[^\"]*\")? href=\"([^\"]*)\">(.*?)</a>"));
         for (const QRegularExpressionMatch& r : row.globalMatch(html)) {
             QStringList cells;
             for (const QRegularExpressionMatch& c : cell.globalMatch(r.captured(2)))
@@ -85,7 +85,7 @@ struct Page {
     }
     QString problem() const
     {
-        static const QRegularExpression fehler(QStringLiteral("<p class=\"fehler\">(.*?)</p>"));
+        static const QRegularExpression fehler(QStringLiteral("<p class=\"meldung\" role=\"alert\">(.*?)</p>"));
         return plain(fehler.match(html).captured(1));
     }
 };

@@ -1,8 +1,10 @@
 // The web call list's CSV download over a SQLite file of the test's own:
 // its pieces joined are the export of the same filter, a piece is made only
-// when asked for, and the browser leaving mid-way ends it cleanly.
+// when asked for, and the browser leaving mid-way ends it cleanly; the same
+// as the answer on a socket over the loopback.
 #include "call_queries.h"
 #include "csv_download.h"
+#include "csv_download_stream.h"
 #include "csv_export.h"
 #include "history_fixture.h"
 #include "paged_calls.h"
@@ -11,6 +13,8 @@
 #include <QBuffer>
 #include <QSignalSpy>
 #include <QSqlDatabase>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -85,6 +89,42 @@ struct Reader {
             all += piece;
         return all;
     }
+};
+
+// A server on the loopback whose every connection gets the stream, and a
+// browser that reads its answer, slowly if told to.
+struct Wire {
+    QTcpServer server;
+    QTcpSocket browser;
+    QByteArray answer;
+    bool closed = false;
+
+    Wire(const QString& address, const std::optional<CallFilter>& filter, const QString& problem)
+    {
+        QObject::connect(&server, &QTcpServer::newConnection, &server, [&, address, filter, problem] {
+            while (QTcpSocket* socket = server.nextPendingConnection()) {
+                // Small buffers, so that what the browser leaves unread stays here.
+                socket->setSocketOption(QAbstractSocket::SendBufferSizeSocketOption, 8192);
+                CsvDownloadStream::start(address, filter, problem, *socket);
+            }
+        });
+        if (!server.listen(QHostAddress::LocalHost))
+            qFatal("no listening socket");
+        QObject::connect(&browser, &QTcpSocket::disconnected, &browser, [this] { closed = true; });
+        QObject::connect(&browser, &QTcpSocket::connected, &browser, [this] {
+            browser.setSocketOption(QAbstractSocket::ReceiveBufferSizeSocketOption, 8192);
+        });
+        browser.connectToHost(QHostAddress::LocalHost, server.serverPort());
+    }
+    bool readToTheEnd()
+    {
+        return QTest::qWaitFor([&] {
+            answer += browser.readAll();
+            return closed;
+        }, kLongWaitMs);
+    }
+    QByteArray head() const { return answer.left(answer.indexOf("\r\n\r\n")); }
+    QByteArray body() const { return answer.mid(answer.indexOf("\r\n\r\n") + 4); }
 };
 
 CallFilter terminal(int number)
@@ -163,6 +203,42 @@ private slots:
             reader.download.more();
         }
         QCOMPARE(reader.joined(), rig.exported(CallFilter()));
+    }
+
+    void answersOnASocket()
+    {
+        Rig rig(manyCalls(3500));
+        Wire wire(rig.path, terminal(22), QString());
+        QVERIFY(wire.readToTheEnd());
+        QVERIFY2(wire.head().startsWith("HTTP/1.1 200 "), wire.head().constData());
+        QVERIFY(wire.head().contains("\r\nContent-Type: text/csv; charset=utf-8"));
+        QVERIFY(wire.head().contains("\r\nContent-Disposition: attachment; filename=\"Anrufliste.csv\""));
+        QCOMPARE(wire.body(), rig.exported(terminal(22)));
+
+        // A query the form cannot have sent gets its reason.
+        Wire refused(rig.path, std::nullopt, QStringLiteral("Das Endgerät „99“ gibt es nicht."));
+        QVERIFY(refused.readToTheEnd());
+        QVERIFY(refused.head().startsWith("HTTP/1.1 400 "));
+        QCOMPARE(refused.body(), QStringLiteral("Das Endgerät „99“ gibt es nicht.\n").toUtf8());
+    }
+
+    // A browser that stops reading holds back the making; one that goes
+    // away ends it, and the producer lets its connection go.
+    void socketHoldsBackAndEnds()
+    {
+        Rig rig(manyCalls(20000));
+        Wire wire(rig.path, CallFilter(), QString());
+        wire.browser.setReadBufferSize(4096);
+        QTRY_VERIFY_WITH_TIMEOUT(wire.browser.bytesAvailable() > 0, kLongWaitMs);
+        QTest::qWait(kQuietMs);
+        // The whole file is megabytes; unread, the server side holds no more
+        // than a piece or two beyond what the kernel's small buffers took.
+        QTcpSocket* served = wire.server.findChild<QTcpSocket*>();
+        QVERIFY(served);
+        QVERIFY2(served->bytesToWrite() <= 3 * CsvDownload::kChunkBytes, QByteArray::number(served->bytesToWrite()));
+        QVERIFY(!wire.closed);
+        wire.browser.abort();
+        QTRY_COMPARE_WITH_TIMEOUT(QSqlDatabase::connectionNames(), QStringList(), kLongWaitMs);
     }
 
     // The browser went away: the producer stops and lets its connection go.
