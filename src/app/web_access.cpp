@@ -1,5 +1,8 @@
 #include "web_access.h"
 
+#include "call_list_page_service.h"
+#include "connection_guard.h"
+#include "csv_download_stream.h"
 #include "http_reply.h"
 #include "listen_address.h"
 #include "phonebook_access.h"
@@ -54,8 +57,9 @@ void WebAccess::say(const QString& text)
 
 void WebAccess::start()
 {
-    if (m_server)
+    if (m_started)
         return;
+    m_started = true;
     const Settings& settings = m_program.settings;
     if (settings.webzugang.trimmed().isEmpty())
         return;
@@ -73,7 +77,21 @@ void WebAccess::start()
     m_reports = std::make_unique<ReportPageService>(
         ReportPageService::Parts{settings.anrufdatenbank, settings.standort, m_names->directory(), QLocale::system()},
         m_program.clock());
+    m_callList = std::make_unique<CallListPageService>(settings.anrufdatenbank, m_names->directory(), m_program.clock());
     WebContent content{*m_live, m_dayNight.get(), {}, {}, {}, {}};
+    content.callList = [callList = m_callList.get()](const QUrlQuery& query, QObject* context,
+                                                     std::function<void(QByteArray)> done) {
+        callList->render(query, context, std::move(done));
+    };
+    content.callListCsv = [callList = m_callList.get(), address = settings.anrufdatenbank](const QUrlQuery& query,
+                                                                                          QTcpSocket& socket) {
+        // A long download has quiet moments while the next piece is read; they are not idleness.
+        if (ConnectionGuard* guard = ConnectionGuard::of(&socket))
+            guard->setStreaming(true);
+        QString problem;
+        const std::optional<CallFilter> filter = callList->filterFor(query, &problem);
+        CsvDownloadStream::start(address, filter, problem, socket);
+    };
     content.report = [reports = m_reports.get()](const QUrlQuery& query, QObject* context,
                                                  std::function<void(QByteArray)> done) {
         reports->render(query, context, std::move(done));
