@@ -2,7 +2,10 @@
 
 namespace tarvo {
 
-CallListPageWorker::CallListPageWorker(QString address) : m_history(std::move(address)) {}
+CallListPageWorker::CallListPageWorker(QString address) : m_history(std::move(address))
+{
+    m_clock.start();
+}
 
 // Runs on the worker's thread (deleted there when it finishes), which owns the connection.
 CallListPageWorker::~CallListPageWorker() = default;
@@ -36,11 +39,42 @@ bool CallListPageWorker::readInto(const std::optional<CallFilter>& filter, const
     if (data->older)
         calls->removeLast();
     data->calls = std::move(*calls);
-    std::optional<CallTotals> totals = q->totals(*filter, problem);
+    std::optional<CallTotals> totals = this->totals(*q, *filter, problem);
     if (!totals)
         return false;
     data->totals = *totals;
     return true;
+}
+
+namespace {
+
+QString filterKey(const CallFilter& f)
+{
+    return QStringList{f.from.toString(Qt::ISODateWithMs), f.until.toString(Qt::ISODateWithMs),
+                       f.terminal ? QString::number(*f.terminal) : QString(),
+                       f.kind ? QString::number(int(*f.kind)) : QString(), f.site, f.text,
+                       f.numberEndings.join(QLatin1Char(','))}
+        .join(QLatin1Char('\n'));
+}
+
+} // namespace
+
+std::optional<CallTotals> CallListPageWorker::totals(CallQueries& queries, const CallFilter& filter, QString* problem)
+{
+    const std::optional<qint64> newest = queries.newestId(problem);
+    if (!newest)
+        return std::nullopt;
+    const QString key = filterKey(filter);
+    const auto cached = m_totals.constFind(key);
+    if (cached != m_totals.cend() && cached->newestId == *newest && m_clock.elapsed() - cached->madeAtMs < kTotalsMaxAgeMs)
+        return cached->totals;
+    std::optional<CallTotals> totals = queries.totals(filter, problem);
+    if (!totals)
+        return std::nullopt;
+    if (m_totals.size() >= kCachedFilters)
+        m_totals.clear();
+    m_totals.insert(key, CachedTotals{*newest, m_clock.elapsed(), *totals});
+    return totals;
 }
 
 } // namespace tarvo

@@ -168,6 +168,18 @@ private slots:
                  query.isEmpty() ? QStringLiteral("/anrufliste.csv") : QStringLiteral("/anrufliste.csv?") + query);
     }
 
+    // Totals are kept for pages asked again, but a call stored since counts at once.
+    void totalsFollowNewCalls()
+    {
+        Rig rig(sampleCalls());
+        const QString all = rig.page(QString()).totals.value(QStringLiteral("Anrufe"));
+        QCOMPARE(rig.page(QString()).totals.value(QStringLiteral("Anrufe")), all);
+        SqlCallStore store(openOrFail(HistoryAddress::sqliteFile(rig.path)));
+        QString problem;
+        QVERIFY2(store.store(manyCalls(1, at("2026-02-15T11:00:00+01:00")), &problem), qPrintable(problem));
+        QCOMPARE(rig.page(QString()).totals.value(QStringLiteral("Anrufe")), QString::number(all.toInt() + 1));
+    }
+
     // Each column says what the window's says, names and places from the book.
     void rowsSayWhatTheWindowSays()
     {
