@@ -1,0 +1,177 @@
+// The web interface as a person uses it, in headless Chromium: the program
+// runs headless on the simulated PBX, which plays calls and answers the
+// day/night switch; the test logs in, watches, filters, downloads, switches
+// and logs out, and leaves screenshots of every page in screenshots/.
+'use strict';
+
+const assert = require('node:assert/strict');
+const path = require('node:path');
+const { after, before, describe, it } = require('node:test');
+
+const { launchBrowser, Screenshots } = require('./browser_session');
+const { Tarvo, freePort, listeningPorts } = require('./tarvo_rig');
+
+const programs = { tarvo: process.env.TARVO_PATH, pbxsim: process.env.TARVO_PBXSIM_PATH };
+const screenshots = new Screenshots(path.join(process.env.TARVO_TEST_DIR || __dirname, 'screenshots'));
+
+const leser = { name: 'leser', role: 'lesen', password: 'Lesen ist erlaubt 1' };
+const schalter = { name: 'schalter', role: 'schalten', password: 'Schalten darf ich 2' };
+
+// An outgoing call right after the start, done before anyone looks, and an
+// incoming one each few seconds after, so one comes while "Live" is open
+// however slowly the browser starts.
+const kCaller = '0301234567';
+const kDialled = '0891234';
+const kScript = [
+  `0.5 out 25 dial ${kDialled} talk 1`,
+  ...[10, 20, 30].map((at) => `${at} in 1 ring 22 after 1 answer 22 talk 2 from ${kCaller}`),
+].join('\n') + '\n';
+
+// Day/night: "set" (5), word 7, 130, then the mode: 1 is night.
+const kSwitchToNight = '03 cc 05 07 82 01 ff 00';
+const dayNightSets = (sim) => sim.lines.filter((line) => line.text.startsWith('03 cc 05 '));
+
+async function logIn(page, base, user) {
+  await page.goto(`${base}/anmelden`);
+  await page.getByLabel('Benutzer').fill(user.name);
+  await page.getByLabel('Passwort').fill(user.password);
+  await Promise.all([page.waitForURL(`${base}/live`), page.getByRole('button', { name: 'Anmelden' }).click()]);
+}
+
+describe('web interface in a browser', () => {
+  let tarvo;
+  let browser;
+  let base;
+
+  before(async () => {
+    const port = await freePort();
+    base = `http://127.0.0.1:${port}`;
+    tarvo = new Tarvo(programs, { webzugang: `127.0.0.1:${port}`, users: [leser, schalter], script: kScript });
+    await tarvo.start();
+    await tarvo.webReady(base);
+    browser = await launchBrowser();
+  });
+
+  after(async () => {
+    if (browser) await browser.close();
+    if (!tarvo) return;
+    const ended = await tarvo.stop();
+    assert.deepEqual(ended, { code: 0, signal: null }, `tarvo did not end cleanly:\n${tarvo.output}`);
+  });
+
+  it('refuses a wrong password and lets a user in', async () => {
+    const page = await browser.newPage();
+    await page.goto(`${base}/live`);
+    assert.equal(new URL(page.url()).pathname, '/anmelden', 'without a session "Live" leads to the login');
+    await screenshots.take(page, 'anmelden');
+    await page.getByLabel('Benutzer').fill(leser.name);
+    await page.getByLabel('Passwort').fill('falsch');
+    await page.getByRole('button', { name: 'Anmelden' }).click();
+    await page.getByRole('alert').filter({ hasText: 'Benutzer oder Passwort falsch.' }).waitFor();
+    await logIn(page, base, leser);
+    await page.close();
+  });
+
+  describe('as a reader', () => {
+    let page;
+    before(async () => {
+      page = await browser.newPage();
+      await logIn(page, base, leser);
+    });
+    after(() => page.close());
+
+    it('shows a call on "Live" as it happens, within 200 ms of the PBX\'s message', { timeout: 60000 }, async () => {
+      // Marks this document: a reload would lose the marks and the record.
+      const since = await page.evaluate(() => {
+        window.seenChanges = [];
+        const observer = new MutationObserver(() => window.seenChanges.push(Date.now()));
+        for (const id of ['wege', 'lampen', 'ereignisse'])
+          observer.observe(document.getElementById(id),
+            { subtree: true, childList: true, characterData: true, attributes: true });
+        return Date.now();
+      });
+      const newestBefore = await page.locator('#ereignisse li').first().textContent().catch(() => null);
+      await screenshots.take(page, 'live');
+      await page.waitForFunction((newest) => {
+        const first = document.querySelector('#ereignisse li');
+        return first && first.textContent !== newest;
+      }, newestBefore, { timeout: 45000 });
+      const changes = await page.evaluate(() => window.seenChanges);
+      assert.ok(Array.isArray(changes), 'the page was reloaded');
+      const amt1 = await page.locator('#lampen li[data-lampe="i_a0"]').getAttribute('class');
+      assert.match(amt1, /\bgruen\b/, 'line 1 is free again after the call');
+
+      // Each burst of the PBX's messages (a ring, the line taken, the
+      // hang-up) starts after a quiet spell; the page must change within
+      // 200 ms of the burst's first message.
+      const sent = tarvo.sim.sent().filter((line) => line.at >= since);
+      const bursts = sent.filter((line, i) => i === 0 || line.at - sent[i - 1].at >= 400);
+      const delays = bursts
+        .filter((burst) => burst.at <= changes[changes.length - 1])
+        .map((burst) => ({ message: burst.text, ms: changes.find((at) => at >= burst.at) - burst.at }));
+      assert.ok(delays.length >= 2, `too few of the PBX's messages seen: ${JSON.stringify(sent)}`);
+      for (const delay of delays)
+        assert.ok(delay.ms <= 200, `the page changed ${delay.ms} ms after "${delay.message}": ${JSON.stringify(delays)}`);
+      await screenshots.take(page, 'live-nach-anruf');
+    });
+
+    it('offers no day/night switch', async () => {
+      assert.equal(await page.locator('nav a[href="/tagnacht"]').count(), 0);
+      for (const ask of [
+        () => page.goto(`${base}/tagnacht`),
+        async () => page.request.post(`${base}/tagnacht`, {
+          form: { csrf: await page.locator('meta[name="csrf"]').getAttribute('content'), ziel: 'nacht', bestaetigt: 'ja' },
+        }),
+      ]) {
+        const answer = await ask();
+        assert.equal(answer.status(), 403);
+      }
+      assert.deepEqual(dayNightSets(tarvo.sim), [], 'a reader switched the PBX');
+    });
+
+    it('logs out: "Live" and its stream then want a login', async () => {
+      await page.goto(`${base}/live`);
+      await Promise.all([page.waitForURL(`${base}/anmelden`), page.getByRole('button', { name: 'Abmelden' }).click()]);
+      await page.goto(`${base}/live`);
+      assert.equal(new URL(page.url()).pathname, '/anmelden');
+      assert.equal((await page.request.get(`${base}/live/ereignisse`)).status(), 401);
+    });
+  });
+
+  describe('as a switcher', () => {
+    let page;
+    before(async () => {
+      page = await browser.newPage();
+      await logIn(page, base, schalter);
+    });
+    after(() => page.close());
+
+    it('switches the PBX to night after the question, and the PBX gets exactly the command', async () => {
+      await page.locator('nav a[href="/tagnacht"]').click();
+      await page.locator('#tagnacht').filter({ hasText: 'Die Anlage ist auf Tag geschaltet.' }).waitFor();
+      await screenshots.take(page, 'tagnacht');
+
+      await page.locator('#umschalten').click();
+      await page.getByText('Änderung zur Anlage übertragen?').waitFor();
+      await screenshots.take(page, 'tagnacht-frage');
+      assert.deepEqual(dayNightSets(tarvo.sim), [], 'switched before the answer to the question');
+
+      await page.getByRole('button', { name: 'Ja' }).click();
+      await page.locator('#tagnacht').filter({ hasText: 'Die Anlage meldet: Nacht.' }).waitFor();
+      await screenshots.take(page, 'tagnacht-antwort');
+      assert.deepEqual(dayNightSets(tarvo.sim).map((line) => line.text), [kSwitchToNight]);
+    });
+  });
+
+  it('opens its port only while Webzugang is set', async () => {
+    const port = Number(new URL(base).port);
+    assert.deepEqual(listeningPorts(tarvo.process.pid), [port]);
+    const without = new Tarvo(programs, { webzugang: '' });
+    try {
+      await without.start();
+      assert.deepEqual(listeningPorts(without.process.pid), []);
+    } finally {
+      await without.stop();
+    }
+  });
+});
