@@ -2,6 +2,8 @@
 
 #include <QTcpSocket>
 
+#include <sys/socket.h>
+
 namespace tarvo {
 
 ConnectionGuard::ConnectionGuard(QTcpSocket& socket, const ConnectionLimits& limits)
@@ -89,9 +91,18 @@ void ConnectionGuard::refuse(QTcpSocket& socket, int status, const char* reason)
     }
     socket.write(QByteArray("HTTP/1.1 ") + QByteArray::number(status) + ' ' + reason +
                  "\r\nContent-Length: 0\r\nConnection: close\r\n\r\n");
-    socket.disconnectFromHost();
-    // A peer that never reads its answer does not keep the socket.
-    QTimer::singleShot(5000, &socket, [&socket] { socket.abort(); });
+    // A sender still sending would get a reset instead of the answer if the
+    // socket closed now with its bytes unread: the rest is read and thrown
+    // away for a moment, and the answer is followed by the end of our side.
+    QObject::connect(&socket, &QTcpSocket::readyRead, &socket, [&socket] { socket.skip(socket.bytesAvailable()); });
+    const auto endOurSide = [&socket] {
+        if (socket.bytesToWrite() == 0 && socket.socketDescriptor() != -1)
+            ::shutdown(static_cast<int>(socket.socketDescriptor()), SHUT_WR);
+    };
+    QObject::connect(&socket, &QTcpSocket::bytesWritten, &socket, endOurSide);
+    socket.flush();
+    endOurSide();
+    QTimer::singleShot(2000, &socket, [&socket] { socket.abort(); });
 }
 
 } // namespace tarvo
