@@ -147,8 +147,11 @@ class Tarvo {
 
   async start() {
     await this.sim.started();
-    fs.writeFileSync(this.settingsFile,
-      `[General]\nComPort=1\nComDevice=${this.sim.link}\nISDN-Karte=True\nWebzugang=${this.webzugang ?? ''}\n`);
+    // The PBX's configuration is read at the start: day/night needs it.
+    fs.writeFileSync(this.settingsFile, [
+      '[General]', 'ComPort=1', `ComDevice=${this.sim.link}`, 'ISDN-Karte=True', `Webzugang=${this.webzugang ?? ''}`,
+      '[Start]', 'LoadKonf_Anlage=True', '',
+    ].join('\n'));
     for (const user of this.users) await this.addUser(user);
     this.process = spawn(this.programs.tarvo, ['--headless', '--settings', this.settingsFile],
       { env: this.environment(), stdio: ['ignore', 'pipe', 'pipe'] });
@@ -180,7 +183,9 @@ class Tarvo {
     let ended = null;
     if (this.process && this.process.exitCode === null && this.process.signalCode === null) {
       this.process.kill('SIGTERM');
-      ended = await Promise.race([this.exited, new Promise((resolve) => setTimeout(() => resolve(null), 15000))]);
+      let timer;
+      ended = await Promise.race([this.exited, new Promise((resolve) => { timer = setTimeout(resolve, 15000, null); })]);
+      clearTimeout(timer);
       if (!ended) this.process.kill('SIGKILL');
     }
     this.sim.process.kill('SIGTERM');
