@@ -142,12 +142,19 @@ describe('web interface in a browser', () => {
       assert.deepEqual(dayNightSets(tarvo.sim), [], 'a reader switched the PBX');
     });
 
-    it('logs out: "Live" and its stream then want a login', async () => {
+    it('logs out: "Live" and its stream then want a login, even with the old cookie', async () => {
       await page.goto(`${base}/live`);
+      const cookies = await page.context().cookies(base);
+      assert.equal(cookies.length, 1);
       await Promise.all([page.waitForURL(`${base}/anmelden`), page.getByRole('button', { name: 'Abmelden' }).click()]);
       await page.goto(`${base}/live`);
       assert.equal(new URL(page.url()).pathname, '/anmelden');
       assert.equal((await page.request.get(`${base}/live/ereignisse`)).status(), 401);
+      // A copy of the cookie kept from before is worth nothing now.
+      const replayed = await fetch(`${base}/live`,
+        { redirect: 'manual', headers: { cookie: `${cookies[0].name}=${cookies[0].value}` } });
+      assert.equal(replayed.status, 303);
+      assert.equal(replayed.headers.get('location'), '/anmelden');
     });
   });
 
