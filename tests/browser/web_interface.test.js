@@ -25,7 +25,7 @@ const kCaller = '0301234567';
 const kDialled = '0891234';
 const kScript = [
   `0.5 out 25 via 1 dial ${kDialled} talk 1`,
-  ...[10, 22, 34].flatMap((at) => [
+  ...[14, 26, 38].flatMap((at) => [
     `${at} in 1 ring 22 after 1 answer 22 talk 2 from ${kCaller}`,
     `${at + 6} matrix 1 23 on`,
     `${at + 8} matrix 1 23 off`,
@@ -52,9 +52,7 @@ describe('web interface in a browser', () => {
     const port = await freePort();
     base = `http://127.0.0.1:${port}`;
     tarvo = new Tarvo(programs, { webzugang: `127.0.0.1:${port}`, users: [leser, schalter], script: kScript });
-    await tarvo.start();
-    await tarvo.webReady(base);
-    browser = await launchBrowser();
+    [browser] = await Promise.all([launchBrowser(), tarvo.start().then(() => tarvo.webReady(base))]);
   });
 
   after(async () => {
@@ -88,14 +86,17 @@ describe('web interface in a browser', () => {
     it('shows a call on "Live" as it happens, without a reload', { timeout: 60000 }, async () => {
       await screenshots.take(page, 'live');
       await page.evaluate(() => { window.sameDocument = true; });
-      // The caller in a line's column, then that call's end in the same column.
-      const caller = page.locator('#wege td', { hasText: kCaller });
-      await caller.waitFor({ timeout: 45000 });
-      const column = await caller.getAttribute('data-weg');
-      const endRow = await page.locator('#wege tbody th', { hasText: 'Ende:' }).evaluate(
-        (header) => [...header.parentElement.parentElement.children].indexOf(header.parentElement));
-      await page.waitForFunction(([weg, zeile]) => document.querySelector(
-        `td[data-weg="${weg}"][data-zeile="${zeile}"]`).textContent !== '', [column, endRow]);
+      // A call begun after the page was loaded, ended, with the caller the
+      // card reported, in any line's column.
+      const rows = Object.fromEntries((await page.locator('#wege tbody th').allInnerTexts())
+        .map((caption, row) => [caption.trim(), row]));
+      const shownBefore = await page.locator(`#wege td[data-zeile="${rows['Beginn:']}"]`).allInnerTexts();
+      await page.waitForFunction(({ rows, shownBefore, caller }) => {
+        const text = (row, column) =>
+          document.querySelector(`#wege td[data-zeile="${row}"][data-weg="${column}"]`).textContent;
+        return shownBefore.some((begin, column) => text(rows['Wahl:'], column) === caller
+          && text(rows['Beginn:'], column) !== begin && text(rows['Ende:'], column) !== '');
+      }, { rows, shownBefore, caller: kCaller }, { timeout: 45000 });
       assert.equal(await page.evaluate(() => window.sameDocument), true, 'the page was reloaded');
       await screenshots.take(page, 'live-nach-anruf');
     });
