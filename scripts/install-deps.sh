@@ -13,7 +13,8 @@ run=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev fonts-d
      qt6-translations-l10n libcapi20-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
      qt6-charts-dev libqt6opengl6-dev libphonenumber-dev libsodium-dev qt6-httpserver-dev
      qt6-websockets-dev)
-test=("${run[@]}" mold scdoc man-db desktop-file-utils appstream systemd dbus postgresql poppler-utils chromium)
+test=("${run[@]}" mold openssl scdoc man-db desktop-file-utils appstream systemd dbus postgresql poppler-utils
+      chromium)
 # The browser tests' driver comes from the npm registry (tests/browser):
 # Debian's Node.js and npm, unless node and npm are there already, from
 # whatever source.

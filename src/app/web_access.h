@@ -8,7 +8,10 @@ class QTextStream;
 
 namespace tarvo {
 
+class CallListPageService;
+class PhonebookAccess;
 class Program;
+class ReportPageService;
 class ProgramDayNight;
 class ProgramLiveFeed;
 class WebServer;
@@ -44,8 +47,12 @@ private:
     Program& m_program;
     WebFiles m_files;
     QTextStream* m_err;
+    bool m_started = false;
     std::unique_ptr<ProgramLiveFeed> m_live;
     std::unique_ptr<ProgramDayNight> m_dayNight;
+    std::unique_ptr<PhonebookAccess> m_names;
+    std::unique_ptr<ReportPageService> m_reports;
+    std::unique_ptr<CallListPageService> m_callList;
     std::unique_ptr<WebServer> m_server;
 };
 

@@ -3,6 +3,7 @@
 #include "bar_chart_painter.h"
 #include "money_text.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QFontMetricsF>
 #include <QPageLayout>
@@ -119,8 +120,30 @@ QList<ChartBar> costBars(const MonthReport& report, const QLocale& locale)
 bool writeMonthReportPdf(const MonthReport& report, const QLocale& locale, const QDateTime& madeAt,
                          const QString& path, QString* problem)
 {
+    const QString shownPath = QFileInfo(path).absoluteFilePath();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        *problem = QStringLiteral("„%1“ kann nicht geschrieben werden.").arg(shownPath);
+        return false;
+    }
+    if (!writeMonthReportPdf(report, locale, madeAt, file, problem) || !file.flush()
+        || file.error() != QFileDevice::NoError) {
+        *problem = QStringLiteral("„%1“ konnte nicht fertig geschrieben werden.").arg(shownPath);
+        return false;
+    }
+    return true;
+}
+
+bool writeMonthReportPdf(const MonthReport& report, const QLocale& locale, const QDateTime& madeAt,
+                         QIODevice& device, QString* problem)
+{
+    // The writer would not say that its bytes went nowhere.
+    if (!device.isWritable()) {
+        *problem = QStringLiteral("Der Kostenbericht kann nicht geschrieben werden.");
+        return false;
+    }
     const QString title = monthReportTitle(report);
-    QPdfWriter writer(path);
+    QPdfWriter writer(&device);
     writer.setResolution(600);
     writer.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(20, 20, 20, 20),
                                      QPageLayout::Millimeter));
@@ -128,7 +151,7 @@ bool writeMonthReportPdf(const MonthReport& report, const QLocale& locale, const
     writer.setCreator(QStringLiteral("Tarvo"));
     QPainter painter;
     if (!painter.begin(&writer)) {
-        *problem = QStringLiteral("„%1“ kann nicht geschrieben werden.").arg(QFileInfo(path).absoluteFilePath());
+        *problem = QStringLiteral("Der Kostenbericht kann nicht geschrieben werden.");
         return false;
     }
     painter.setRenderHint(QPainter::Antialiasing);
@@ -169,7 +192,7 @@ bool writeMonthReportPdf(const MonthReport& report, const QLocale& locale, const
     paintBarChart(painter, page.take(95), costBars(report, locale), look);
 
     if (!painter.end()) {
-        *problem = QStringLiteral("„%1“ konnte nicht fertig geschrieben werden.").arg(QFileInfo(path).absoluteFilePath());
+        *problem = QStringLiteral("Der Kostenbericht konnte nicht fertig geschrieben werden.");
         return false;
     }
     return true;

@@ -6,6 +6,8 @@
 #include <QLocale>
 #include <QString>
 
+class QIODevice;
+
 namespace tarvo {
 
 // Writes the month report as a one-page A4 PDF: the title with month and
@@ -16,5 +18,9 @@ namespace tarvo {
 // German reason when the file cannot be written.
 bool writeMonthReportPdf(const MonthReport& report, const QLocale& locale, const QDateTime& madeAt,
                          const QString& path, QString* problem);
+// The same into an open device (a QBuffer for a download); false, with a
+// German reason, when the device takes no more.
+bool writeMonthReportPdf(const MonthReport& report, const QLocale& locale, const QDateTime& madeAt,
+                         QIODevice& device, QString* problem);
 
 } // namespace tarvo

@@ -25,6 +25,10 @@ std::optional<ReportData> gatherReportData(CallQueries& queries, const CallFilte
     if (!numbers)
         return std::nullopt;
     data.numbers = *numbers;
+    const auto sites = queries.sites(problem);
+    if (!sites)
+        return std::nullopt;
+    data.sites = *sites;
     return data;
 }
 

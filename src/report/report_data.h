@@ -3,12 +3,14 @@
 #include "call_queries.h"
 
 #include <QList>
+#include <QStringList>
 #include <array>
 #include <optional>
 
 namespace tarvo {
 
-// Everything the Auswertung window shows for one filter.
+// Everything the Auswertung shows for one filter, in the window and on the
+// web page.
 struct ReportData {
     static constexpr int kFrequentNumbers = 20;
 
@@ -17,6 +19,7 @@ struct ReportData {
     std::array<qint64, 7> weekdays{}; // Monday first
     QList<NumberCount> numbers;       // the most frequent, most calls first
     CallTotals totals;
+    QStringList sites; // every site the history knows, for the filter's choice
 };
 
 // Asks the history for all of it; empty with the first German reason when

@@ -1,12 +1,10 @@
 #include "call_list_model.h"
 
-#include "call_list_texts.h"
 #include "call_list_worker.h"
 #include "number_directory.h"
 
 #include <QBrush>
 #include <QFont>
-#include <array>
 
 namespace tarvo {
 
@@ -18,27 +16,6 @@ constexpr int kNewCallTries = 15;
 constexpr int kOtherSitesMs = 20000;
 // More new calls at once than this (an import) read the list afresh.
 constexpr int kMostNewCalls = 500;
-
-struct ColumnRow {
-    const char* heading;
-    std::optional<CallSortColumn> sort; // none: the store does not know it
-    bool number;                         // right-aligned
-};
-
-// In CallListModel::Column order.
-const std::array<ColumnRow, CallListModel::kColumns> kColumnRows = {{
-    {"Datum", CallSortColumn::Begin, false},
-    {"Uhrzeit", CallSortColumn::Begin, false},
-    {"Dauer", CallSortColumn::Duration, true},
-    {"Endgerät", CallSortColumn::Terminal, false},
-    {"Art", CallSortColumn::Kind, false},
-    {"Nummer", CallSortColumn::Number, false},
-    {"Name", std::nullopt, false},
-    {"Ort", std::nullopt, false},
-    {"Einheiten", CallSortColumn::Units, true},
-    {"Kosten", CallSortColumn::Cost, true},
-    {"Standort", CallSortColumn::Site, false},
-}};
 
 } // namespace
 
@@ -125,9 +102,7 @@ void CallListModel::setOrder(const CallOrder& order)
 
 std::optional<CallSortColumn> CallListModel::sortColumn(int column)
 {
-    if (column < 0 || column >= kColumns)
-        return std::nullopt;
-    return kColumnRows[static_cast<std::size_t>(column)].sort;
+    return CallListColumns::sortColumn(column);
 }
 
 void CallListModel::restart()
@@ -268,43 +243,6 @@ int CallListModel::columnCount(const QModelIndex& parent) const
     return parent.isValid() ? 0 : kColumns;
 }
 
-QString CallListModel::text(const StoredCall& call, int column) const
-{
-    const CallRecord& r = call.record;
-    // An internal call's number is a terminal's: the phone book has nothing to say about it.
-    const auto label = [&] {
-        return m_directory && r.kind != CallKind::Internal ? m_directory->label(r.number) : NumberLabel{};
-    };
-    switch (column) {
-    case Datum:
-        return r.begin.date().toString(QStringLiteral("dd.MM.yyyy"));
-    case Uhrzeit:
-        return r.begin.time().toString(QStringLiteral("HH:mm:ss"));
-    case Dauer:
-        return durationText(r.durationSeconds);
-    case Endgeraet:
-        return r.alias.isEmpty() ? QString::number(r.terminal)
-                                 : QStringLiteral("%1 (%2)").arg(QString::number(r.terminal), r.alias);
-    case Art:
-        return callKindName(r.kind);
-    case Nummer: {
-        const QString display = r.number.isEmpty() ? QString() : label().display;
-        return display.isEmpty() ? r.number : display;
-    }
-    case Name:
-        return r.number.isEmpty() ? QString() : label().name;
-    case Ort:
-        return r.number.isEmpty() ? QString() : label().place;
-    case Einheiten:
-        return QString::number(r.units);
-    case Kosten:
-        return costText(r.cost);
-    case Standort:
-        return r.site;
-    }
-    return QString();
-}
-
 QVariant CallListModel::data(const QModelIndex& index, int role) const
 {
     if (!index.isValid() || index.row() >= m_calls.size())
@@ -313,11 +251,11 @@ QVariant CallListModel::data(const QModelIndex& index, int role) const
     const bool missed = call.record.kind == CallKind::Missed;
     switch (role) {
     case Qt::DisplayRole:
-        return text(call, index.column());
+        return CallListColumns::text(call.record, index.column(), m_directory);
     case Qt::UserRole:
         return call.record.number;
     case Qt::TextAlignmentRole:
-        return QVariant::fromValue(kColumnRows[static_cast<std::size_t>(index.column())].number
+        return QVariant::fromValue(CallListColumns::isNumber(index.column())
                                        ? Qt::AlignRight | Qt::AlignVCenter
                                        : Qt::AlignLeft | Qt::AlignVCenter);
     case Qt::FontRole:
@@ -340,7 +278,7 @@ QVariant CallListModel::headerData(int section, Qt::Orientation orientation, int
     if (orientation != Qt::Horizontal || section < 0 || section >= kColumns)
         return QAbstractTableModel::headerData(section, orientation, role);
     if (role == Qt::DisplayRole)
-        return QString::fromUtf8(kColumnRows[static_cast<std::size_t>(section)].heading);
+        return CallListColumns::heading(section);
     return {};
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "call_list_columns.h"
 #include "call_queries.h"
 
 #include <QAbstractTableModel>
@@ -22,7 +23,8 @@ class NumberDirectory;
 class CallListModel : public QAbstractTableModel {
     Q_OBJECT
 public:
-    enum Column { Datum, Uhrzeit, Dauer, Endgeraet, Art, Nummer, Name, Ort, Einheiten, Kosten, Standort, kColumns };
+    using Column = CallListColumns::Column;
+    using enum CallListColumns::Column;
     static constexpr int kPageSize = 200;
 
     // address: the setting Anrufdatenbank. Starts reading all calls, newest first.
@@ -70,7 +72,6 @@ private:
     void pageRead(quint64 generation, const QList<StoredCall>& calls, bool last, qint64 newestId);
     void storedAfterRead(quint64 generation, const QList<StoredCall>& calls, qint64 newestId);
     void setProblem(const QString& problem);
-    QString text(const StoredCall& call, int column) const;
 
     CallFilter m_filter;
     CallOrder m_order;

@@ -1,10 +1,10 @@
 #include "frm_auswertung.h"
 
-#include "money_text.h"
 #include "month_report_pdf.h"
 #include "report_charts.h"
 #include "report_loader.h"
 #include "report_month_dialog.h"
+#include "report_texts.h"
 #include "report_tables.h"
 
 #include <QChart>
@@ -22,13 +22,6 @@
 namespace tarvo {
 
 namespace {
-
-QString totalsText(const CallTotals& totals, const QLocale& locale)
-{
-    return QStringLiteral("%1 Anrufe · %2 Gesprächszeit · %3 Einheiten · %4")
-        .arg(locale.toString(totals.calls), talkTimeText(totals.talkSeconds), locale.toString(totals.units),
-             moneyText(totals.cost, locale));
-}
 
 // Puts a new chart into the view, following the window's palette, and
 // drops the one it showed.
@@ -126,7 +119,7 @@ void frm_auswertung::showFigures(const ReportData& data)
     replaceChart(*m_weekdayChart, callsByWeekdayChart(data.weekdays, m_parts.locale), colours);
     showMonthRows(*m_monthTable, data.months, m_parts.locale);
     showFrequentNumbers(*m_numberTable, data.numbers, m_parts.directory, m_parts.locale);
-    m_totals->setText(totalsText(data.totals, m_parts.locale));
+    m_totals->setText(callTotalsText(data.totals, m_parts.locale));
     m_message->clear();
     emit figuresShown();
 }

@@ -1,5 +1,8 @@
 #include "report_charts.h"
 
+#include "report_texts.h"
+#include "terminal_month_grid.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -8,13 +11,10 @@
 #include <QStackedBarSeries>
 #include <QValueAxis>
 #include <algorithm>
-#include <map>
 
 namespace tarvo {
 
 namespace {
-
-const QLocale kGerman(QLocale::German, QLocale::Germany);
 
 // The chart's frame: title, locale, the categories below and a value axis
 // from 0 at the left.
@@ -46,30 +46,17 @@ QChart* chartOf(QAbstractBarSeries* series, const QString& title, const QStringL
 QChart* byMonthChart(const QList<TerminalMonth>& rows, double (*value)(const TerminalMonth&), const QString& title,
                      const QString& valueTitle, const QLocale& locale, int decimals)
 {
-    std::vector<std::pair<int, int>> months; // (year, month), oldest first as the rows come
-    std::map<int, std::map<std::pair<int, int>, double>> byTerminal;
-    for (const TerminalMonth& row : rows) {
-        const std::pair<int, int> month{row.year, row.month};
-        if (months.empty() || months.back() != month)
-            months.push_back(month);
-        byTerminal[row.terminal][month] += value(row);
-    }
+    const TerminalMonthGrid grid = terminalMonthGrid(rows, value);
     auto* series = new QStackedBarSeries;
-    for (const auto& [terminal, values] : byTerminal) {
-        auto* set = new QBarSet(QStringLiteral("Endgerät %1").arg(terminal));
-        for (const auto& month : months) {
-            const auto found = values.find(month);
-            set->append(found == values.end() ? 0.0 : found->second);
-        }
+    for (const TerminalMonthGrid::Terminal& terminal : grid.terminals) {
+        auto* set = new QBarSet(QStringLiteral("Endgerät %1").arg(terminal.terminal));
+        set->append(terminal.values);
         series->append(set);
     }
-    QStringList categories;
-    for (const auto& [year, month] : months)
-        categories << shortMonthText(year, month);
-    QChart* chart = chartOf(series, title, categories, QStringLiteral("Monat"), valueTitle, locale);
+    QChart* chart = chartOf(series, title, grid.months, QStringLiteral("Monat"), valueTitle, locale);
     if (auto* axis = qobject_cast<QValueAxis*>(chart->axes(Qt::Vertical).value(0)))
         axis->setLabelFormat(QStringLiteral("%.%1f").arg(decimals));
-    chart->legend()->setVisible(!byTerminal.empty());
+    chart->legend()->setVisible(!grid.terminals.empty());
     return chart;
 }
 
@@ -96,40 +83,27 @@ QChart* countChart(const qint64* counts, int size, const QStringList& categories
 
 } // namespace
 
-QString shortMonthText(int year, int month)
-{
-    return kGerman.monthName(month, QLocale::ShortFormat) + QLatin1Char(' ') + QString::number(year);
-}
-
 QChart* costByMonthChart(const QList<TerminalMonth>& rows, const QLocale& locale)
 {
-    return byMonthChart(
-        rows, [](const TerminalMonth& r) { return r.cost.raw() / 10000.0; },
-        QStringLiteral("Kosten je Endgerät und Monat"), QStringLiteral("Kosten in €"), locale, 2);
+    return byMonthChart(rows, costInEuros, QStringLiteral("Kosten je Endgerät und Monat"),
+                        QStringLiteral("Kosten in €"), locale, 2);
 }
 
 QChart* callsByMonthChart(const QList<TerminalMonth>& rows, const QLocale& locale)
 {
-    return byMonthChart(
-        rows, [](const TerminalMonth& r) { return static_cast<double>(r.calls); },
-        QStringLiteral("Anrufe je Endgerät und Monat"), QStringLiteral("Anrufe"), locale, 0);
+    return byMonthChart(rows, callCount, QStringLiteral("Anrufe je Endgerät und Monat"), QStringLiteral("Anrufe"),
+                        locale, 0);
 }
 
 QChart* callsByHourChart(const std::array<qint64, 24>& hours, const QLocale& locale)
 {
-    QStringList categories;
-    for (int hour = 0; hour < 24; ++hour)
-        categories << QString::number(hour);
-    return countChart(hours.data(), 24, categories, QStringLiteral("Anrufe je Stunde"),
+    return countChart(hours.data(), 24, hourLabels(), QStringLiteral("Anrufe je Stunde"),
                       QStringLiteral("Stunde des Tages"), locale);
 }
 
 QChart* callsByWeekdayChart(const std::array<qint64, 7>& weekdays, const QLocale& locale)
 {
-    QStringList categories;
-    for (int day = 1; day <= 7; ++day)
-        categories << kGerman.dayName(day, QLocale::ShortFormat);
-    return countChart(weekdays.data(), 7, categories, QStringLiteral("Anrufe je Wochentag"),
+    return countChart(weekdays.data(), 7, weekdayLabels(), QStringLiteral("Anrufe je Wochentag"),
                       QStringLiteral("Wochentag"), locale);
 }
 

@@ -23,9 +23,6 @@ QChart* callsByMonthChart(const QList<TerminalMonth>& rows, const QLocale& local
 QChart* callsByHourChart(const std::array<qint64, 24>& hours, const QLocale& locale);
 QChart* callsByWeekdayChart(const std::array<qint64, 7>& weekdays, const QLocale& locale);
 
-// "Jan. 2026": a month's short German name.
-QString shortMonthText(int year, int month);
-
 // Light or dark, after the lightness of the palette's window colour.
 void followPalette(QChart& chart, const QPalette& palette);
 

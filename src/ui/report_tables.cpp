@@ -1,8 +1,7 @@
 #include "report_tables.h"
 
 #include "money_text.h"
-#include "number_directory.h"
-#include "report_charts.h"
+#include "report_texts.h"
 
 #include <QHeaderView>
 #include <QTableWidget>
@@ -79,15 +78,8 @@ void showFrequentNumbers(QTableWidget& table, const QList<NumberCount>& numbers,
 {
     QList<QList<Cell>> cells;
     for (const NumberCount& n : numbers) {
-        QString name;
-        QString shown = n.number;
-        if (directory) {
-            const NumberLabel label = directory->label(n.number);
-            name = label.name.isEmpty() ? label.place : label.name;
-            if (!label.display.isEmpty())
-                shown = label.display;
-        }
-        cells.append({{shown, false}, {name, false}, {locale.toString(n.calls), true}});
+        const NumberShown shown = numberShown(n.number, directory);
+        cells.append({{shown.number, false}, {shown.name, false}, {locale.toString(n.calls), true}});
     }
     show(table, cells);
 }

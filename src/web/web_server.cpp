@@ -306,8 +306,6 @@ void WebServer::download(Call& call, const DownloadStarter& start)
         answer(call.socket, HttpReply::plain(503, QStringLiteral("Dieser Download ist gerade nicht verfügbar.")));
         return;
     }
-    if (ConnectionGuard* guard = ConnectionGuard::of(&call.socket))
-        guard->setStreaming(true);
     start(call.request.query(), call.socket);
 }
 

@@ -62,7 +62,11 @@ QStringList describe(const Settings& s, const Tegs& teg)
         << QStringLiteral("rufnummernkuerzung=%1").arg(s.rufnummernkuerzung)
         << QStringLiteral("aufbewahrung=%1").arg(s.aufbewahrung)
         << QStringLiteral("landesvorwahl=%1").arg(s.landesvorwahl)
-        << QStringLiteral("ortsvorwahl=%1").arg(s.ortsvorwahl);
+        << QStringLiteral("ortsvorwahl=%1").arg(s.ortsvorwahl)
+        << QStringLiteral("webzugang=%1").arg(s.webzugang)
+        << QStringLiteral("webzertifikat=%1").arg(s.webzertifikat)
+        << QStringLiteral("webschluessel=%1").arg(s.webschluessel)
+        << QStringLiteral("webverbindungen=%1").arg(s.webverbindungen);
     return out;
 }
 
@@ -93,6 +97,10 @@ void fill(Settings& s, Tegs& teg)
     s.aufbewahrung = 32767;
     s.landesvorwahl = 43;
     s.ortsvorwahl = QStringLiteral("2236");
+    s.webzugang = QStringLiteral("0.0.0.0:8642");
+    s.webzertifikat = QStringLiteral("/etc/tarvo/web.crt");
+    s.webschluessel = QStringLiteral("/etc/tarvo/web.key");
+    s.webverbindungen = 20;
 }
 
 // Writes a raw stored text the way another program or a hand edit would.
@@ -630,6 +638,11 @@ private slots:
                                       << "Einstellung „Aufbewahrung“: „-3“ ist kein gültiger Wert, es gilt „0“.";
         QTest::newRow("retention 40000") << "Aufbewahrung" << "40000" << "aufbewahrung=0"
                                          << "Einstellung „Aufbewahrung“: „40000“ ist kein gültiger Wert, es gilt „0“.";
+        QTest::newRow("web missing: off") << "Webzugang" << QString() << "webzugang=" << "";
+        QTest::newRow("web address") << "Webzugang" << "127.0.0.1:8642" << "webzugang=127.0.0.1:8642" << "";
+        QTest::newRow("web connections missing") << "WebVerbindungen" << QString() << "webverbindungen=64" << "";
+        QTest::newRow("web connections 0") << "WebVerbindungen" << "0" << "webverbindungen=64"
+                                           << "Einstellung „WebVerbindungen“: „0“ ist kein gültiger Wert, es gilt „64“.";
         QTest::newRow("country code missing: Germany") << "Landesvorwahl" << QString() << "landesvorwahl=49" << "";
         QTest::newRow("country code 41") << "Landesvorwahl" << "41" << "landesvorwahl=41" << "";
         QTest::newRow("country code 0") << "Landesvorwahl" << "0" << "landesvorwahl=49"
@@ -1260,8 +1273,8 @@ private slots:
         saveSettingsReportingFailure(counting, prompts, s, teg, nothingLoaded);
         QCOMPARE(prompts.messages, QStringList());
         QCOMPARE(counting.writes, 1);
-        QCOMPARE(counting.valuesWritten, 38); // 8 aliases, 5 start flags, 8 factors, 17 more
-        QCOMPARE(storedTexts(m_file).size(), 38);
+        QCOMPARE(counting.valuesWritten, 42); // 8 aliases, 5 start flags, 8 factors, 21 more
+        QCOMPARE(storedTexts(m_file).size(), 42);
     }
 
     void errorTexts_data()

@@ -4,6 +4,7 @@
 // for a look: TARVO_REPORT_PNG=folder keeps it there.
 #include "month_report_pdf.h"
 
+#include <QBuffer>
 #include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
@@ -116,6 +117,31 @@ private slots:
             QProcess::execute(QStringLiteral("pdftoppm"),
                               {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("80"), pdf,
                                keep + QStringLiteral("/bericht-") + locale});
+    }
+
+    // A download's PDF is made in memory: the same report, no file.
+    void deviceGetsTheSamePdf()
+    {
+        QBuffer buffer;
+        buffer.open(QIODevice::WriteOnly);
+        QString problem;
+        QVERIFY2(writeMonthReportPdf(february(), QLocale(QStringLiteral("de_DE")), QDateTime::currentDateTime(),
+                                     buffer, &problem),
+                 qPrintable(problem));
+        QVERIFY2(buffer.data().startsWith("%PDF-"), buffer.data().left(20).constData());
+        QTemporaryDir dir;
+        QFile file(dir.filePath(QStringLiteral("geladen.pdf")));
+        QVERIFY(file.open(QIODevice::WriteOnly) && file.write(buffer.data()) == buffer.size());
+        file.close();
+        const QStringList lines = pdfLines(file.fileName());
+        QVERIFY2(lines.contains(QStringLiteral("Kostenbericht Februar 2026 – Zentrale")), qPrintable(lines.join('\n')));
+        QVERIFY2(lines.contains(QStringLiteral("Summe 45 2:13:34 1.244 1.482,00 €")), qPrintable(lines.join('\n')));
+
+        QBuffer closed; // reading only: it takes nothing
+        closed.open(QIODevice::ReadOnly);
+        QVERIFY(!writeMonthReportPdf(february(), QLocale(QStringLiteral("de_DE")), QDateTime::currentDateTime(),
+                                     closed, &problem));
+        QVERIFY2(problem.startsWith(QStringLiteral("Der Kostenbericht")), qPrintable(problem));
     }
 
     void unwritableFileIsSaid()

@@ -144,6 +144,8 @@ private slots:
         QCOMPARE(data.weekdays, (std::array<qint64, 7>{1, 1, 0, 0, 0, 0, 0}));
         QCOMPARE(data.numbers, (QList<NumberCount>{{"089555", 2}}));
         QCOMPARE(data.months, (QList<TerminalMonth>{{2026, 1, 22, 1, {}}, {2026, 2, 22, 1, {}}}));
+        // The filter's choice of sites offers them all, not just the filter's.
+        QCOMPARE(data.sites, (QStringList{"Filiale", "Zentrale"}));
         QCOMPARE(month.first().first().value<MonthReport>().totals, totals(4, 720, 12, 14400));
     }
 };

@@ -6,7 +6,9 @@
 #include "web_server.h"
 #include "web_users_file.h"
 
+#include <QProcess>
 #include <QRandomGenerator>
+#include <QSslSocket>
 #include <QTemporaryDir>
 #include <QTimeZone>
 #include <QTest>
@@ -394,6 +396,45 @@ private slots:
             return more.contains("0401111");
         }, 2000));
         QVERIFY(more.startsWith("event: zustand\ndata: {"));
+    }
+
+    void withACertificateOnlyHttpsIsServedAndTheCookieIsSecure()
+    {
+        const QString certificate = m_dir.filePath(QStringLiteral("web.crt"));
+        const QString key = m_dir.filePath(QStringLiteral("web.key"));
+        QProcess openssl;
+        openssl.start(QStringLiteral("openssl"),
+                      {QStringLiteral("req"), QStringLiteral("-x509"), QStringLiteral("-newkey"), QStringLiteral("rsa:2048"),
+                       QStringLiteral("-nodes"), QStringLiteral("-days"), QStringLiteral("2"), QStringLiteral("-subj"),
+                       QStringLiteral("/CN=localhost"), QStringLiteral("-keyout"), key, QStringLiteral("-out"), certificate});
+        QVERIFY2(openssl.waitForFinished(30000) && openssl.exitCode() == 0, openssl.readAllStandardError().constData());
+        m_server.reset();
+        WebServerSetup setup;
+        setup.usersFile = m_dir.filePath(QStringLiteral("webbenutzer"));
+        setup.limits = m_limits;
+        WebContent content{m_feed, &m_dayNight, {}, {}, {}, {}};
+        m_server = std::make_unique<WebServer>(content, setup);
+        QString problem;
+        QVERIFY2(m_server->start({QHostAddress(QHostAddress::LocalHost), 0}, certificate, key, &problem),
+                 qPrintable(problem));
+
+        QSslSocket tls;
+        tls.setPeerVerifyMode(QSslSocket::VerifyNone);
+        tls.connectToHostEncrypted(QStringLiteral("127.0.0.1"), port());
+        QVERIFY(QTest::qWaitFor([&] { return tls.isEncrypted(); }, 10000));
+        tls.write(httpRequest("POST", "/anmelden", {}, loginBody("bert", kBertPassword)));
+        QByteArray answer;
+        QVERIFY(QTest::qWaitFor([&] {
+            answer += tls.readAll();
+            return answer.contains("\r\n\r\n");
+        }, 10000));
+        QVERIFY2(answer.startsWith("HTTP/1.1 303"), answer.constData());
+        QVERIFY(answer.contains("; Secure"));
+
+        // Plain HTTP on that port gets no page.
+        HttpTestClient plain(port());
+        plain.send(httpRequest("GET", "/anmelden"));
+        QCOMPARE(plain.answer(3000).status, 0);
     }
 
     void aReaderThatStopsIsDropped()
