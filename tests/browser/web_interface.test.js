@@ -5,6 +5,7 @@
 'use strict';
 
 const assert = require('node:assert/strict');
+const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, describe, it } = require('node:test');
 
@@ -23,6 +24,8 @@ const schalter = { name: 'schalter', role: 'schalten', password: 'Schalten darf 
 // open however slowly the browser starts.
 const kCaller = '0301234567';
 const kDialled = '0891234';
+// The page may group the digits ("030 1234567").
+const kCallerShown = new RegExp(kCaller.split('').join('[\\s/-]?'));
 const kScript = [
   `0.5 out 25 via 1 dial ${kDialled} talk 1`,
   ...[14, 26, 38].flatMap((at) => [
@@ -127,6 +130,47 @@ describe('web interface in a browser', () => {
       todo: 'the headless monitor empties the event list once it printed a line, so the page never sees one',
     }, async () => {
       await page.locator('#ereignisse li', { hasText: kCaller }).waitFor({ timeout: 2000 });
+    });
+
+    it('lists the call in "Anrufliste" and narrows the list by its number', async () => {
+      await page.locator('nav a[href="/anrufliste"]').click();
+      await page.waitForURL(`${base}/anrufliste`);
+      // The history is written on a thread of its own: give it a moment.
+      for (let tries = 0; !(await page.locator('main tbody tr', { hasText: kCallerShown }).count()) && tries < 20; ++tries) {
+        await page.waitForTimeout(250);
+        await page.reload();
+      }
+      const rows = page.locator('main tbody tr');
+      const allRows = await rows.count();
+      assert.ok(await rows.filter({ hasText: kCallerShown }).count() >= 1, await page.locator('main').innerText());
+      await screenshots.take(page, 'anrufliste');
+
+      const filter = page.locator('main form').filter({ has: page.locator('input') }).first();
+      await filter.locator('input[type="search"], input[type="text"], input:not([type])').first().fill(kCaller);
+      await Promise.all([page.waitForLoadState('load'), filter.locator('button[type="submit"], input[type="submit"]').first().click()]);
+      await page.waitForURL((url) => url.search.includes(kCaller));
+      const shown = await rows.allInnerTexts();
+      assert.ok(shown.length >= 1 && shown.length < allRows, `${allRows} rows, then ${JSON.stringify(shown)}`);
+      for (const row of shown) assert.match(row, kCallerShown);
+      await screenshots.take(page, 'anrufliste-gefiltert');
+    });
+
+    it('downloads the list as CSV, a header line first', async () => {
+      const link = page.locator('a[href^="/anrufliste.csv"]').first();
+      const [download] = await Promise.all([page.waitForEvent('download'), link.click()]);
+      const text = fs.readFileSync(await download.path(), 'utf8').replace(/^\uFEFF/, '');
+      const [header, ...calls] = text.split(/\r?\n/).filter((line) => line !== '');
+      assert.match(header, /^"?Datum"?[;,]/);
+      assert.match(header, /Rufnummer/);
+      assert.ok(calls.some((line) => line.includes(kCaller)), text);
+    });
+
+    it('shows "Auswertung"', async () => {
+      await page.locator('nav a[href="/auswertung"]').click();
+      await page.waitForURL(`${base}/auswertung`);
+      await page.getByRole('heading', { level: 1, name: 'Auswertung' }).first().waitFor();
+      assert.ok(await page.locator('main table, main svg').count() >= 1, await page.locator('main').innerText());
+      await screenshots.take(page, 'auswertung');
     });
 
     it('offers no day/night switch', async () => {
