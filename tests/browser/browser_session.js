@@ -21,6 +21,12 @@ function launchBrowser() {
   return chromium.launch({ executablePath: kChromium, args: [...sandbox, ...kQuietFlags] });
 }
 
+// A page of its own (cookies and all) as an office PC in Germany shows it:
+// date fields in the browser's German form.
+function germanPage(browser) {
+  return browser.newPage({ locale: 'de-DE' });
+}
+
 class Screenshots {
   constructor(dir) {
     this.dir = dir;
@@ -37,4 +43,4 @@ class Screenshots {
   }
 }
 
-module.exports = { launchBrowser, Screenshots };
+module.exports = { germanPage, launchBrowser, Screenshots };

@@ -9,7 +9,7 @@ const fs = require('node:fs');
 const path = require('node:path');
 const { after, before, describe, it } = require('node:test');
 
-const { launchBrowser, Screenshots } = require('./browser_session');
+const { germanPage, launchBrowser, Screenshots } = require('./browser_session');
 const { Tarvo, freePort, listeningPorts } = require('./tarvo_rig');
 
 const programs = { tarvo: process.env.TARVO_PATH, pbxsim: process.env.TARVO_PBXSIM_PATH };
@@ -66,7 +66,7 @@ describe('web interface in a browser', () => {
   });
 
   it('refuses a wrong password and lets a user in', async () => {
-    const page = await browser.newPage();
+    const page = await germanPage(browser);
     await page.goto(`${base}/live`);
     assert.equal(new URL(page.url()).pathname, '/anmelden', 'without a session "Live" leads to the login');
     await screenshots.take(page, 'anmelden');
@@ -81,7 +81,7 @@ describe('web interface in a browser', () => {
   describe('as a reader', () => {
     let page;
     before(async () => {
-      page = await browser.newPage();
+      page = await germanPage(browser);
       await logIn(page, base, leser);
     });
     after(() => page.close());
@@ -206,7 +206,7 @@ describe('web interface in a browser', () => {
   describe('as a switcher', () => {
     let page;
     before(async () => {
-      page = await browser.newPage();
+      page = await germanPage(browser);
       await logIn(page, base, schalter);
     });
     after(() => page.close());
