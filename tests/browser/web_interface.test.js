@@ -147,7 +147,7 @@ describe('web interface in a browser', () => {
 
       const filter = page.locator('main form').filter({ has: page.locator('input') }).first();
       await filter.locator('input[type="search"], input[type="text"], input:not([type])').first().fill(kCaller);
-      await Promise.all([page.waitForLoadState('load'), filter.locator('button[type="submit"], input[type="submit"]').first().click()]);
+      await filter.locator('button[type="submit"], input[type="submit"]').first().click();
       await page.waitForURL((url) => url.search.includes(kCaller));
       const shown = await rows.allInnerTexts();
       assert.ok(shown.length >= 1 && shown.length < allRows, `${allRows} rows, then ${JSON.stringify(shown)}`);
@@ -165,11 +165,13 @@ describe('web interface in a browser', () => {
       assert.ok(calls.some((line) => line.includes(kCaller)), text);
     });
 
-    it('shows "Auswertung"', async () => {
+    it('shows "Auswertung" with the calls counted', async () => {
       await page.locator('nav a[href="/auswertung"]').click();
       await page.waitForURL(`${base}/auswertung`);
       await page.getByRole('heading', { level: 1, name: 'Auswertung' }).first().waitFor();
-      assert.ok(await page.locator('main table, main svg').count() >= 1, await page.locator('main').innerText());
+      // Among its figures, a table names the caller.
+      assert.ok(await page.locator('main table', { hasText: kCallerShown }).count() >= 1,
+        await page.locator('main').innerText());
       await screenshots.take(page, 'auswertung');
     });
 
