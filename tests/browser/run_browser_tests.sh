@@ -26,4 +26,4 @@ fi
 
 export TARVO_PATH=$tarvo TARVO_PBXSIM_PATH=$pbxsim TARVO_CHROMIUM=$chromium TARVO_TEST_DIR=$work
 export NODE_PATH=$work/node_modules
-exec node --test --test-reporter=spec "$here/web_interface.test.js"
+exec node --test "$here/web_interface.test.js"
