@@ -5,7 +5,9 @@
 // second, the call list's answer times, and the memory over 10 000
 // connections opened and closed. The browsers are sockets on a thread of
 // their own, so they never wait on the program's event loop.
-//   bench_web_load [HISTORY.sqlite]   (a call history to list; default: the program's own)
+//   bench_web_load [CALLS] [FOLDER]   (made-up calls listed, default 1 000 000, in a SQLite
+//                                     file kept in FOLDER for the next run; 0: none)
+#include "history_calls.h"
 #include "in_process_rig.h"
 #include "password_hash.h"
 #include "pbxsim/CallSeries.h"
@@ -16,6 +18,7 @@
 #include "web_users_file.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QMutex>
 #include <QSignalSpy>
@@ -244,7 +247,17 @@ int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
     g_clock.start();
-    const QString history = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QString();
+    const qint64 calls = argc > 1 ? QByteArray(argv[1]).toLongLong() : 1'000'000;
+    const QString folder = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QDir::temp().filePath(QStringLiteral("tarvo-bench"));
+    QString history;
+    if (calls > 0) {
+        QString problem;
+        history = bench::cachedHistoryFile(folder, calls, &problem);
+        if (history.isEmpty()) {
+            std::printf("%s\n", qPrintable(problem));
+            return 1;
+        }
+    }
     quint16 freePort = 0;
     {
         QTcpServer probe;

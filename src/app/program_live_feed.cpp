@@ -24,12 +24,13 @@ ProgramLiveFeed::ProgramLiveFeed(Program& program, QObject* parent)
     , m_program(program)
     , m_lamps{program.state.readiness, program.config().baseConfig, program.config().terminalConfig,
               program.monitor().lineLamps(), program.capi()}
+    , m_events(program.monitor().events())
 {
     Monitor& monitor = program.monitor();
     for (int n = 0; n < Monitor::kPaths; ++n)
         connect(&monitor.tivb(n), &cla_tivb::textsChanged, this, &LiveFeed::changed);
     connect(&monitor.lineLamps(), &LineLamps::changed, this, &LiveFeed::changed);
-    connect(&monitor.events(), &EventList::changed, this, &LiveFeed::changed);
+    connect(&monitor.events(), &EventList::changed, this, &ProgramLiveFeed::followEvents);
     connect(&program, &Program::lampsChanged, this, &LiveFeed::changed);
     connect(&program.capi(), &CapiListener::listeningChanged, this, &LiveFeed::changed);
 }
@@ -49,9 +50,23 @@ LiveSnapshot ProgramLiveFeed::snapshot() const
     for (const LampReading& reading : readLamps(m_lamps))
         snapshot.lamps << LiveSnapshot::Lamp{QString::fromLatin1(reading.name), QString::fromUtf8(reading.caption),
                                              light(reading.light)};
-    const QStringList& lines = m_program.monitor().events().lines();
-    snapshot.events = lines.mid(std::max<qsizetype>(0, lines.size() - LiveSnapshot::kEvents));
+    snapshot.events = m_lastEvents;
     return snapshot;
+}
+
+void ProgramLiveFeed::followEvents()
+{
+    const qsizetype before = m_lastEvents.size();
+    bool added = false;
+    // An emptied list keeps what the page showed: its last calls stay the last calls.
+    m_events.follow([] {}, [&](const QString& line) {
+        m_lastEvents << line;
+        added = true;
+    });
+    if (m_lastEvents.size() > LiveSnapshot::kEvents)
+        m_lastEvents.remove(0, m_lastEvents.size() - LiveSnapshot::kEvents);
+    if (added || before != m_lastEvents.size())
+        emit changed();
 }
 
 } // namespace tarvo

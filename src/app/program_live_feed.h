@@ -1,5 +1,6 @@
 #pragma once
 
+#include "event_list.h"
 #include "lamp_readings.h"
 #include "live_feed.h"
 
@@ -18,8 +19,15 @@ public:
     LiveSnapshot snapshot() const override;
 
 private:
+    void followEvents();
+
     Program& m_program;
     LampSources m_lamps;
+    // The newest lines of the event list, kept here: the headless monitor
+    // empties the list once it printed them. Made before that printer is
+    // connected, this sees each line first.
+    EventListFollower m_events;
+    QStringList m_lastEvents;
 };
 
 } // namespace tarvo

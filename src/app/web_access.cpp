@@ -43,6 +43,7 @@ WebAccess::WebAccess(Program& program, WebFiles files, QTextStream* err, QObject
     , m_program(program)
     , m_files(std::move(files))
     , m_err(err)
+    , m_live(std::make_unique<ProgramLiveFeed>(program))
 {
 }
 
@@ -69,7 +70,6 @@ void WebAccess::start()
         say(problem);
         return;
     }
-    m_live = std::make_unique<ProgramLiveFeed>(m_program);
     m_dayNight = std::make_unique<ProgramDayNight>(m_program);
     // The pages name numbers from a phone book access of their own, which
     // follows changes made in the windows.

@@ -32,7 +32,8 @@ class WebAccess : public QObject {
     Q_OBJECT
 public:
     // err: where the warning about passwords in the clear also goes (the
-    // windowed program); null when the prompts already write there.
+    // windowed program); null when the prompts already write there. Made
+    // before anything else follows the event list (see ProgramLiveFeed).
     WebAccess(Program& program, WebFiles files, QTextStream* err, QObject* parent = nullptr);
     ~WebAccess() override;
 

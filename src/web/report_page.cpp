@@ -222,14 +222,14 @@ QString ReportPage::figures(const ReportData& data) const
 
 QByteArray ReportPage::withFigures(const ReportData& data) const
 {
-    return (QStringLiteral("<h1>Auswertung</h1>\n") + filterForm(data.sites) + figures(data)
+    return (filterForm(data.sites) + figures(data)
             + monthReportForm(data.sites))
         .toUtf8();
 }
 
 QByteArray ReportPage::withProblem(const QString& problem) const
 {
-    return (QStringLiteral("<h1>Auswertung</h1>\n") + filterForm({})
+    return (filterForm({})
             + QStringLiteral("<p class=\"problem\" role=\"alert\">Fehler: %1</p>\n").arg(e(problem)))
         .toUtf8();
 }

@@ -113,6 +113,11 @@ private slots:
         const QStringList events = feed.snapshot().events;
         QCOMPARE(events.size(), LiveSnapshot::kEvents);
         QCOMPARE(events.last(), QStringLiteral("Zeile %1").arg(LiveSnapshot::kEvents + 4));
+        // The headless monitor empties the list once it printed it; the page keeps its last calls.
+        rig.program->monitor().events().clear();
+        rig.program->monitor().events().add(QStringLiteral("danach"));
+        QCOMPARE(feed.snapshot().events.size(), LiveSnapshot::kEvents);
+        QCOMPARE(feed.snapshot().events.last(), QStringLiteral("danach"));
         changed.clear();
         rig.program->monitor().tivb(3).setText(TivbRow::Wahl, QStringLiteral("0301234"));
         QVERIFY(!changed.isEmpty());

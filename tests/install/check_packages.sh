@@ -52,7 +52,7 @@ for field in Package Version Depends Description; do
 done
 [[ $(dpkg-deb -f "$app" Version) == "$version" ]] || fail "$app: version is not the project's $version"
 depends=$(dpkg-deb -f "$app" Depends)
-for library in libqt6widgets6 libqt6serialport6 libqt6charts6 qt6-qpa-plugins libphonenumber8 libgeocoding8 libsodium23; do
+for library in libqt6widgets6 libqt6serialport6 libqt6charts6 qt6-qpa-plugins libphonenumber8 libgeocoding8 libsodium23 libqt6httpserver6; do
     [[ $depends == *"$library"* ]] || fail "tarvo does not depend on $library: $depends"
 done
 [[ $(dpkg-deb -f "$sim" Depends) == *libqt6core6* ]] || fail "tarvo-pbxsim does not depend on libqt6core6"
