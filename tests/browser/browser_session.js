@@ -30,6 +30,7 @@ function germanPage(browser) {
 class Screenshots {
   constructor(dir) {
     this.dir = dir;
+    this.tooWide = []; // pages a phone has to scroll sideways
     fs.rmSync(dir, { recursive: true, force: true });
     fs.mkdirSync(dir, { recursive: true });
   }
@@ -39,6 +40,8 @@ class Screenshots {
     for (const width of kWidths) {
       await page.setViewportSize({ width, height: 800 });
       await page.screenshot({ path: path.join(this.dir, `${name}-${width}.png`), fullPage: true });
+      const pageWidth = await page.evaluate(() => document.documentElement.scrollWidth);
+      if (pageWidth > width) this.tooWide.push(`${name}: ${pageWidth} px wide at ${width} px`);
     }
   }
 }

@@ -126,10 +126,9 @@ describe('web interface in a browser', () => {
       for (const delay of delays) assert.ok(delay.ms <= 200, JSON.stringify(delays));
     });
 
-    it('lists the call under "Letzte Anrufe"', {
-      todo: 'the headless monitor empties the event list once it printed a line, so the page never sees one',
-    }, async () => {
-      await page.locator('#ereignisse li', { hasText: kCaller }).waitFor({ timeout: 2000 });
+    it('lists the call under "Letzte Anrufe" without a reload', async () => {
+      await page.locator('#ereignisse li', { hasText: kCallerShown }).first().waitFor({ timeout: 5000 });
+      assert.equal(await page.evaluate(() => window.sameDocument), true, 'the page was reloaded');
     });
 
     it('lists the call in "Anrufliste" and narrows the list by its number', async () => {
@@ -228,6 +227,11 @@ describe('web interface in a browser', () => {
       await screenshots.take(page, 'tagnacht-antwort');
       assert.deepEqual(dayNightSets(tarvo.sim).map((line) => line.text), [kSwitchToNight]);
     });
+  });
+
+  // Wide tables scroll in their own box; the page itself never sideways.
+  it('fits every page into a phone\'s width', () => {
+    assert.deepEqual(screenshots.tooWide, []);
   });
 
   it('opens its port only while Webzugang is set', async () => {
