@@ -9,6 +9,7 @@
 //                                     file kept in FOLDER for the next run; 0: none)
 #include "history_calls.h"
 #include "in_process_rig.h"
+#include "live_stream.h"
 #include "password_hash.h"
 #include "pbxsim/CallSeries.h"
 #include "pbxsim/ChargeHandlers.h"

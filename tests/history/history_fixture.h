@@ -4,8 +4,12 @@
 #include "call_record.h"
 #include "call_queries.h"
 #include "history_database.h"
+#include "number_directory.h"
 
+#include <QFile>
 #include <QList>
+#include <QMap>
+#include <QTemporaryDir>
 #include <QString>
 #include <QTest>
 
@@ -158,6 +162,58 @@ inline std::unique_ptr<HistoryDatabase> openOrFail(const HistoryAddress& address
     if (opening.status != HistoryDatabase::Status::Opened)
         qWarning("%s", qPrintable(opening.message));
     return std::move(opening.database);
+}
+
+// Names for two numbers of sampleCalls().
+class BookDirectory final : public NumberDirectory {
+public:
+    NumberLabel label(const QString& number) const override
+    {
+        const auto entry = m_entries.constFind(number);
+        if (entry == m_entries.constEnd())
+            return {QString(), QString(), number};
+        return {entry->first, entry->second, number};
+    }
+    QStringList numberEndingsForName(const QString& text) const override
+    {
+        QStringList endings;
+        for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it)
+            if (it->first.contains(text, Qt::CaseInsensitive))
+                endings << it.key().mid(1);
+        return endings;
+    }
+
+private:
+    QMap<QString, std::pair<QString, QString>> m_entries{
+        {QStringLiteral("040777"), {QStringLiteral("Schulz"), QStringLiteral("Hamburg")}},
+        {QStringLiteral("089555"), {QStringLiteral("Meier"), QStringLiteral("München")}},
+    };
+};
+
+// Outgoing calls at one site, one every `spacingSeconds` from `first`, on
+// the terminals in turn, each with its own number.
+inline QList<CallRecord> manyCalls(int count, const QDateTime& first, int spacingSeconds = 60,
+                                   const char* alias = "Büro")
+{
+    QList<CallRecord> calls;
+    for (int i = 0; i < count; ++i) {
+        CallRecord r = call("Zentrale", 21 + i % 8, "2026-01-01T00:00:00+01:00", 60, CallKind::Outgoing, "", 1, 1200,
+                            alias);
+        r.begin = first.addSecs(qint64(spacingSeconds) * i);
+        r.end = r.begin.addSecs(60);
+        r.number = QStringLiteral("0301%1").arg(i, 6, 10, QLatin1Char('0'));
+        calls << r;
+    }
+    return calls;
+}
+
+// A SQLite path in `dir` that cannot be opened: its folder is a file.
+inline QString unopenableHistoryPath(const QTemporaryDir& dir)
+{
+    QFile blocker(dir.filePath(QStringLiteral("datei")));
+    if (!blocker.open(QIODevice::WriteOnly))
+        qWarning("cannot make %s", qPrintable(blocker.fileName()));
+    return dir.filePath(QStringLiteral("datei/anrufe.sqlite"));
 }
 
 } // namespace tarvo::test

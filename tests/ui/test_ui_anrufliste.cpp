@@ -44,46 +44,7 @@ namespace {
 
 constexpr int kLongWaitMs = 20000;
 
-// Two numbers of sampleCalls() have entries.
-class BookDirectory final : public NumberDirectory {
-public:
-    NumberLabel label(const QString& number) const override
-    {
-        const auto entry = m_entries.constFind(number);
-        if (entry == m_entries.constEnd())
-            return {QString(), QString(), number};
-        return {entry->first, entry->second, number};
-    }
-    QStringList numberEndingsForName(const QString& text) const override
-    {
-        QStringList endings;
-        for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it)
-            if (it->first.contains(text, Qt::CaseInsensitive))
-                endings << it.key().mid(1);
-        return endings;
-    }
 
-private:
-    QMap<QString, std::pair<QString, QString>> m_entries{
-        {QStringLiteral("040777"), {QStringLiteral("Schulz"), QStringLiteral("Hamburg")}},
-        {QStringLiteral("089555"), {QStringLiteral("Meier"), QStringLiteral("München")}},
-    };
-};
-
-// A call a minute, newest last, all at one site, each with its own number.
-QList<CallRecord> manyCalls(int count, const QDateTime& first)
-{
-    QList<CallRecord> calls;
-    for (int i = 0; i < count; ++i) {
-        CallRecord r = call("Zentrale", 21 + i % 8, "2026-01-01T00:00:00+01:00", 60, CallKind::Outgoing, "", 1, 1200,
-                            "Büro");
-        r.begin = first.addSecs(60 * i);
-        r.end = r.begin.addSecs(60);
-        r.number = QStringLiteral("0301%1").arg(i, 6, 10, QLatin1Char('0'));
-        calls << r;
-    }
-    return calls;
-}
 
 // A "server" that takes connections and never says a word: a client of it
 // waits as long as it likes. Closing it ends their wait.

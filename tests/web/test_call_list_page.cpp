@@ -21,31 +21,6 @@ namespace {
 
 constexpr int kLongWaitMs = 20000;
 
-// Two numbers of sampleCalls() have entries.
-class BookDirectory final : public NumberDirectory {
-public:
-    NumberLabel label(const QString& number) const override
-    {
-        const auto entry = m_entries.constFind(number);
-        if (entry == m_entries.constEnd())
-            return {QString(), QString(), number};
-        return {entry->first, entry->second, number};
-    }
-    QStringList numberEndingsForName(const QString& text) const override
-    {
-        QStringList endings;
-        for (auto it = m_entries.constBegin(); it != m_entries.constEnd(); ++it)
-            if (it->first.contains(text, Qt::CaseInsensitive))
-                endings << it.key().mid(1);
-        return endings;
-    }
-
-private:
-    QMap<QString, std::pair<QString, QString>> m_entries{
-        {QStringLiteral("040777"), {QStringLiteral("Schulz"), QStringLiteral("Hamburg")}},
-        {QStringLiteral("089555"), {QStringLiteral("Meier"), QStringLiteral("München")}},
-    };
-};
 
 // A page's body read back: its rows' cells, totals and links, unescaped.
 struct Page {
@@ -282,10 +257,7 @@ private slots:
     {
         // A store that cannot be opened: its folder is a file.
         QTemporaryDir dir;
-        QFile blocker(dir.filePath(QStringLiteral("datei")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        const QString unopenable = dir.filePath(QStringLiteral("datei/anrufe.sqlite"));
+        const QString unopenable = unopenableHistoryPath(dir);
         const QString storeReason = HistoryDatabase::open(unopenable).message;
         QVERIFY(!storeReason.isEmpty());
         Rig failing({}, unopenable);

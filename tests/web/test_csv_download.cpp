@@ -27,20 +27,10 @@ constexpr int kLongWaitMs = 30000;
 // Long enough for a producer that did not wait to have sent another piece.
 constexpr int kQuietMs = 300;
 
-// A call every half minute on the terminals in turn: enough for several pieces.
+// A call every half minute, with an alias that must be quoted: enough for several pieces.
 QList<CallRecord> manyCalls(int count)
 {
-    QList<CallRecord> calls;
-    const QDateTime first = at("2026-01-01T08:00:00+01:00");
-    for (int i = 0; i < count; ++i) {
-        CallRecord r = call("Zentrale", 21 + i % 8, "2026-01-01T08:00:00+01:00", 60, CallKind::Outgoing, "", 1, 1234,
-                            "Büro; \"Süd\"");
-        r.begin = first.addSecs(30 * i);
-        r.end = r.begin.addSecs(60);
-        r.number = QStringLiteral("0301%1").arg(i, 6, 10, QLatin1Char('0'));
-        calls << r;
-    }
-    return calls;
+    return test::manyCalls(count, at("2026-01-01T08:00:00+01:00"), 30, "Büro; \"Süd\"");
 }
 
 struct Rig {
@@ -172,10 +162,7 @@ private slots:
     void storeThatCannotBeOpenedSaysWhy()
     {
         QTemporaryDir dir;
-        QFile blocker(dir.filePath(QStringLiteral("datei")));
-        QVERIFY(blocker.open(QIODevice::WriteOnly));
-        blocker.close();
-        const QString unopenable = dir.filePath(QStringLiteral("datei/anrufe.sqlite"));
+        const QString unopenable = unopenableHistoryPath(dir);
         Reader reader(unopenable);
         reader.download.start(CallFilter());
         QVERIFY(reader.finished.wait(kLongWaitMs));
