@@ -111,7 +111,7 @@ class Simulator {
   }
 }
 
-class Tarvo {
+class TarvoRig {
   constructor(programs, { webzugang, users = [], script } = {}) {
     this.programs = programs;
     this.dir = fs.mkdtempSync(path.join(os.tmpdir(), 'tarvo-browser-'));
@@ -158,7 +158,7 @@ class Tarvo {
     this.process.stdout.on('data', (chunk) => { this.output += chunk; });
     this.process.stderr.on('data', (chunk) => { this.output += chunk; });
     this.exited = new Promise((resolve) => this.process.on('exit', (code, signal) => resolve({ code, signal })));
-    this.scriptStart = await Promise.race([
+    await Promise.race([
       this.sim.diagnosticOn(),
       this.exited.then((how) => { throw new Error(`tarvo ended early (${JSON.stringify(how)}):\n${this.output}`); }),
     ]);
@@ -194,4 +194,4 @@ class Tarvo {
   }
 }
 
-module.exports = { Tarvo, freePort, listeningPorts, waitFor };
+module.exports = { TarvoRig, freePort, listeningPorts };

@@ -10,7 +10,7 @@ const path = require('node:path');
 const { after, before, describe, it } = require('node:test');
 
 const { germanPage, launchBrowser, Screenshots } = require('./browser_session');
-const { Tarvo, freePort, listeningPorts } = require('./tarvo_rig');
+const { TarvoRig, freePort, listeningPorts } = require('./tarvo_rig');
 
 const programs = { tarvo: process.env.TARVO_PATH, pbxsim: process.env.TARVO_PBXSIM_PATH };
 const screenshots = new Screenshots(path.join(process.env.TARVO_TEST_DIR || __dirname, 'screenshots'));
@@ -54,7 +54,7 @@ describe('web interface in a browser', () => {
   before(async () => {
     const port = await freePort();
     base = `http://127.0.0.1:${port}`;
-    tarvo = new Tarvo(programs, { webzugang: `127.0.0.1:${port}`, users: [leser, schalter], script: kScript });
+    tarvo = new TarvoRig(programs, { webzugang: `127.0.0.1:${port}`, users: [leser, schalter], script: kScript });
     [browser] = await Promise.all([launchBrowser(), tarvo.start().then(() => tarvo.webReady(base))]);
   });
 
@@ -237,7 +237,7 @@ describe('web interface in a browser', () => {
   it('opens its port only while Webzugang is set', async () => {
     const port = Number(new URL(base).port);
     assert.deepEqual(listeningPorts(tarvo.process.pid), [port]);
-    const without = new Tarvo(programs, { webzugang: '' });
+    const without = new TarvoRig(programs, { webzugang: '' });
     try {
       await without.start();
       assert.deepEqual(listeningPorts(without.process.pid), []);
