@@ -42,6 +42,8 @@ struct WebServer::Route {
 
 namespace {
 
+constexpr const char* kCloseAfterAnswer = "tarvoCloseAfterAnswer";
+
 struct StaticFile {
     const char* path;
     const char* resource;
@@ -213,6 +215,8 @@ bool WebServer::handleRequest(const QHttpServerRequest& request, QTcpSocket* soc
 {
     if (ConnectionGuard* guard = ConnectionGuard::of(socket))
         guard->requestTaken();
+    // "Connection: close": the answer is the connection's last.
+    socket->setProperty(kCloseAfterAnswer, request.value("connection").toLower().contains("close"));
     bool otherMethod = false;
     const Route* route = findRoute(request, &otherMethod);
     if (!route) {
@@ -272,12 +276,12 @@ void WebServer::missingHandler(const QHttpServerRequest&, QTcpSocket* socket)
     answer(*socket, HttpReply::plain(404, QStringLiteral("Diese Seite gibt es nicht.")));
 }
 
-void WebServer::answer(QTcpSocket& socket, const HttpReply& reply, bool close)
+void WebServer::answer(QTcpSocket& socket, const HttpReply& reply)
 {
     if (socket.state() != QAbstractSocket::ConnectedState)
         return;
     reply.send(socket);
-    if (close)
+    if (socket.property(kCloseAfterAnswer).toBool())
         socket.disconnectFromHost();
 }
 

@@ -80,7 +80,7 @@ private:
     struct Call; // one request being answered
     static const Route* findRoute(const QHttpServerRequest& request, bool* otherMethod);
 
-    void answer(QTcpSocket& socket, const HttpReply& reply, bool close = false);
+    void answer(QTcpSocket& socket, const HttpReply& reply);
     void answerLater(Call& call, const QString& title, WebNav nav, const PageRenderer& render);
     void download(Call& call, const DownloadStarter& start);
     PageViewer viewer(const Call& call) const;

@@ -321,6 +321,14 @@ private slots:
         QVERIFY(timer.elapsed() < m_limits.requestTimeoutMs * 3);
     }
 
+    void connectionCloseIsHonoured()
+    {
+        HttpTestClient client(port());
+        client.send(httpRequest("GET", "/anmelden", {"Connection: close"}));
+        QCOMPARE(client.answer().status, 200);
+        QVERIFY(client.waitClosed(2000));
+    }
+
     void anIdleConnectionIsClosed()
     {
         HttpTestClient client(port());
