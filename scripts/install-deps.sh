@@ -3,7 +3,8 @@
 # already there.
 #   scripts/install-deps.sh [run] [test] [fuzz] [package]   (none: all four)
 #     run      build and run Tarvo and the simulator (the demo, the benchmarks)
-#     test     the test build and everything the test suite calls
+#     test     the test build and everything the test suite calls, the
+#              browser tests' Chromium and Node.js among it
 #     fuzz     clang and libFuzzer for the fuzz targets
 #     package  the Debian packages and their checks (lintian among them)
 set -euo pipefail
@@ -12,7 +13,13 @@ run=(cmake g++ make pkg-config qt6-base-dev qt6-serialport-dev libgl-dev fonts-d
      qt6-translations-l10n libcapi20-dev libqt6sql6-sqlite libqt6sql6-psql libsqlite3-dev
      qt6-charts-dev libqt6opengl6-dev libphonenumber-dev libsodium-dev qt6-httpserver-dev
      qt6-websockets-dev)
-test=("${run[@]}" mold openssl scdoc man-db desktop-file-utils appstream systemd dbus postgresql poppler-utils)
+test=("${run[@]}" mold openssl scdoc man-db desktop-file-utils appstream systemd dbus postgresql poppler-utils
+      chromium)
+# The browser tests' driver comes from the npm registry (tests/browser):
+# Debian's Node.js and npm, unless node and npm are there already, from
+# whatever source.
+command -v node >/dev/null || test+=(nodejs)
+command -v npm >/dev/null || test+=(npm)
 fuzz=("${run[@]}" clang libfuzzer-14-dev)
 # lintian: the package check. devscripts: hardening-check. systemd and
 # init-system-helpers: the maintainer-script check enables the unit as an
