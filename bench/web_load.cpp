@@ -38,7 +38,7 @@ using namespace tarvo;
 namespace {
 
 constexpr int kBrowsers = 50;
-constexpr int kCallsPerPhase = 12;
+constexpr int kCallsPerPhase = 30;
 
 QElapsedTimer g_clock;
 
@@ -298,8 +298,11 @@ int main(int argc, char* argv[])
     onThread(browsers, [&] { browsers.openStreams(kBrowsers, port, cookie); });
     QTest::qWaitFor([&] { return web.server()->liveStream().listeners() == kBrowsers; }, 10000);
     const bool listPage = !history.isEmpty();
-    if (listPage)
+    if (listPage) {
         onThread(browsers, [&] { browsers.startPages(port, cookie, "/anrufliste", 200); });
+        // Ten seconds of the list alone first, then the calls while it goes on.
+        QTest::qWait(10000);
+    }
     std::vector<qint64> sent;
     const std::vector<double> loaded = playCalls(rig, &sent);
     onThread(browsers, [&] { browsers.stopPages(); });
@@ -314,8 +317,9 @@ int main(int argc, char* argv[])
                 "(goal: within 200 ms)\n", kBrowsers, median(fanOut), maximum(fanOut), fanOut.size());
     if (listPage) {
         const std::vector<double> pages = browsers.pageTimes();
-        std::printf("call list page, %zu answers at 200 a second: median %.1f ms, max %.1f ms; %d requests not "
-                    "sent for want of a free connection (goal: median under 50 ms)\n",
+        std::printf("call list page, %zu answers at 200 a second (the first of a filter reads its totals): median "
+                    "%.1f ms, max %.1f ms; %d requests not sent for want of a free connection (goal: median under "
+                    "50 ms)\n",
                     pages.size(), median(pages), maximum(pages), browsers.skipped());
     }
 
