@@ -37,6 +37,7 @@ DiagReaktivierung=True
 Protokoll=True
 Protokolldatei=$calllog
 ISDN-Karte=True
+Webzugang=127.0.0.1:${TARVO_DEMO_WEB_PORT:-8642}
 
 [Start]
 LoadKonf_Anlage=True
@@ -47,6 +48,8 @@ Minimize=False
 CONF
 
 echo "Simulator: $link   ISDN-Karte: $card   Einstellungen: $settings   Anrufprotokoll: $calllog"
+echo "Im Browser: http://127.0.0.1:${TARVO_DEMO_WEB_PORT:-8642} – vorher einen Benutzer anlegen:"
+echo "  $bin/tarvo --settings $settings --web-benutzer NAME --rolle schalten"
 run=("$bin/tarvo" --settings "$settings")
 if [[ -z "${DISPLAY:-}" && -z "${WAYLAND_DISPLAY:-}" ]]; then
     cat <<'TEXT'
