@@ -6,6 +6,7 @@
 #include "clock.h"
 #include "number_directory.h"
 #include "web_call_filter.h"
+#include "web_worker.h"
 
 #include <QDeadlineTimer>
 #include <QThread>
@@ -30,7 +31,7 @@ CallListPageService::CallListPageService(QString historyAddress, const NumberDir
     m_worker->moveToThread(m_thread);
     connect(m_thread, &QThread::finished, m_worker, &QObject::deleteLater);
     connect(m_worker, &CallListPageWorker::answered, this, &CallListPageService::answered);
-    m_thread->start();
+    startWebWorker(*m_thread);
 }
 
 CallListPageService::~CallListPageService()

@@ -4,6 +4,7 @@
 #include "csv_export.h"
 #include "history_database.h"
 #include "paged_calls.h"
+#include "web_worker.h"
 
 #include <QDeadlineTimer>
 #include <QIODevice>
@@ -147,7 +148,7 @@ void CsvDownload::start(const CallFilter& filter)
     });
     m_thread->setObjectName(QStringLiteral("CSV-Download"));
     connect(m_thread.data(), &QThread::finished, m_thread.data(), &QObject::deleteLater);
-    m_thread->start();
+    startWebWorker(*m_thread);
 }
 
 void CsvDownload::more()

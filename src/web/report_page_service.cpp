@@ -5,6 +5,7 @@
 #include "number_directory.h"
 #include "report_page.h"
 #include "web_call_filter.h"
+#include "web_worker.h"
 
 #include <QBuffer>
 
@@ -32,7 +33,7 @@ ReportPageService::ReportPageService(Parts parts, const Clock& clock, QObject* p
     connect(m_worker, &ReportWorker::gathered, this, &ReportPageService::pageGathered);
     connect(m_worker, &ReportWorker::monthGathered, this, &ReportPageService::monthGathered);
     connect(m_worker, &ReportWorker::failed, this, &ReportPageService::failed);
-    m_thread.start();
+    startWebWorker(m_thread);
 }
 
 ReportPageService::~ReportPageService()

@@ -12,6 +12,7 @@
 #include <QMap>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QDir>
 #include <QTest>
 
 using namespace tarvo;
@@ -166,6 +167,28 @@ private slots:
         // The download is of the same filter.
         QCOMPARE(page.links.value(QStringLiteral("Als CSV herunterladen")),
                  query.isEmpty() ? QStringLiteral("/anrufliste.csv") : QStringLiteral("/anrufliste.csv?") + query);
+    }
+
+    // The worker yields to the receiver's thread: it runs at nice 10.
+    void theWorkerYieldsToTheProgram()
+    {
+        Rig rig(sampleCalls());
+        QVERIFY(!rig.render(QString()).isEmpty());
+        QDir tasks(QStringLiteral("/proc/self/task"));
+        int found = 0;
+        for (const QString& task : tasks.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+            QFile comm(tasks.filePath(task + QStringLiteral("/comm")));
+            if (!comm.open(QIODevice::ReadOnly) || comm.readAll().trimmed() != "Web-Anrufliste")
+                continue;
+            QFile stat(tasks.filePath(task + QStringLiteral("/stat")));
+            QVERIFY(stat.open(QIODevice::ReadOnly));
+            const QByteArray line = stat.readAll();
+            // Fields after the command's closing parenthesis; the nice value is the 19th field.
+            const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+            QCOMPARE(fields.value(16).toInt(), 10);
+            ++found;
+        }
+        QCOMPARE(found, 1);
     }
 
     // Totals are kept for pages asked again, but a call stored since counts at once.
